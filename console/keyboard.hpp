@@ -1,0 +1,17 @@
+// The keyboard poll.
+#pragma once
+
+#include "console/text.hpp"
+
+namespace console {
+
+// The oldest waiting key press as 0, 1 or 2 characters; never waits on the
+// console keyboard. Key presses that give no result are taken and skipped.
+// With standard input redirected, one byte of it (waiting for it), and the
+// end of the input ends the run normally.
+ShortText poll_key();
+
+// Whether a key press with character code 0 and this key code gives a result.
+bool key_code_recognised(uint8_t key);
+
+}  // namespace console

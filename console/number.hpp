@@ -1,0 +1,43 @@
+// The console's numbers, held as IEEE 754 bit patterns and computed with
+// integers only, so the same code runs on a machine without a floating-point
+// unit and gives the very results the IEEE arithmetic gives.
+#pragma once
+
+#include <stdint.h>
+
+namespace console {
+
+// An IEEE 754 single-precision value, by its bit pattern.
+struct Single {
+  uint32_t bits = 0;
+};
+
+// An IEEE 754 double-precision value, by its bit pattern.
+struct Double {
+  uint64_t bits = 0;
+};
+
+// An exact intermediate result: (-1)^negative * significand * 2^exponent.
+// Products of a single and a whole number fit without rounding, which is what
+// extended-precision arithmetic gives for them too.
+struct Exact {
+  bool negative = false;
+  uint64_t significand = 0;
+  int16_t exponent = 0;
+};
+
+// The single nearest to a whole number (ties to even); exact below 2^24.
+Single single_from_int(int32_t value);
+
+// A single widened to double: always exact.
+Double widen(Single value);
+
+// The exact value of a single or a double.
+Exact exact(Single value);
+Exact exact(Double value);
+
+// value * factor, exactly (the significand of a single times a 32-bit whole
+// number needs at most 56 bits).
+Exact multiply(Single value, int32_t factor);
+
+}  // namespace console

@@ -1,0 +1,14 @@
+// The display text of a single-precision number.
+#pragma once
+
+#include "console/number.hpp"
+#include "console/text.hpp"
+
+namespace console {
+
+// A sign position ("-" or a blank), then the magnitude rounded half up to 7
+// significant digits: fixed form, or scientific form (1E+07, 1.5E-08) for
+// values that would need more than 7 digits or a decimal exponent past +-7.
+ShortText number_text(Single value);
+
+}  // namespace console

@@ -1,0 +1,145 @@
+// The one interface the console needs from a machine. Each machine (a POSIX
+// terminal, a DOS PC, the scripted machine of the tests) implements it; the
+// console never learns which one it runs on.
+//
+// Screen coordinates here are counted from 0 at the top-left cell, as the
+// machine's own display counts them; the console's operations count from 1.
+#pragma once
+
+#include <stdint.h>
+
+#include "console/types.hpp"
+
+namespace console {
+
+// A display mode as the machine knows it. `native` is the machine's own mode
+// number, kept so that a mode found at start-up can be set again at the end.
+struct DisplayMode {
+  uint8_t native = 3;
+  bool text = true;     // a text mode (else graphics)
+  bool colour = true;   // the colour flag: colour and monochrome text modes,
+                        // and the 320x200 four-colour graphics mode with colour
+  uint8_t columns = 80;
+  uint8_t rows = 25;
+};
+
+// What the machine found on its display at start.
+struct DisplayFound {
+  DisplayClass display_class = DisplayClass::Colour64;
+  Adapter adapter = Adapter::Vga;
+  bool monochrome = false;  // a monochrome display is attached
+  DisplayMode mode;
+  uint8_t cursor_row = 0;  // counted from 0
+  uint8_t cursor_column = 0;
+  uint8_t cursor_start = 7;
+  uint8_t cursor_stop = 7;
+  bool cursor_hidden = false;
+  uint8_t page = 0;
+};
+
+struct Cell {
+  uint8_t code = ' ';
+  TextAttribute attribute = default_attribute;
+};
+
+struct KeyPress {
+  uint8_t character = 0;  // 0 for a key that produces no character
+  uint8_t key = 0;        // the PC key code (scan code or extended code)
+};
+
+struct ClockReading {
+  uint8_t hour = 0;  // 0-23
+  uint8_t minute = 0;
+  uint8_t second = 0;
+  uint8_t hundredths = 0;
+};
+
+struct SystemVersion {
+  uint8_t major = 0;
+  uint8_t minor = 0;  // two decimal digits: 2.10 is {2, 10}
+};
+
+// Every call returns at once unless it says it waits. None of them fails: a
+// machine that cannot do what is asked does the nearest thing it can.
+class Platform {
+ public:
+  // --- display -------------------------------------------------------------
+  // What was on the display when the program started.
+  virtual DisplayFound display_found() = 0;
+  // The display class now: the same as at start unless the machine has since
+  // been switched to another display.
+  virtual DisplayClass display_class() = 0;
+  // Sets a mode. The screen is blanked to spaces in attribute 7, the palette
+  // and border take the display's defaults, page 0 is shown and the cursor
+  // goes to the top-left corner.
+  virtual void set_mode(const DisplayMode& mode) = 0;
+  // Writes `count` cells on one row from (row, column), all in `attribute`.
+  // The run never passes the right edge.
+  virtual void write_cells(uint8_t row, uint8_t column, const uint8_t* codes, uint8_t count,
+                           TextAttribute attribute) = 0;
+  // Fills rows first..last, every column, with spaces in `attribute`.
+  virtual void fill_rows(uint8_t first, uint8_t last, TextAttribute attribute) = 0;
+  // Moves rows first+1..last up one row; row `last` becomes spaces in
+  // `attribute`. Rows outside first..last do not change.
+  virtual void scroll_up(uint8_t first, uint8_t last, TextAttribute attribute) = 0;
+  virtual Cell read_cell(uint8_t row, uint8_t column) = 0;
+  // Palette entry `index` (0-15) shows display colour `colour` from now on,
+  // in every cell already shown.
+  virtual void set_palette_entry(uint8_t index, uint8_t colour) = 0;
+  // All sixteen entries and the border at once.
+  virtual void set_palette(const uint8_t (&entries)[16], uint8_t border) = 0;  // NOLINT(*-avoid-c-arrays)
+  virtual void place_cursor(uint8_t row, uint8_t column) = 0;
+  // The cursor's scan lines and whether it is shown.
+  virtual void shape_cursor(uint8_t start, uint8_t stop, bool visible) = 0;
+  virtual void show_page(uint8_t page) = 0;
+  virtual void beep() = 0;
+
+  // --- keyboard ------------------------------------------------------------
+  // Takes the oldest waiting key press, or returns false when none is
+  // waiting. Never waits.
+  virtual bool take_key(KeyPress& key) = 0;
+  // Drops every key press typed ahead.
+  virtual void discard_keys() = 0;
+  // Waits for one key press and takes it, without echo.
+  virtual void wait_key() = 0;
+
+  // --- clock ---------------------------------------------------------------
+  virtual ClockReading read_clock() = 0;
+
+  // --- standard streams ----------------------------------------------------
+  virtual bool stdin_is_console() = 0;
+  virtual bool stdout_is_console() = 0;
+  // The next byte of standard input (0-255), waiting for it; -1 at the end of
+  // the input or when it cannot be read.
+  virtual int read_stdin_byte() = 0;
+  // One character through the system's own character output. When standard
+  // output is the console the console draws it itself, so this is called
+  // only while standard output goes elsewhere.
+  virtual void write_stdout(uint8_t code) = 0;
+
+  // --- system --------------------------------------------------------------
+  virtual SystemVersion version() = 0;
+  virtual bool break_checking() = 0;
+  virtual void set_break_checking(bool on) = 0;
+  // Takes over the arithmetic-fault and device-error handlers and saves the
+  // keyboard and timer handlers; give_back_handlers undoes all of it.
+  virtual void take_over_handlers() = 0;
+  virtual void give_back_handlers() = 0;
+  // One step of a busy pause; the key prompt runs 200 x 1000 of them.
+  virtual void idle() = 0;
+  // The location printed in a run-time error report: the base of the
+  // program's code, and the position of `return_address` within it.
+  virtual uint16_t code_base() = 0;
+  virtual uint16_t code_offset(const void* return_address) = 0;
+  // Ends the process with an exit status. On a system too old to take one,
+  // `with_status` is false and the process just ends.
+  [[noreturn]] virtual void exit_process(uint8_t status, bool with_status) = 0;
+
+ protected:
+  Platform() = default;
+  ~Platform() = default;
+  Platform(const Platform&) = default;
+  Platform& operator=(const Platform&) = default;
+};
+
+}  // namespace console

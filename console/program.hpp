@@ -1,0 +1,48 @@
+// Start-up, shutdown and the run-time error report.
+#pragma once
+
+#include <stdint.h>
+
+#include "console/platform.hpp"
+
+namespace console {
+
+inline constexpr char module_name[] = "DIDIDUZE";  // NOLINT(*-avoid-c-arrays)
+
+inline constexpr uint8_t illegal_function_call = 5;
+
+struct RunTimeError {
+  uint8_t number = 0;      // 1-255
+  uint16_t code_base = 0;  // the same for every call in one run
+  uint16_t position = 0;   // just past the failing call
+};
+
+// What start-up found, for the shutdown to put back.
+struct SavedConsoleState {
+  DisplayMode mode;
+  uint8_t page = 0;
+  uint8_t cursor_start = 7;  // the standard visible shape if it was hidden
+  uint8_t cursor_stop = 7;
+  bool break_checking = false;
+  bool stdin_is_console = true;
+  bool stdout_is_console = true;
+  bool screen_used = false;
+};
+
+// Runs the whole program on a machine: the start-up checks and records, then
+// `program`, then end_program. Does not return.
+[[noreturn]] void start_program(Platform& platform, void (*program)());
+
+// Puts the display back in order and ends the process with status 0.
+[[noreturn]] void end_program();
+
+// Prints the report, runs the shutdown with its key prompt, exits with 0.
+[[noreturn]] void report_run_time_error(const RunTimeError& error);
+
+// The message of an error number; "Unprintable error" for numbers without one.
+const char* error_message(uint8_t number);
+
+// Raises an error for the console operation that `return_address` returns into.
+[[noreturn]] void raise_error(uint8_t number, const void* return_address);
+
+}  // namespace console

@@ -1,0 +1,30 @@
+// The seeded random source and the conversions applied to its draws.
+#pragma once
+
+#include <stdint.h>
+
+#include "console/number.hpp"
+#include "console/text.hpp"
+
+namespace console {
+
+inline constexpr uint32_t initial_random_state = 0x050000;
+
+// Bits 8-23 of the random state become the high 16 bits of the double's
+// pattern XOR the next 16; bits 0-7 keep their value.
+void seed_random(Double seed);
+// The next draw, a whole multiple of 2^-24 from 0 up to, not including, 1.
+Single next_random();
+
+// The largest whole number not greater than the value (toward minus infinity).
+// Values beyond the 32-bit range give its nearest end.
+int32_t round_down(Exact value);
+int32_t round_down(Double value);
+
+// Upper-case hexadecimal digits of n read as unsigned, without leading zeros.
+ShortText hex_text(int32_t n);
+
+// The pure state step, for tests and for next_random.
+uint32_t advance_random_state(uint32_t state);
+
+}  // namespace console

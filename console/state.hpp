@@ -1,0 +1,48 @@
+// The console's lasting state, shared by its operations. Internal to console/.
+#pragma once
+
+#include <stdint.h>
+
+#include "console/platform.hpp"
+#include "console/program.hpp"
+#include "console/random.hpp"
+#include "console/types.hpp"
+
+namespace console {
+
+struct DisplayState {
+  DisplayClass display_class = DisplayClass::Colour64;
+  Adapter adapter = Adapter::Vga;
+  bool monochrome = false;
+  DisplayMode mode;  // text mode 0 as the console runs it, or the mode found
+  bool settle_first = false;  // the mode found cannot be adopted: switch at the
+                              // first screen operation
+  uint8_t foreground = 7;
+  uint8_t background = 0;
+  TextAttribute attribute = default_attribute;
+};
+
+struct ConsoleState {
+  Platform* platform = nullptr;
+  DisplayState display;
+  CursorState cursor;
+  TextWindow window;
+  SavedConsoleState saved;
+  bool scroll_at_first = false;  // the cursor found stood on the last row
+  uint32_t random_state = initial_random_state;
+};
+
+// The one instance, constant-initialised: no constructor runs at start.
+extern ConsoleState state;
+
+inline Platform& machine() { return *state.platform; }
+
+// Runs the first-screen-operation step once per run; every screen operation
+// calls it first.
+void begin_screen_operation();
+
+// Shows the console's cursor on the display: position (column W while a wrap
+// is pending), shape and visibility.
+void sync_cursor();
+
+}  // namespace console

@@ -1,0 +1,55 @@
+// Types shared by the console's operations and by the machines under them.
+#pragma once
+
+#include <stdint.h>
+
+namespace console {
+
+// The byte beside each character cell: foreground colour number in bits 0-3,
+// background colour number in bits 4-6, blink in bit 7. A cell shows
+// palette[foreground] on palette[background].
+using TextAttribute = uint8_t;
+
+inline constexpr TextAttribute default_attribute = 7;  // light grey on black
+
+// Stands for an argument left out of move_cursor or set_colors; it keeps the
+// current setting.
+inline constexpr int32_t omitted = INT32_MIN;
+
+// The kind of display, which decides the palette and the sizes on offer.
+enum class DisplayClass : uint8_t {
+  Colour64,   // VGA, or EGA with an enhanced colour display: colours 0-63
+  Colour16,   // EGA with a 200-line colour display: colours 0-15
+  Mono3,      // EGA or VGA driving a monochrome display: 0, 1, 2
+  NoPalette,  // MCGA, CGA, monochrome adapter, Hercules card
+};
+
+// The display adapter behind the class; it decides the row counts offered and
+// the EGA-on-monochrome colour rule.
+enum class Adapter : uint8_t { Vga, Mcga, Ega, Cga, Monochrome, Hercules };
+
+// A row and column counted from 1 at the top-left corner. The cursor's column
+// may be one past the last while a wrap is pending.
+struct ScreenPosition {
+  uint8_t row = 1;
+  uint8_t column = 1;
+};
+
+// The rows that scroll. The top row is always 1; the bottom row is one above
+// the screen's last row, which lies outside the window.
+struct TextWindow {
+  uint8_t top = 1;
+  uint8_t bottom = 24;
+};
+
+// The console's cursor. Column W + 1 means a wrap is pending; the display
+// then shows the cursor on column W.
+struct CursorState {
+  uint8_t row = 1;
+  uint8_t column = 1;
+  bool visible = false;
+  uint8_t shape_start = 7;
+  uint8_t shape_stop = 7;
+};
+
+}  // namespace console
