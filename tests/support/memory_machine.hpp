@@ -1,0 +1,124 @@
+// A scripted machine in memory: a cell grid, a palette, a queue of key
+// presses, a settable clock and captured standard output. Its "end the
+// process" throws ProcessEnded, so a test can run the whole program and then
+// look at every cell.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/platform.hpp"
+#include "tests/support/screen_image.hpp"
+
+namespace support {
+
+// Thrown by exit_process.
+struct ProcessEnded {
+  int status;  // -1 when the process ended without a status
+};
+
+// Every display call the console made, in order, for tests that check how a
+// screen was drawn (for instance that a text went out in one write).
+struct DisplayCall {
+  std::string name;  // "write_cells", "fill_rows", "scroll_up", "set_mode", ...
+  int a = 0, b = 0, c = 0;
+};
+
+class MemoryMachine final : public console::Platform {
+ public:
+  // A machine whose display was found as described (the default: VGA with a
+  // colour display in 80x25 colour text mode, cursor at the top-left).
+  explicit MemoryMachine(const console::DisplayFound& found = {});
+
+  // --- the script ----------------------------------------------------------
+  std::deque<console::KeyPress> keys;       // waiting key presses, oldest first
+  console::ClockReading clock;              // what every clock reading returns
+  std::optional<std::string> stdin_bytes;   // standard input redirected: its bytes
+  bool stdout_redirected = false;           // standard output captured in `stdout_text`
+  console::SystemVersion system_version{7, 10};
+  bool break_flag = true;
+  // Called before each take_key / read_stdin_byte, with the number of polls
+  // so far: lets a test act between polls (say, take a snapshot at the first
+  // wait, or type a key).
+  std::function<void(MemoryMachine&, int poll)> on_poll;
+
+  // --- what happened -------------------------------------------------------
+  std::string stdout_text;
+  std::vector<DisplayCall> calls;
+  int polls = 0;
+  int beeps = 0;
+  int idles = 0;
+  int discards = 0;
+  int key_waits = 0;
+  bool handlers_taken = false;
+
+  // --- the display ---------------------------------------------------------
+  console::DisplayMode mode;
+  std::vector<console::Cell> cells;  // rows x columns
+  uint8_t palette[16] = {};          // NOLINT(*-avoid-c-arrays)
+  uint8_t border = 0;
+  int cursor_row = 0;  // counted from 0, as the display counts
+  int cursor_column = 0;
+  uint8_t cursor_start = 7, cursor_stop = 7;
+  bool cursor_visible = true;
+  uint8_t page = 0;
+  console::DisplayClass current_class;
+
+  console::Cell& cell(int row, int column) { return cells[row * mode.columns + column]; }
+  // What a person sees now: characters, display colours through the
+  // palette (as the Colour64 scheme numbers them), the cursor.
+  ScreenImage image() const;
+  // The characters of one row (counted from 1).
+  std::string row_text(int row) const;
+
+  // Runs the whole program on this machine and returns the exit status.
+  int run(void (*program)());
+
+  // --- Platform ------------------------------------------------------------
+  console::DisplayFound display_found() override { return found_; }
+  console::DisplayClass display_class() override { return current_class; }
+  void set_mode(const console::DisplayMode& m) override;
+  void write_cells(uint8_t row, uint8_t column, const uint8_t* codes, uint8_t count,
+                   console::TextAttribute attribute) override;
+  void fill_rows(uint8_t first, uint8_t last, console::TextAttribute attribute) override;
+  void scroll_up(uint8_t first, uint8_t last, console::TextAttribute attribute) override;
+  console::Cell read_cell(uint8_t row, uint8_t column) override;
+  void set_palette_entry(uint8_t index, uint8_t colour) override;
+  void set_palette(const uint8_t (&entries)[16], uint8_t border_colour) override;  // NOLINT(*-avoid-c-arrays)
+  void place_cursor(uint8_t row, uint8_t column) override;
+  void shape_cursor(uint8_t start, uint8_t stop, bool visible) override;
+  void show_page(uint8_t p) override { page = p; }
+  void beep() override { ++beeps; }
+  bool take_key(console::KeyPress& key) override;
+  void discard_keys() override;
+  void wait_key() override;
+  console::ClockReading read_clock() override { return clock; }
+  bool stdin_is_console() override { return !stdin_bytes.has_value(); }
+  bool stdout_is_console() override { return !stdout_redirected; }
+  int read_stdin_byte() override;
+  void write_stdout(uint8_t code) override { stdout_text.push_back(static_cast<char>(code)); }
+  console::SystemVersion version() override { return system_version; }
+  bool break_checking() override { return break_flag; }
+  void set_break_checking(bool on) override { break_flag = on; }
+  void take_over_handlers() override { handlers_taken = true; }
+  void give_back_handlers() override { handlers_taken = false; }
+  void idle() override { ++idles; }
+  uint16_t code_base() override { return 0x1234; }
+  uint16_t code_offset(const void* return_address) override;
+  [[noreturn]] void exit_process(uint8_t status, bool with_status) override;
+
+ private:
+  console::DisplayFound found_;
+  size_t stdin_position_ = 0;
+};
+
+// The display colours of the Colour64 default palette, the colours a
+// machine shows before anything changes them.
+inline constexpr uint8_t colour64_defaults[16] = {0,  1,  2,  3,  4,  5,  20, 7,  // NOLINT(*-avoid-c-arrays)
+                                                  56, 57, 58, 59, 60, 61, 62, 63};
+
+}  // namespace support
