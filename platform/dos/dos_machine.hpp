@@ -1,0 +1,85 @@
+// A real-mode DOS PC as the console's machine: video memory and the video
+// BIOS for the display, the BIOS keyboard, the DOS clock, DOS handles for the
+// standard streams, DOS for the version, break checking and the end.
+#pragma once
+
+#include <stdint.h>
+
+#include "console/platform.hpp"
+#include "platform/dos/real_mode.hpp"
+
+namespace dos {
+
+class DosMachine final : public console::Platform {
+ public:
+  // Called by the divide-error handler with the offset of the faulting
+  // instruction; must not return.
+  using DivideFault = void (*)(uint16_t offset);
+
+  // Needs no code at run time, so the machine can be a static object of a
+  // program that runs no constructors.
+  constexpr explicit DosMachine(DivideFault on_divide_fault = nullptr)
+      : on_divide_fault_(on_divide_fault) {}
+
+  console::DisplayFound display_found() override;
+  console::DisplayClass display_class() override;
+  void set_mode(const console::DisplayMode& mode) override;
+  void write_cells(uint8_t row, uint8_t column, const uint8_t* codes, uint8_t count,
+                   console::TextAttribute attribute) override;
+  void fill_rows(uint8_t first, uint8_t last, console::TextAttribute attribute) override;
+  void scroll_up(uint8_t first, uint8_t last, console::TextAttribute attribute) override;
+  console::Cell read_cell(uint8_t row, uint8_t column) override;
+  void set_palette_entry(uint8_t index, uint8_t colour) override;
+  void set_palette(const uint8_t (&entries)[16],
+                   uint8_t border) override;  // NOLINT(*-avoid-c-arrays)
+  void place_cursor(uint8_t row, uint8_t column) override;
+  void shape_cursor(uint8_t start, uint8_t stop, bool visible) override;
+  void show_page(uint8_t page) override;
+  void beep() override;
+
+  bool take_key(console::KeyPress& key) override;
+  void discard_keys() override;
+  void wait_key() override;
+
+  console::ClockReading read_clock() override;
+
+  bool stdin_is_console() override;
+  bool stdout_is_console() override;
+  int read_stdin_byte() override;
+  void write_stdout(uint8_t code) override;
+
+  console::SystemVersion version() override;
+  bool break_checking() override;
+  void set_break_checking(bool on) override;
+  void take_over_handlers() override;
+  void give_back_handlers() override;
+  void idle() override;
+  uint16_t code_base() override;
+  uint16_t code_offset(const void* return_address) override;
+  [[noreturn]] void exit_process(uint8_t status, bool with_status) override;
+
+ private:
+  // The vectors the program takes over (divide error, critical error) and
+  // the ones it only puts back at the end (keyboard, timer tick).
+  static constexpr uint8_t divide_error_vector = 0x00;
+  static constexpr uint8_t critical_error_vector = 0x24;
+  static constexpr uint8_t saved_vector_numbers[] = {0x00, 0x24, 0x09,
+                                                     0x1C};  // NOLINT(*-avoid-c-arrays)
+  static constexpr int saved_vector_count = 4;
+
+  void detect();
+  uint8_t hardware_colour(uint8_t colour) const;
+  // Where cell (row, column) of the shown page lies in video memory.
+  FarAddress cell_address(uint8_t row, uint8_t column) const;
+
+  DivideFault on_divide_fault_ = nullptr;
+  bool detected_ = false;
+  uint16_t equipment_at_detection_ = 0;
+  console::DisplayClass display_class_ = console::DisplayClass::NoPalette;
+  console::Adapter adapter_ = console::Adapter::Cga;
+  bool monochrome_ = false;
+  bool handlers_taken_ = false;
+  FarAddress saved_vectors_[saved_vector_count] = {};  // NOLINT(*-avoid-c-arrays)
+};
+
+}  // namespace dos

@@ -1,0 +1,219 @@
+// The display side of the DOS machine: detection and mode through the video
+// BIOS, cells straight in video memory, palette and cursor through the BIOS.
+#include "platform/dos/display_detect.hpp"
+#include "platform/dos/dos_machine.hpp"
+
+namespace dos {
+namespace {
+
+using console::Adapter;
+using console::DisplayClass;
+
+constexpr uint16_t mode_offset = 0x49;         // current BIOS video mode
+constexpr uint16_t columns_offset = 0x4A;      // columns of the text screen
+constexpr uint16_t page_start_offset = 0x4E;   // video memory offset of the shown page
+constexpr uint16_t active_page_offset = 0x62;  // the page shown
+constexpr uint16_t last_row_offset = 0x84;     // rows - 1, kept by EGA and later BIOSes
+
+constexpr uint8_t mono_text_mode = 7;
+constexpr uint16_t colour_video_segment = 0xB800;
+constexpr uint16_t mono_video_segment = 0xB000;
+constexpr uint8_t cursor_hidden_bit = 0x20;
+
+bool keeps_row_count(Adapter adapter) {
+  return adapter == Adapter::Vga || adapter == Adapter::Ega || adapter == Adapter::Mcga;
+}
+
+uint8_t bios_columns() { return peek8(bios_data, columns_offset); }
+uint8_t active_page() { return peek8(bios_data, active_page_offset); }
+
+// The BIOS mode that shows `mode` on this display: the text modes by their
+// width and colour flag, anything else by the number it was found with.
+uint8_t bios_mode_for(const console::DisplayMode& mode, bool monochrome) {
+  if (!mode.text) return mode.native;
+  if (mode.columns == 40) return mode.colour ? 1 : 0;
+  if (mode.columns == 80) {
+    if (monochrome) return mono_text_mode;
+    return mode.colour ? 3 : 2;
+  }
+  return mode.native;
+}
+
+// A VGA picks its text height from the scan lines set before the mode:
+// 350 lines give 43 rows with the 8x8 font, 400 lines give 25 or 50.
+void select_scan_lines(uint8_t rows) {
+  Registers r;
+  r.ax = rows == 43 ? 0x1201 : 0x1202;
+  r.bx = 0x0030;
+  bios_video(r);
+}
+
+void load_8x8_font() {
+  Registers r;
+  r.ax = 0x1112;
+  r.bx = 0;
+  bios_video(r);
+}
+
+void scroll_window(uint8_t lines, uint8_t first, uint8_t last, console::TextAttribute attribute) {
+  Registers r;
+  r.ax = pair(0x06, lines);
+  r.bx = pair(attribute, 0);
+  r.cx = pair(first, 0);
+  r.dx = pair(last, static_cast<uint8_t>(bios_columns() - 1));
+  bios_video(r);
+}
+
+}  // namespace
+
+void DosMachine::detect() {
+  const DisplayKind kind = detect_display();
+  display_class_ = kind.display_class;
+  adapter_ = kind.adapter;
+  monochrome_ = kind.monochrome;
+  equipment_at_detection_ = equipment_flags();
+  detected_ = true;
+}
+
+console::DisplayFound DosMachine::display_found() {
+  detect();
+  console::DisplayFound found;
+  found.display_class = display_class_;
+  found.adapter = adapter_;
+  found.monochrome = monochrome_;
+
+  Registers r;
+  r.ax = 0x0F00;
+  bios_video(r);
+  const uint8_t native = r.al() & 0x7F;  // bit 7: "memory kept" on some BIOSes
+  found.page = r.bh();
+  found.mode.native = native;
+  found.mode.text = native <= 3 || native == mono_text_mode;
+  found.mode.colour = native == 1 || native == 3 || native == mono_text_mode || native == 4;
+  found.mode.columns = r.ah();
+  found.mode.rows = 25;
+  if (keeps_row_count(adapter_)) {
+    const uint8_t last_row = peek8(bios_data, last_row_offset);
+    if (last_row != 0) found.mode.rows = static_cast<uint8_t>(last_row + 1);
+  }
+
+  r.ax = 0x0300;
+  r.bx = pair(found.page, 0);
+  bios_video(r);
+  found.cursor_row = r.dh();
+  found.cursor_column = r.dl();
+  found.cursor_hidden = (r.ch() & cursor_hidden_bit) != 0;
+  found.cursor_start = r.ch() & 0x1F;
+  found.cursor_stop = r.cl() & 0x1F;
+  return found;
+}
+
+console::DisplayClass DosMachine::display_class() {
+  if (!detected_ || equipment_flags() != equipment_at_detection_) detect();
+  return display_class_;
+}
+
+void DosMachine::set_mode(const console::DisplayMode& mode) {
+  if (adapter_ == Adapter::Vga && mode.text) select_scan_lines(mode.rows);
+  Registers r;
+  r.ax = bios_mode_for(mode, monochrome_);
+  bios_video(r);
+  if (mode.text && (mode.rows == 43 || mode.rows == 50)) load_8x8_font();
+}
+
+FarAddress DosMachine::cell_address(uint8_t row, uint8_t column) const {
+  const uint16_t segment =
+      peek8(bios_data, mode_offset) == mono_text_mode ? mono_video_segment : colour_video_segment;
+  const uint16_t cell = static_cast<uint16_t>(row * bios_columns() + column);
+  return {segment, static_cast<uint16_t>(peek16(bios_data, page_start_offset) + cell * 2)};
+}
+
+void DosMachine::write_cells(uint8_t row, uint8_t column, const uint8_t* codes, uint8_t count,
+                             console::TextAttribute attribute) {
+  FarAddress at = cell_address(row, column);
+  for (uint8_t i = 0; i < count; ++i, at.offset = static_cast<uint16_t>(at.offset + 2)) {
+    poke16(at.segment, at.offset, pair(attribute, codes[i]));
+  }
+}
+
+void DosMachine::fill_rows(uint8_t first, uint8_t last, console::TextAttribute attribute) {
+  scroll_window(0, first, last, attribute);
+}
+
+void DosMachine::scroll_up(uint8_t first, uint8_t last, console::TextAttribute attribute) {
+  // The BIOS blanks a one-row window instead of scrolling it; same result.
+  scroll_window(1, first, last, attribute);
+}
+
+console::Cell DosMachine::read_cell(uint8_t row, uint8_t column) {
+  const FarAddress at = cell_address(row, column);
+  const uint16_t word = peek16(at.segment, at.offset);
+  return {static_cast<uint8_t>(word), static_cast<console::TextAttribute>(word >> 8)};
+}
+
+// Display colours as the palette registers hold them: the EGA scheme's six
+// bits on Colour64; on a 200-line display bit 4 is the intensity; on a
+// monochrome display bit 3 is the video and bit 4 the intensity.
+uint8_t DosMachine::hardware_colour(uint8_t colour) const {
+  switch (display_class_) {
+    case DisplayClass::Colour16:
+      return static_cast<uint8_t>((colour & 0x07) | (colour & 0x08) << 1);
+    case DisplayClass::Mono3:
+      return colour == 0 ? 0x00 : colour == 1 ? 0x08 : 0x18;
+    case DisplayClass::Colour64:
+    case DisplayClass::NoPalette:
+      break;
+  }
+  return colour;
+}
+
+void DosMachine::set_palette_entry(uint8_t index, uint8_t colour) {
+  if (display_class_ == DisplayClass::NoPalette) return;
+  Registers r;
+  r.ax = 0x1000;
+  r.bx = pair(hardware_colour(colour), index);
+  bios_video(r);
+}
+
+void DosMachine::set_palette(const uint8_t (&entries)[16],
+                             uint8_t border) {  // NOLINT(*-avoid-c-arrays)
+  if (display_class_ == DisplayClass::NoPalette) return;
+  uint8_t registers[17];  // NOLINT(*-avoid-c-arrays): the sixteen entries, then the border
+  for (int i = 0; i < 16; ++i) registers[i] = hardware_colour(entries[i]);
+  registers[16] = hardware_colour(border);
+  Registers r;
+  r.ax = 0x1002;
+  r.dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(registers));  // ES:DX, ES = DS
+  bios_video(r);
+}
+
+void DosMachine::place_cursor(uint8_t row, uint8_t column) {
+  Registers r;
+  r.ax = 0x0200;
+  r.bx = pair(active_page(), 0);
+  r.dx = pair(row, column);
+  bios_video(r);
+}
+
+void DosMachine::shape_cursor(uint8_t start, uint8_t stop, bool visible) {
+  Registers r;
+  r.ax = 0x0100;
+  r.cx = pair(static_cast<uint8_t>((start & 0x1F) | (visible ? 0 : cursor_hidden_bit)),
+              static_cast<uint8_t>(stop & 0x1F));
+  bios_video(r);
+}
+
+void DosMachine::show_page(uint8_t page) {
+  Registers r;
+  r.ax = pair(0x05, page);
+  bios_video(r);
+}
+
+void DosMachine::beep() {
+  Registers r;
+  r.ax = pair(0x0E, 0x07);
+  r.bx = pair(active_page(), 0);
+  bios_video(r);
+}
+
+}  // namespace dos

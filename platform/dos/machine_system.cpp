@@ -1,0 +1,169 @@
+// The rest of the DOS machine: BIOS keyboard, DOS clock, the standard streams
+// as DOS handles, the version, break checking, handlers and the end.
+#include "platform/dos/dos_machine.hpp"
+
+extern "C" {
+// Defined in startup.S.
+void critical_error_handler();
+void divide_error_handler();
+extern uint8_t critical_error_action;
+extern dos::DosMachine::DivideFault divide_fault_hook;
+}
+
+namespace dos {
+namespace {
+
+constexpr uint16_t keyboard_flags_offset = 0x96;
+constexpr uint8_t enhanced_keyboard_bit = 0x10;
+
+constexpr uint16_t stdin_handle = 0;
+constexpr uint16_t stdout_handle = 1;
+constexpr uint16_t device_bit = 0x80;
+constexpr uint16_t console_input_bit = 0x01;
+constexpr uint16_t console_output_bit = 0x02;
+
+// What the critical-error handler answers: "fail" where DOS knows it (3.10
+// and later), else "ignore".
+constexpr uint8_t critical_error_fail = 3;
+constexpr uint8_t critical_error_ignore = 0;
+
+// The enhanced functions pass F11, F12 and the grey keys with 224 on; the
+// older ones drop or translate them.
+uint8_t keyboard_function(uint8_t plain) {
+  const bool enhanced = (peek8(bios_data, keyboard_flags_offset) & enhanced_keyboard_bit) != 0;
+  return enhanced ? static_cast<uint8_t>(plain + 0x10) : plain;
+}
+
+bool handle_is_console(uint16_t handle, uint16_t console_bit) {
+  Registers r;
+  r.ax = 0x4400;
+  r.bx = handle;
+  if (dos_call(r).carry) return false;
+  return (r.dx & device_bit) != 0 && (r.dx & console_bit) != 0;
+}
+
+uint16_t offset_of(const void* address) {
+  return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(address));
+}
+
+}  // namespace
+
+bool DosMachine::take_key(console::KeyPress& key) {
+  Registers r;
+  r.ax = pair(keyboard_function(0x01), 0);
+  if (bios_keyboard(r).zero) return false;
+  r.ax = pair(keyboard_function(0x00), 0);
+  bios_keyboard(r);
+  key = {r.al(), r.ah()};
+  return true;
+}
+
+void DosMachine::discard_keys() {
+  console::KeyPress ignored;
+  while (take_key(ignored)) {
+  }
+}
+
+void DosMachine::wait_key() {
+  // The BIOS takes the whole key press; a DOS read would leave the second
+  // half of an extended key behind for the shell.
+  Registers r;
+  r.ax = pair(keyboard_function(0x00), 0);
+  bios_keyboard(r);
+}
+
+console::ClockReading DosMachine::read_clock() {
+  Registers r;
+  r.ax = 0x2C00;
+  dos_call(r);
+  return {r.ch(), r.cl(), r.dh(), r.dl()};
+}
+
+bool DosMachine::stdin_is_console() { return handle_is_console(stdin_handle, console_input_bit); }
+
+bool DosMachine::stdout_is_console() {
+  return handle_is_console(stdout_handle, console_output_bit);
+}
+
+int DosMachine::read_stdin_byte() {
+  uint8_t byte = 0;
+  Registers r;
+  r.ax = 0x3F00;
+  r.bx = stdin_handle;
+  r.cx = 1;
+  r.dx = offset_of(&byte);
+  if (dos_call(r).carry || r.ax != 1) return -1;
+  return byte;
+}
+
+void DosMachine::write_stdout(uint8_t code) {
+  Registers r;
+  r.ax = 0x4000;
+  r.bx = stdout_handle;
+  r.cx = 1;
+  r.dx = offset_of(&code);
+  dos_call(r);
+}
+
+console::SystemVersion DosMachine::version() {
+  Registers r;
+  r.ax = 0x3000;
+  dos_call(r);
+  return {r.al(), r.ah()};  // DOS 1 leaves 0 in AL
+}
+
+bool DosMachine::break_checking() {
+  Registers r;
+  r.ax = 0x3300;
+  return dos_call(r).dl() != 0;
+}
+
+void DosMachine::set_break_checking(bool on) {
+  Registers r;
+  r.ax = 0x3301;
+  r.dx = on ? 1 : 0;
+  dos_call(r);
+}
+
+void DosMachine::take_over_handlers() {
+  if (handlers_taken_) return;
+  for (int i = 0; i < saved_vector_count; ++i)
+    saved_vectors_[i] = get_vector(saved_vector_numbers[i]);
+  const console::SystemVersion v = version();
+  critical_error_action =
+      v.major > 3 || (v.major == 3 && v.minor >= 10) ? critical_error_fail : critical_error_ignore;
+  const uint16_t segment = code_segment();
+  set_vector(critical_error_vector,
+             {segment, offset_of(reinterpret_cast<const void*>(&critical_error_handler))});
+  if (on_divide_fault_ != nullptr) {
+    divide_fault_hook = on_divide_fault_;
+    set_vector(divide_error_vector,
+               {segment, offset_of(reinterpret_cast<const void*>(&divide_error_handler))});
+  }
+  handlers_taken_ = true;
+}
+
+void DosMachine::give_back_handlers() {
+  if (!handlers_taken_) return;
+  for (int i = 0; i < saved_vector_count; ++i)
+    set_vector(saved_vector_numbers[i], saved_vectors_[i]);
+  handlers_taken_ = false;
+}
+
+void DosMachine::idle() { asm volatile("nop"); }
+
+uint16_t DosMachine::code_base() { return code_segment(); }
+
+uint16_t DosMachine::code_offset(const void* return_address) { return offset_of(return_address); }
+
+void DosMachine::exit_process(uint8_t status, bool with_status) {
+  if (with_status) {
+    Registers r;
+    r.ax = pair(0x4C, status);
+    dos_call(r);
+  }
+  asm volatile("int $0x20");  // DOS 1: no status; CS is the program's own segment
+  __builtin_unreachable();
+}
+
+}  // namespace dos
