@@ -16,8 +16,10 @@ ShortText time_text(const ClockReading& reading);
 Single seconds_since_midnight();
 Single seconds_since_midnight(const ClockReading& reading);
 
-// The value of a text of decimal digits, as a double. Characters other than
-// digits are not part of a number: the value stops at the first of them.
+// The value of a text of decimal digits, as the nearest double (ties to even;
+// past the largest double, infinity). Characters other than digits are not
+// part of a number: the value stops at the first of them, so a text that does
+// not start with a digit gives 0.
 Double text_to_number(TextView text);
 
 }  // namespace console

@@ -1,1 +1,67 @@
-// placeholder
+#include "console/keyboard.hpp"
+
+#include "console/program.hpp"
+#include "console/state.hpp"
+
+namespace console {
+
+namespace {
+
+struct KeyCodeRange {
+  uint8_t first;
+  uint8_t last;
+};
+
+// The key codes a press with character code 0 gives a result for.
+constexpr KeyCodeRange recognised_key_codes[] = {  // NOLINT(*-avoid-c-arrays)
+    {3, 3},                                        // Ctrl+2
+    {15, 25},                                      // Shift+Tab; Alt with Q to P
+    {30, 38},                                      // Alt with A to L
+    {44, 50},                                      // Alt with Z to M
+    {59, 68},                                      // F1 to F10
+    {71, 73},                                      // Home, Up, PgUp
+    {75, 75},                                      // Left
+    {77, 77},                                      // Right
+    {79, 140}};  // End to Del; F1-F10 with Shift, Ctrl, Alt; Ctrl with PrtSc and
+                 // the cursor keys; Alt with the top row; F11, F12 and theirs
+
+// A 101/102-key keyboard marks its grey keys with these character codes.
+bool is_grey_key_marker(uint8_t character) { return character == 224 || character == 240; }
+
+ShortText read_redirected_input() {
+  const int byte = machine().read_stdin_byte();
+  if (byte < 0) end_program();
+  ShortText text;
+  text.push(static_cast<uint8_t>(byte));
+  return text;
+}
+
+}  // namespace
+
+bool key_code_recognised(uint8_t key) {
+  for (const KeyCodeRange& range : recognised_key_codes) {
+    if (key >= range.first && key <= range.last) return true;
+  }
+  return false;
+}
+
+ShortText poll_key() {
+  if (!state.saved.stdin_is_console) return read_redirected_input();
+  ShortText text;
+  KeyPress press;
+  while (machine().take_key(press)) {
+    const uint8_t character = is_grey_key_marker(press.character) ? 0 : press.character;
+    if (character != 0) {
+      text.push(character);
+      return text;
+    }
+    if (key_code_recognised(press.key)) {
+      text.push(0);
+      text.push(press.key);
+      return text;
+    }
+  }
+  return text;
+}
+
+}  // namespace console

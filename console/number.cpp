@@ -1,1 +1,140 @@
-// placeholder
+#include "console/number.hpp"
+
+namespace console {
+
+namespace {
+
+struct Format {
+  int fraction_bits;
+  int exponent_bits;
+};
+
+constexpr Format single_format{23, 8};
+constexpr Format double_format{52, 11};
+
+uint64_t low_mask(int bits) { return (uint64_t{1} << bits) - 1; }
+
+// The bit pattern in `format` nearest to (-1)^negative * (significand + f) *
+// 2^exponent, with f as in nearest_single.
+uint64_t pack_nearest(bool negative, uint64_t significand, int exponent, bool inexact,
+                      Format format) {
+  const int fraction_bits = format.fraction_bits;
+  const uint64_t sign = negative ? uint64_t{1} << (fraction_bits + format.exponent_bits) : 0;
+  if (significand == 0) return sign;
+
+  const int bias = (1 << (format.exponent_bits - 1)) - 1;
+  const int min_exponent = 1 - bias;
+  const int value_exponent = exponent + bit_length(significand) - 1;
+  // The weight of the result's last kept bit: fixed for subnormal results.
+  const int last_bit =
+      (value_exponent < min_exponent ? min_exponent : value_exponent) - fraction_bits;
+  const int dropped = last_bit - exponent;
+
+  uint64_t kept = 0;
+  bool half = false;
+  bool below_half = inexact;
+  if (dropped <= 0) {
+    kept = significand << -dropped;
+  } else if (dropped < 64) {
+    kept = significand >> dropped;
+    half = ((significand >> (dropped - 1)) & 1) != 0;
+    below_half = below_half || (significand & low_mask(dropped - 1)) != 0;
+  } else if (dropped == 64) {
+    half = (significand >> 63) != 0;
+    below_half = below_half || (significand & low_mask(63)) != 0;
+  } else {
+    below_half = true;
+  }
+  if (half && (below_half || (kept & 1) != 0)) ++kept;
+
+  // Adding the kept bits, hidden bit included, onto the biased exponent less
+  // one lets a subnormal round up into the normals, and a carry out of the
+  // significand into the next binade, with no special case.
+  const int64_t exponent_field = int64_t{last_bit} + fraction_bits + bias - 1;
+  const int64_t max_field = (int64_t{1} << format.exponent_bits) - 1;
+  if (exponent_field + static_cast<int64_t>(kept >> fraction_bits) >= max_field) {
+    return sign | (static_cast<uint64_t>(max_field) << fraction_bits);
+  }
+  return sign | ((static_cast<uint64_t>(exponent_field) << fraction_bits) + kept);
+}
+
+}  // namespace
+
+int bit_length(uint64_t value) {
+  int length = 0;
+  uint32_t high = static_cast<uint32_t>(value >> 32);
+  uint32_t rest = static_cast<uint32_t>(value);
+  if (high != 0) {
+    length = 32;
+    rest = high;
+  }
+  while (rest != 0) {
+    ++length;
+    rest >>= 1;
+  }
+  return length;
+}
+
+Single nearest_single(bool negative, uint64_t significand, int exponent, bool inexact) {
+  return {
+      static_cast<uint32_t>(pack_nearest(negative, significand, exponent, inexact, single_format))};
+}
+
+Double nearest_double(bool negative, uint64_t significand, int exponent, bool inexact) {
+  return {pack_nearest(negative, significand, exponent, inexact, double_format)};
+}
+
+Single single_from_int(int32_t value) {
+  const bool negative = value < 0;
+  const uint32_t magnitude =
+      negative ? 0U - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+  return nearest_single(negative, magnitude, 0);
+}
+
+Exact exact(Single value) {
+  const bool negative = (value.bits >> 31) != 0;
+  const uint32_t field = (value.bits >> 23) & 0xFF;
+  const uint32_t fraction = value.bits & 0x7FFFFF;
+  if (field == 0xFF) {
+    if (fraction != 0) return {};
+    return {negative, 1, infinite_exponent};
+  }
+  if (field == 0) return {negative, fraction, -149};
+  return {negative, fraction | (uint32_t{1} << 23), static_cast<int16_t>(field - 150)};
+}
+
+Exact exact(Double value) {
+  const bool negative = (value.bits >> 63) != 0;
+  const uint32_t field = static_cast<uint32_t>(value.bits >> 52) & 0x7FF;
+  const uint64_t fraction = value.bits & low_mask(52);
+  if (field == 0x7FF) {
+    if (fraction != 0) return {};
+    return {negative, 1, infinite_exponent};
+  }
+  if (field == 0) return {negative, fraction, -1074};
+  return {negative, fraction | (uint64_t{1} << 52), static_cast<int16_t>(field - 1075)};
+}
+
+Double widen(Single value) {
+  const uint64_t sign = static_cast<uint64_t>(value.bits >> 31) << 63;
+  const uint32_t field = (value.bits >> 23) & 0xFF;
+  const uint64_t fraction = value.bits & 0x7FFFFF;
+  if (field == 0xFF) {
+    const uint64_t quiet = fraction != 0 ? uint64_t{1} << 51 : 0;
+    return {sign | (uint64_t{0x7FF} << 52) | (fraction << 29) | quiet};
+  }
+  const Exact x = exact(value);
+  return nearest_double(x.negative, x.significand, x.exponent);
+}
+
+Exact multiply(Single value, int32_t factor) {
+  Exact x = exact(value);
+  const bool factor_negative = factor < 0;
+  const uint32_t magnitude =
+      factor_negative ? 0U - static_cast<uint32_t>(factor) : static_cast<uint32_t>(factor);
+  x.significand *= magnitude;
+  x.negative = x.negative != factor_negative;
+  return x;
+}
+
+}  // namespace console

@@ -26,18 +26,31 @@ struct Exact {
   int16_t exponent = 0;
 };
 
+// The exponent an infinity is given as an Exact: far beyond any finite value.
+inline constexpr int16_t infinite_exponent = INT16_MAX;
+
 // The single nearest to a whole number (ties to even); exact below 2^24.
 Single single_from_int(int32_t value);
 
-// A single widened to double: always exact.
+// A single widened to double: always exact. A NaN stays a NaN (made quiet).
 Double widen(Single value);
 
-// The exact value of a single or a double.
+// The exact value of a single or a double. An infinity gives significand 1
+// with infinite_exponent, keeping its sign; a NaN gives zero.
 Exact exact(Single value);
 Exact exact(Double value);
 
 // value * factor, exactly (the significand of a single times a 32-bit whole
 // number needs at most 56 bits).
 Exact multiply(Single value, int32_t factor);
+
+// The single or double nearest to (-1)^negative * (significand + f) *
+// 2^exponent, where 0 <= f < 1 and f > 0 exactly when `inexact`: rounding to
+// nearest, ties to even, with subnormal results and overflow to infinity.
+Single nearest_single(bool negative, uint64_t significand, int exponent, bool inexact = false);
+Double nearest_double(bool negative, uint64_t significand, int exponent, bool inexact = false);
+
+// Number of significant bits of a whole number (0 for 0).
+int bit_length(uint64_t value);
 
 }  // namespace console

@@ -17,14 +17,20 @@ void seed_random(Double seed);
 Single next_random();
 
 // The largest whole number not greater than the value (toward minus infinity).
-// Values beyond the 32-bit range give its nearest end.
+// Values beyond the 32-bit range give its nearest end (infinities too); a NaN
+// gives 0.
 int32_t round_down(Exact value);
 int32_t round_down(Double value);
 
 // Upper-case hexadecimal digits of n read as unsigned, without leading zeros.
 ShortText hex_text(int32_t n);
 
-// The pure state step, for tests and for next_random.
-uint32_t advance_random_state(uint32_t state);
+// The pure steps under seed_random and next_random.
+// The 16-bit word the seed puts into bits 8-23 of the state.
+uint16_t seed_word(Double seed);
+// (16,598,013 * current + 12,820,163) mod 2^24.
+uint32_t advance_random_state(uint32_t current);
+// A 24-bit state as a draw: current / 2^24, exactly.
+Single random_fraction(uint32_t current);
 
 }  // namespace console
