@@ -1,0 +1,38 @@
+#include "tests/prank/golden_cases.hpp"
+
+#include <cctype>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "tests/support/screen_image.hpp"
+
+namespace support {
+
+std::vector<FakeScreenCase> load_fake_screen_cases() {
+  const std::string path = golden_dir() + "/cases";
+  std::ifstream in(path);
+  if (!in) throw std::runtime_error(path + ": cannot be opened");
+  std::vector<FakeScreenCase> cases;
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    if (line.empty() || line.front() == '#') continue;
+    std::istringstream words(line);
+    FakeScreenCase c;
+    int hour = -1, minute = -1, second = -1, hundredths = -1;
+    std::string digit;
+    words >> c.fixture >> hour >> minute >> second >> hundredths >> digit >> c.variant;
+    const bool digit_ok = digit.size() == 1 && std::isxdigit(static_cast<unsigned char>(digit[0]));
+    if (!words || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 ||
+        hundredths < 0 || hundredths > 99 || !digit_ok || c.variant < 0 || c.variant > 5) {
+      throw std::runtime_error(path + ":" + std::to_string(number) + ": malformed case: " + line);
+    }
+    c.clock = {static_cast<uint8_t>(hour), static_cast<uint8_t>(minute),
+               static_cast<uint8_t>(second), static_cast<uint8_t>(hundredths)};
+    c.digit = std::stoi(digit, nullptr, 16);
+    cases.push_back(c);
+  }
+  return cases;
+}
+
+}  // namespace support

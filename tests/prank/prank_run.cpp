@@ -1,0 +1,31 @@
+#include "tests/prank/prank_run.hpp"
+
+#include <stdexcept>
+
+#include "prank/prank.hpp"
+
+namespace prank_test {
+
+namespace {
+// Far more polls than any run of the prank needs with keys supplied.
+constexpr int poll_limit = 1000;
+}  // namespace
+
+PrankRun run_prank_on(support::MemoryMachine& machine, std::optional<console::KeyPress> answer) {
+  PrankRun run;
+  machine.on_poll = [&run, answer](support::MemoryMachine& m, int poll) {
+    if (poll > poll_limit) throw std::runtime_error("the prank went on polling without end");
+    run.at_polls.push_back(m.image());
+    if (answer && m.keys.empty() && !m.stdin_bytes) m.keys.push_back(*answer);
+  };
+  run.status = machine.run(prank::run_prank);
+  machine.on_poll = nullptr;
+  run.at_end = machine.image();
+  return run;
+}
+
+support::Golden golden(const std::string& name) {
+  return support::load_golden(support::golden_dir() + "/" + name);
+}
+
+}  // namespace prank_test

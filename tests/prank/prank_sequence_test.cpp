@@ -1,0 +1,161 @@
+// The two key waits and the runs that do not follow the ordinary road:
+// redirected input, keys typed ahead, keys that give no result, a start in
+// 40 columns, a cluttered screen and a display without a palette.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/prank/prank_run.hpp"
+
+namespace {
+
+using console::KeyPress;
+using prank_test::golden;
+using prank_test::run_prank_on;
+using support::differences;
+using support::MemoryMachine;
+using support::ScreenImage;
+
+// A start whose seed draws variant 0 (tests/prank/golden/cases).
+constexpr console::ClockReading variant_0_clock{8, 0, 0, 0};
+
+// The fake screen as it stays after a run that ends on it: the shutdown puts
+// the palette back to its defaults, so colour 0 shows black again.
+ScreenImage fake_screen_after_shutdown() {
+  ScreenImage image = golden("fake-v0.screen").image;
+  for (support::SeenCell& cell : image.cells) {
+    if (cell.foreground == 1) cell.foreground = 0;
+    if (cell.background == 1) cell.background = 0;
+  }
+  return image;
+}
+
+TEST(RedirectedInput, EmptyInputEndsTheRunAtTheFirstWait) {
+  MemoryMachine machine;
+  machine.stdin_bytes = "";
+  const prank_test::PrankRun run = run_prank_on(machine);
+
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.at_polls.size(), 1U);
+  ScreenImage intro = golden("intro.screen").image;
+  intro.cursor_visible = true;  // the shutdown hands the cursor back visible
+  EXPECT_EQ(differences(intro, run.at_end), "");
+}
+
+TEST(RedirectedInput, OneByteEndsTheRunAtTheSecondWaitWithoutTheReveal) {
+  MemoryMachine machine;
+  machine.clock = variant_0_clock;
+  machine.stdin_bytes = "\r";
+  const prank_test::PrankRun run = run_prank_on(machine);
+
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.at_polls.size(), 2U);
+  EXPECT_EQ(differences(fake_screen_after_shutdown(), run.at_end), "");
+}
+
+TEST(KeyWaits, ASecondKeyTypedAheadShowsTheRevealAsSoonAsTheFakeScreenIsComplete) {
+  MemoryMachine machine;
+  machine.clock = variant_0_clock;
+  machine.keys = {{'a', 0x1E}, {'b', 0x30}};
+  const prank_test::PrankRun run = run_prank_on(machine, std::nullopt);
+
+  EXPECT_EQ(run.status, 0);
+  ASSERT_EQ(run.at_polls.size(), 2U);
+  EXPECT_EQ(differences(golden("fake-v0.screen").image, run.at_polls[1]), "");
+  EXPECT_EQ(differences(golden("reveal.screen").image, run.at_end), "");
+}
+
+struct WaitKeys {
+  const char* name;
+  std::vector<KeyPress> first_wait;  // all typed ahead before the start
+  std::vector<KeyPress> second_wait;
+};
+
+constexpr KeyPress alt_enter{0, 28};
+constexpr KeyPress ctrl_up{0, 141};
+constexpr KeyPress ctrl_break{0, 0};
+constexpr KeyPress f1{0, 59};
+constexpr KeyPress up{0, 72};
+constexpr KeyPress grey_up{224, 72};
+constexpr KeyPress f12{0, 134};
+constexpr KeyPress ctrl_c{3, 0x2E};
+
+void PrintTo(const WaitKeys& keys, std::ostream* out) { *out << keys.name; }
+
+class KeyWaitsEndOnAKeyWithAResult : public testing::TestWithParam<WaitKeys> {};
+
+// Each wait must take exactly its own keys: a key without a result that
+// ended a wait would leave the last keys untaken, and a key with a result
+// that did not would make the run poll on without end.
+TEST_P(KeyWaitsEndOnAKeyWithAResult, EachWaitTakesItsOwnKeys) {
+  const WaitKeys& keys = GetParam();
+  MemoryMachine machine;
+  machine.keys.assign(keys.first_wait.begin(), keys.first_wait.end());
+  machine.keys.insert(machine.keys.end(), keys.second_wait.begin(), keys.second_wait.end());
+  const prank_test::PrankRun run = run_prank_on(machine, std::nullopt);
+
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(machine.keys.empty()) << machine.keys.size() << " key(s) left untaken";
+  EXPECT_EQ(differences(golden("reveal.screen").image, run.at_end), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyWaitsEndOnAKeyWithAResult,
+    testing::Values(WaitKeys{"AltEnterThenACharacter", {alt_enter, {'a', 0x1E}}, {f1}},
+                    WaitKeys{"CtrlUpAndCtrlBreakThenUp", {f1}, {ctrl_up, ctrl_break, up}},
+                    WaitKeys{"GreyUpAndF12", {grey_up}, {alt_enter, f12}},
+                    WaitKeys{"CtrlCIsAnOrdinaryKey", {ctrl_c}, {ctrl_up, ctrl_c}}),
+    [](const testing::TestParamInfo<WaitKeys>& param) { return std::string(param.param.name); });
+
+TEST(Start, In40ColumnsTheIntroWrapsTheFakeScreenHas80AndThe40ColumnModeComesBack) {
+  console::DisplayFound found;
+  found.mode = {1, true, true, 40, 25};
+  MemoryMachine machine(found);
+  machine.clock = variant_0_clock;
+  const prank_test::PrankRun run = run_prank_on(machine);
+
+  EXPECT_EQ(run.status, 0);
+  ASSERT_EQ(run.at_polls.size(), 2U);
+  EXPECT_EQ(differences(golden("intro-40.screen").image, run.at_polls[0]), "");
+  EXPECT_EQ(differences(golden("fake-v0.screen").image, run.at_polls[1]), "");
+  EXPECT_EQ(differences(golden("end-40.screen").image, run.at_end), "");
+}
+
+TEST(Start, TheIntroIsTheSameWhateverThePreviousProgramLeftOnTheDisplay) {
+  console::DisplayFound found;
+  found.cursor_row = 24;  // the last row: the first screen operation scrolls
+  found.cursor_column = 17;
+  MemoryMachine machine(found);
+  for (console::Cell& cell : machine.cells) cell = {'#', 0x4E};
+  machine.palette[0] = 4;  // a palette left behind
+  machine.palette[7] = 62;
+  const prank_test::PrankRun run = run_prank_on(machine);
+
+  ASSERT_FALSE(run.at_polls.empty());
+  EXPECT_EQ(differences(golden("intro.screen").image, run.at_polls[0]), "");
+}
+
+TEST(Start, OnADisplayWithoutAPaletteTheFakeScreenGivesWayToTheErrorReport) {
+  console::DisplayFound found;
+  found.display_class = console::DisplayClass::NoPalette;
+  found.adapter = console::Adapter::Cga;
+  MemoryMachine machine(found);
+  const prank_test::PrankRun run = run_prank_on(machine);
+
+  EXPECT_EQ(run.status, 0);
+  const ScreenImage& end = run.at_end;
+  // The screen the fake screen's clear_screen left, then the report.
+  EXPECT_EQ(end.row_text(1), std::string(80, ' '));
+  const std::string report = "Illegal function call in module DIDIDUZE at address 1234:";
+  EXPECT_EQ(end.row_text(2).substr(0, report.size()), report);
+  EXPECT_EQ(end.row_text(2).substr(61), std::string(19, ' '));
+  EXPECT_EQ(end.row_text(3), std::string(80, ' '));
+  EXPECT_EQ(end.row_text(4).substr(0, 32), "Hit any key to return to system ");
+  EXPECT_EQ(end.cursor_row, 5);
+  EXPECT_EQ(end.cursor_column, 1);
+  EXPECT_TRUE(end.cursor_visible);
+}
+
+}  // namespace
