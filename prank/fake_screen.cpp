@@ -16,13 +16,13 @@ using console::TextView;
 void print_time_stamp() {
   console::move_cursor(13, 2);
   const console::ShortText time = console::time_text();
-  // 0 to 23, or 24 in the last half second of the day.
+  // 0 to 23, or 24 in the last half second of the day, which is midnight.
   int32_t hour = console::round_down(console::text_to_number(console::slice(time, 0, 2)));
-  TextView suffix = " a.m. ";
-  if (hour > 12) {
-    hour -= 12;
-    suffix = " p.m. ";
-  }
+  // On the 12-hour clock midnight and noon both read 12, midnight a.m. and
+  // noon p.m.
+  const TextView suffix = hour >= 12 && hour < 24 ? TextView(" p.m. ") : TextView(" a.m. ");
+  if (hour > 12) hour -= 12;
+  if (hour == 0) hour = 12;
   console::print_number(console::single_from_int(hour));
   console::print_text(": ");
   console::print_text(console::slice(time, 3, 2));

@@ -170,9 +170,11 @@ def time_stamp(clock):
     its trailing blank, ": ", the minute text, the half of the day."""
     text = time_text(clock)
     hour, minutes = int(text[0:2]), text[3:5]
-    suffix = " a.m. "
-    if hour > 12:
-        hour, suffix = hour - 12, " p.m. "
+    # The 12-hour clock: midnight (hour 0, or 24 in the day's last half
+    # second) is 12 a.m., noon 12 p.m.
+    suffix = " p.m. " if 12 <= hour < 24 else " a.m. "
+    hour = hour - 12 if hour > 12 else hour
+    hour = 12 if hour == 0 else hour
     return f" {hour} " + ": " + minutes + suffix
 
 
@@ -197,12 +199,12 @@ def check_time_stamp_examples():
     # minutes at 7-8, " p.m. " at 9-14 and the closing line at 15-59.
     assert time_stamp((15, 5, 0, 0)) == " 3 : 05 p.m. "
     assert 2 + len(time_stamp((15, 5, 0, 0))) + len(CLOSING) - 1 == 59
-    assert time_stamp((0, 7, 0, 0)) == " 0 : 07 a.m. "
+    assert time_stamp((0, 7, 0, 0)) == " 12 : 07 a.m. "
     assert time_stamp((9, 7, 0, 0)) == " 9 : 07 a.m. "
-    assert time_stamp((12, 7, 0, 0)) == " 12 : 07 a.m. "
+    assert time_stamp((12, 7, 0, 0)) == " 12 : 07 p.m. "
     assert time_stamp((13, 7, 0, 0)) == " 1 : 07 p.m. "
     assert time_stamp((23, 7, 0, 0)) == " 11 : 07 p.m. "
-    assert time_stamp((23, 59, 59, 50)) == " 12 : 00 p.m. "
+    assert time_stamp((23, 59, 59, 50)) == " 12 : 00 a.m. "
     assert time_text((9, 59, 59, 50)) == "10:00:00"
     # The seeds of the worked examples: 00:00:00.00 and 12:00:00.00.
     assert draws((0, 0, 0, 0)) == (12, 2)
