@@ -1,0 +1,135 @@
+#include "platform/terminal/colours.hpp"
+
+#include <array>
+
+namespace terminal {
+namespace {
+
+constexpr uint8_t two_thirds = 0xAA;
+constexpr uint8_t one_third = 0x55;
+
+constexpr uint8_t level(uint8_t colour, int strong_bit, int weak_bit) {
+  return static_cast<uint8_t>(((colour >> strong_bit) & 1 ? two_thirds : 0) +
+                              ((colour >> weak_bit) & 1 ? one_third : 0));
+}
+
+// The standard 16 colours, in the terminal's order (black, red, green,
+// yellow, blue, magenta, cyan, white, then the bright ones), as the PC
+// shows them.
+constexpr std::array<uint8_t, 16> ansi_as_ega = {0,  4,  2,  20, 1,  5,  3,  7,
+                                                 56, 60, 58, 62, 57, 61, 59, 63};
+
+// The levels of the 256-colour palette's 6x6x6 cube.
+constexpr std::array<int, 6> cube_levels = {0, 95, 135, 175, 215, 255};
+
+int square_distance(Rgb a, int r, int g, int b) {
+  const int dr = a.red - r, dg = a.green - g, db = a.blue - b;
+  return dr * dr + dg * dg + db * db;
+}
+
+uint32_t nearest_of_16(Rgb rgb) {
+  uint32_t best = 0;
+  int best_distance = 1 << 30;
+  for (uint32_t i = 0; i < ansi_as_ega.size(); ++i) {
+    const Rgb c = ega_rgb(ansi_as_ega[i]);
+    const int d = square_distance(rgb, c.red, c.green, c.blue);
+    if (d < best_distance) {
+      best_distance = d;
+      best = i;
+    }
+  }
+  return best;
+}
+
+int nearest_cube_level(int v) {
+  int best = 0;
+  for (int i = 1; i < 6; ++i) {
+    if ((v - cube_levels[i]) * (v - cube_levels[i]) <
+        (v - cube_levels[best]) * (v - cube_levels[best])) {
+      best = i;
+    }
+  }
+  return best;
+}
+
+// Entries 0-15 of the 256 palette are left out: terminals let users
+// redefine them, while the cube and the grey ramp are fixed.
+uint32_t nearest_of_256(Rgb rgb) {
+  const int r = nearest_cube_level(rgb.red), g = nearest_cube_level(rgb.green),
+            b = nearest_cube_level(rgb.blue);
+  uint32_t best = static_cast<uint32_t>(16 + 36 * r + 6 * g + b);
+  int best_distance = square_distance(rgb, cube_levels[r], cube_levels[g], cube_levels[b]);
+  for (int i = 0; i < 24; ++i) {
+    const int grey = 8 + 10 * i;
+    const int d = square_distance(rgb, grey, grey, grey);
+    if (d < best_distance) {
+      best_distance = d;
+      best = static_cast<uint32_t>(232 + i);
+    }
+  }
+  return best;
+}
+
+void append_number(std::string& out, uint32_t n) {
+  char digits[10];  // NOLINT(*-avoid-c-arrays)
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + n % 10);
+    n /= 10;
+  } while (n != 0);
+  while (count > 0) out.push_back(digits[--count]);
+}
+
+}  // namespace
+
+Rgb ega_rgb(uint8_t colour) {
+  return Rgb{level(colour, 2, 5), level(colour, 1, 4), level(colour, 0, 3)};
+}
+
+uint32_t terminal_colour(ColourDepth depth, uint8_t colour) {
+  const Rgb rgb = ega_rgb(colour & 63);
+  switch (depth) {
+    case ColourDepth::Direct:
+      return (uint32_t{rgb.red} << 16) | (uint32_t{rgb.green} << 8) | rgb.blue;
+    case ColourDepth::Indexed256:
+      return nearest_of_256(rgb);
+    case ColourDepth::Indexed16:
+      return nearest_of_16(rgb);
+    case ColourDepth::None:
+      break;
+  }
+  return 0;
+}
+
+int ega_colour_for_rgb(Rgb rgb) {
+  for (int c = 0; c < 64; ++c) {
+    if (ega_rgb(static_cast<uint8_t>(c)) == rgb) return c;
+  }
+  return -1;
+}
+
+void append_colour_parameters(std::string& out, ColourDepth depth, uint32_t value,
+                              bool background) {
+  switch (depth) {
+    case ColourDepth::Direct:
+      out += background ? "48;2;" : "38;2;";
+      append_number(out, value >> 16);
+      out.push_back(';');
+      append_number(out, (value >> 8) & 0xFF);
+      out.push_back(';');
+      append_number(out, value & 0xFF);
+      return;
+    case ColourDepth::Indexed256:
+      out += background ? "48;5;" : "38;5;";
+      append_number(out, value);
+      return;
+    case ColourDepth::Indexed16:
+      append_number(out,
+                    (value < 8 ? (background ? 40 : 30) : (background ? 100 : 90)) + value % 8);
+      return;
+    case ColourDepth::None:
+      return;
+  }
+}
+
+}  // namespace terminal

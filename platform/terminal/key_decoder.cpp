@@ -1,0 +1,301 @@
+#include "platform/terminal/key_decoder.hpp"
+
+#include "platform/terminal/glyphs.hpp"
+#include "platform/terminal/pc_keys.hpp"
+
+namespace terminal {
+namespace {
+
+constexpr uint8_t escape = 0x1B;
+constexpr console::KeyPress no_result{0, no_key_code};
+constexpr console::KeyPress escape_key{27, 1};
+
+bool is_final_byte(uint8_t b) { return b >= 0x40 && b <= 0x7E; }
+bool is_parameter_byte(uint8_t b) { return b >= 0x30 && b <= 0x3F; }
+bool is_intermediate_byte(uint8_t b) { return b >= 0x20 && b <= 0x2F; }
+
+// The xterm modifier parameter: 1 + (1 shift, 2 alt, 4 ctrl, 8 meta).
+Modifiers modifiers_from(int parameter) {
+  const int bits = parameter > 1 ? parameter - 1 : 0;
+  return Modifiers{(bits & 1) != 0, (bits & 10) != 0, (bits & 4) != 0};
+}
+
+// Final bytes shared by CSI and SS3: cursor keys, Home, End, F1-F4.
+std::optional<SpecialKey> key_for_final(uint8_t final_byte) {
+  switch (final_byte) {
+    case 'A':
+      return SpecialKey::Up;
+    case 'B':
+      return SpecialKey::Down;
+    case 'C':
+      return SpecialKey::Right;
+    case 'D':
+      return SpecialKey::Left;
+    case 'H':
+      return SpecialKey::Home;
+    case 'F':
+      return SpecialKey::End;
+    case 'P':
+      return SpecialKey::F1;
+    case 'Q':
+      return SpecialKey::F2;
+    case 'R':
+      return SpecialKey::F3;
+    case 'S':
+      return SpecialKey::F4;
+    default:
+      return std::nullopt;
+  }
+}
+
+// The number before '~' in CSI n ~.
+std::optional<SpecialKey> key_for_tilde(int number) {
+  switch (number) {
+    case 1:
+    case 7:
+      return SpecialKey::Home;
+    case 2:
+      return SpecialKey::Insert;
+    case 3:
+      return SpecialKey::Delete;
+    case 4:
+    case 8:
+      return SpecialKey::End;
+    case 5:
+      return SpecialKey::PageUp;
+    case 6:
+      return SpecialKey::PageDown;
+    case 11:
+      return SpecialKey::F1;
+    case 12:
+      return SpecialKey::F2;
+    case 13:
+      return SpecialKey::F3;
+    case 14:
+      return SpecialKey::F4;
+    case 15:
+      return SpecialKey::F5;
+    case 17:
+      return SpecialKey::F6;
+    case 18:
+      return SpecialKey::F7;
+    case 19:
+      return SpecialKey::F8;
+    case 20:
+      return SpecialKey::F9;
+    case 21:
+      return SpecialKey::F10;
+    case 23:
+      return SpecialKey::F11;
+    case 24:
+      return SpecialKey::F12;
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+void KeyDecoder::emit(console::KeyPress key) {
+  decoded_.push_back(key);
+  state_ = State::Ground;
+}
+
+bool KeyDecoder::take(console::KeyPress& key) {
+  if (decoded_.empty()) return false;
+  key = decoded_.front();
+  decoded_.pop_front();
+  return true;
+}
+
+void KeyDecoder::reset() {
+  state_ = State::Ground;
+  decoded_.clear();
+}
+
+std::optional<int64_t> KeyDecoder::deadline() const {
+  if (state_ == State::Ground) return std::nullopt;
+  return held_since_ + escape_timeout_ms;
+}
+
+void KeyDecoder::tick(int64_t now_ms) {
+  if (state_ != State::Ground && now_ms - held_since_ >= escape_timeout_ms) settle_held();
+}
+
+// The held bytes, cut short, become one key press.
+void KeyDecoder::settle_held() {
+  switch (state_) {
+    case State::Ground:
+      return;
+    case State::Escape:
+      emit(escape_key);
+      return;
+    case State::Csi:
+      emit(parameter_count_ == 0 && sequence_length_ == 2 ? alt_key_for_byte('[') : no_result);
+      return;
+    case State::Ss3:
+      emit(sequence_length_ == 2 ? alt_key_for_byte('O') : no_result);
+      return;
+    case State::CsiBracket:
+    case State::Utf8:
+      emit(no_result);
+      return;
+  }
+}
+
+void KeyDecoder::start_utf8(uint8_t lead, bool with_alt, int64_t now_ms) {
+  utf8_with_alt_ = with_alt;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    code_point_ = lead & 0x1F;
+    continuation_left_ = 1;
+    smallest_code_point_ = 0x80;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    code_point_ = lead & 0x0F;
+    continuation_left_ = 2;
+    smallest_code_point_ = 0x800;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    code_point_ = lead & 0x07;
+    continuation_left_ = 3;
+    smallest_code_point_ = 0x10000;
+  } else {
+    emit(no_result);  // not the first byte of any sequence
+    return;
+  }
+  state_ = State::Utf8;
+  held_since_ = now_ms;
+}
+
+void KeyDecoder::ground_byte(uint8_t byte, int64_t now_ms) {
+  if (byte == escape) {
+    state_ = State::Escape;
+    held_since_ = now_ms;
+    sequence_length_ = 1;
+  } else if (byte < 0x80) {
+    emit(key_for_byte(byte));
+  } else {
+    start_utf8(byte, false, now_ms);
+  }
+}
+
+void KeyDecoder::add_parameter_byte(uint8_t byte) {
+  if (byte >= '0' && byte <= '9') {
+    if (parameter_count_ == 0) parameter_count_ = 1;
+    int& p = parameters_[parameter_count_ - 1];
+    if (p < 10000) p = p * 10 + (byte - '0');
+  } else if (byte == ';') {
+    if (parameter_count_ == 0) parameter_count_ = 1;
+    if (parameter_count_ < max_parameters) {
+      parameters_[parameter_count_++] = 0;
+    } else {
+      private_marker_ = true;  // more parameters than any key sends
+    }
+  } else {
+    private_marker_ = true;  // '<', '=', '>', '?' or ':': not a key we know
+  }
+}
+
+void KeyDecoder::feed(uint8_t byte, int64_t now_ms) {
+  ++sequence_length_;
+  switch (state_) {
+    case State::Ground:
+      ground_byte(byte, now_ms);
+      return;
+
+    case State::Escape:
+      if (byte == '[' || byte == 'O') {
+        state_ = byte == '[' ? State::Csi : State::Ss3;
+        parameter_count_ = 0;
+        parameters_[0] = 0;
+        private_marker_ = false;
+      } else if (byte >= 0x80) {
+        start_utf8(byte, true, now_ms);
+      } else {
+        emit(alt_key_for_byte(byte));
+      }
+      return;
+
+    case State::Csi:
+      if (sequence_length_ == 3 && byte == '[') {
+        state_ = State::CsiBracket;  // the Linux console's F1-F5: ESC [ [ A-E
+      } else if (is_parameter_byte(byte)) {
+        add_parameter_byte(byte);
+      } else if (is_intermediate_byte(byte)) {
+        private_marker_ = true;
+      } else if (is_final_byte(byte)) {
+        finish_csi(byte);
+        return;
+      } else {
+        // A byte that cannot be part of the sequence: the sequence so far is
+        // one unknown key, and the byte starts afresh.
+        emit(no_result);
+        sequence_length_ = 1;
+        ground_byte(byte, now_ms);
+        return;
+      }
+      if (sequence_length_ >= max_sequence_length) emit(no_result);
+      return;
+
+    case State::CsiBracket:
+      if (byte >= 'A' && byte <= 'E') {
+        emit(special_key(static_cast<SpecialKey>(byte - 'A'), {}));
+      } else {
+        emit(no_result);
+      }
+      return;
+
+    case State::Ss3:
+      if (is_parameter_byte(byte)) {
+        add_parameter_byte(byte);
+        if (sequence_length_ >= max_sequence_length) emit(no_result);
+      } else if (is_final_byte(byte)) {
+        finish_ss3(byte);
+      } else {
+        emit(no_result);
+        sequence_length_ = 1;
+        ground_byte(byte, now_ms);
+      }
+      return;
+
+    case State::Utf8:
+      if ((byte & 0xC0) != 0x80) {
+        emit(no_result);
+        sequence_length_ = 1;
+        ground_byte(byte, now_ms);
+        return;
+      }
+      code_point_ = (code_point_ << 6) | (byte & 0x3F);
+      if (--continuation_left_ == 0) {
+        const int code = code_point_ < smallest_code_point_ ? -1 : code_for_code_point(code_point_);
+        if (utf8_with_alt_ || code < 0) {
+          emit(no_result);
+        } else {
+          emit(console::KeyPress{static_cast<uint8_t>(code), 0});
+        }
+      }
+      return;
+  }
+}
+
+void KeyDecoder::finish_csi(uint8_t final_byte) {
+  const Modifiers modifiers = modifiers_from(parameter_count_ >= 2 ? parameters_[1] : 1);
+  std::optional<SpecialKey> key;
+  if (!private_marker_) {
+    if (final_byte == '~') {
+      key = key_for_tilde(parameter_count_ >= 1 ? parameters_[0] : 0);
+    } else if (final_byte == 'Z' && parameter_count_ == 0) {
+      emit(console::KeyPress{0, 15});  // Shift+Tab
+      return;
+    } else if (parameter_count_ == 0 || parameters_[0] == 1) {
+      key = key_for_final(final_byte);
+    }
+  }
+  emit(key ? special_key(*key, modifiers) : no_result);
+}
+
+void KeyDecoder::finish_ss3(uint8_t final_byte) {
+  const std::optional<SpecialKey> key = private_marker_ ? std::nullopt : key_for_final(final_byte);
+  const int modifier = parameter_count_ >= 1 ? parameters_[parameter_count_ - 1] : 1;
+  emit(key ? special_key(*key, modifiers_from(modifier)) : no_result);
+}
+
+}  // namespace terminal

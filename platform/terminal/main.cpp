@@ -1,0 +1,36 @@
+// quibbletrap on a POSIX terminal: the console and the prank drawn on the
+// controlling terminal.
+#include <fcntl.h>
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "console/program.hpp"
+#include "platform/terminal/capabilities.hpp"
+#include "platform/terminal/terminal_machine.hpp"
+#include "prank/prank.hpp"
+
+int main() {
+  std::setlocale(LC_CTYPE, "");
+  const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+
+  // The controlling terminal, so the screen still works with standard
+  // output redirected.
+  const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0 || isatty(fd) == 0) {
+    std::fprintf(stderr, "quibbletrap: needs a terminal to draw on (/dev/tty: %s)\n",
+                 std::strerror(fd < 0 ? errno : ENOTTY));
+    return EXIT_FAILURE;
+  }
+  const char* colorterm = std::getenv("COLORTERM");
+  const terminal::Capabilities capabilities = terminal::choose_capabilities(
+      terminal::read_terminfo(std::getenv("TERM")), colorterm != nullptr ? colorterm : "", utf8);
+
+  static terminal::TerminalMachine machine(fd, capabilities);
+  console::start_program(machine, prank::run_prank);
+}

@@ -1,0 +1,134 @@
+#include "platform/terminal/signals.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+
+namespace terminal {
+namespace {
+
+volatile sig_atomic_t terminate_signal = 0;
+volatile sig_atomic_t suspend_requested = 0;
+volatile sig_atomic_t resume_seen = 0;
+volatile sig_atomic_t resize_seen = 0;
+
+int wake_pipe[2] = {-1, -1};  // NOLINT(*-avoid-c-arrays)
+
+// Read by the crash handler; written once before it is installed.
+int crash_fd = -1;
+termios crash_termios{};
+
+constexpr std::array<int, 4> terminating = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
+constexpr std::array<int, 5> crashing = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+
+void wake() {
+  const int saved_errno = errno;
+  const char byte = 0;
+  [[maybe_unused]] const ssize_t ignored = write(wake_pipe[1], &byte, 1);
+  errno = saved_errno;
+}
+
+extern "C" void on_terminate(int signal) {
+  terminate_signal = signal;
+  wake();
+}
+
+extern "C" void on_suspend(int) {
+  suspend_requested = 1;
+  wake();
+}
+
+extern "C" void on_continue(int) {
+  resume_seen = 1;
+  wake();
+}
+
+extern "C" void on_resize(int) {
+  resize_seen = 1;
+  wake();
+}
+
+extern "C" void on_crash(int signal) {
+  if (crash_fd >= 0) {
+    tcsetattr(crash_fd, TCSANOW, &crash_termios);
+    [[maybe_unused]] const ssize_t ignored =
+        write(crash_fd, crash_hand_back, sizeof crash_hand_back - 1);
+  }
+  ::signal(signal, SIG_DFL);
+  raise(signal);
+}
+
+void install(int signal, void (*handler)(int), UndoStack& undo) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  if (handler == on_crash) action.sa_flags |= SA_RESETHAND | SA_NODEFER;
+  struct sigaction previous {};
+  if (sigaction(signal, &action, &previous) != 0) return;
+  undo.push([signal, previous] { sigaction(signal, &previous, nullptr); });
+}
+
+}  // namespace
+
+void install_signal_handlers(UndoStack& undo, int terminal_fd, const termios& found) {
+  if (wake_pipe[0] < 0 && pipe(wake_pipe) == 0) {
+    for (const int fd : wake_pipe) {
+      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+      fcntl(fd, F_SETFD, FD_CLOEXEC);
+    }
+  }
+  crash_termios = found;
+  crash_fd = terminal_fd;
+  undo.push([] { crash_fd = -1; });
+  for (const int s : terminating) install(s, on_terminate, undo);
+  for (const int s : crashing) install(s, on_crash, undo);
+  install(SIGTSTP, on_suspend, undo);
+  install(SIGCONT, on_continue, undo);
+  install(SIGWINCH, on_resize, undo);
+  // A hung-up terminal must not kill the process before it cleans up.
+  install(SIGPIPE, SIG_IGN, undo);
+}
+
+int signal_wake_fd() { return wake_pipe[0]; }
+
+PendingSignals take_pending_signals() {
+  std::array<char, 64> drain{};
+  while (wake_pipe[0] >= 0 && read(wake_pipe[0], drain.data(), drain.size()) > 0) {
+  }
+  PendingSignals pending;
+  pending.terminate = terminate_signal;
+  pending.suspend = suspend_requested != 0;
+  pending.resumed = resume_seen != 0;
+  pending.resized = resize_seen != 0;
+  suspend_requested = 0;
+  resume_seen = 0;
+  resize_seen = 0;
+  return pending;
+}
+
+void die_by_signal(int signal) {
+  ::signal(signal, SIG_DFL);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signal);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(signal);
+  std::_Exit(128 + signal);
+}
+
+void stop_process() {
+  struct sigaction stop_default {};
+  stop_default.sa_handler = SIG_DFL;
+  sigemptyset(&stop_default.sa_mask);
+  struct sigaction previous {};
+  sigaction(SIGTSTP, &stop_default, &previous);
+  raise(SIGTSTP);  // stops here until continued
+  sigaction(SIGTSTP, &previous, nullptr);
+}
+
+}  // namespace terminal

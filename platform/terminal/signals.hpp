@@ -1,0 +1,42 @@
+// Signals during a run. Handlers only set a flag and write to a self-pipe,
+// except for crash signals, whose handler restores the terminal with
+// async-signal-safe calls and re-raises the signal.
+#pragma once
+
+#include <termios.h>
+
+#include "platform/terminal/undo_stack.hpp"
+
+namespace terminal {
+
+struct PendingSignals {
+  int terminate = 0;     // SIGTERM, SIGHUP, SIGINT or SIGQUIT: end the run
+  bool suspend = false;  // SIGTSTP: give the terminal back and stop
+  bool resumed = false;  // SIGCONT: take the terminal again and repaint
+  bool resized = false;  // SIGWINCH
+};
+
+// Installs the handlers; `undo` gets their removal. The crash handler
+// restores `terminal_fd` to `found` and writes the hand-back sequence to it.
+void install_signal_handlers(UndoStack& undo, int terminal_fd, const termios& found);
+
+// The read end of the self-pipe: readable while a signal waits to be taken.
+int signal_wake_fd();
+
+// Takes the signals that arrived since the last call.
+PendingSignals take_pending_signals();
+
+// Ends the process by `signal` with its default action, as if it had
+// never been caught. For use after the terminal was given back.
+[[noreturn]] void die_by_signal(int signal);
+
+// Stops the process as SIGTSTP's default action would; returns once it is
+// continued.
+void stop_process();
+
+// What hands the terminal back after a crash: colours reset, cursor shown
+// in the terminal's own shape.
+inline constexpr char crash_hand_back[] =
+    "\x1b[0m\x1b[?25h\x1b[0 q\r\n";  // NOLINT(*-avoid-c-arrays)
+
+}  // namespace terminal

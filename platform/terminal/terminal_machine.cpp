@@ -1,0 +1,375 @@
+#include "platform/terminal/terminal_machine.hpp"
+
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/terminal/signals.hpp"
+
+extern "C" const char __executable_start[];  // NOLINT: provided by the linker
+
+namespace terminal {
+namespace {
+
+// Empty polls in a row before a poll may wait on the terminal.
+constexpr int polls_before_waiting = 64;
+// The longest such wait; a byte arriving ends it at once.
+constexpr int longest_poll_wait_ms = 20;
+// The key prompt's pause: 200 x 1000 idle steps, a sleep every 1000.
+constexpr uint32_t idle_steps_per_sleep = 1000;
+constexpr long idle_sleep_ns = 1'500'000;
+
+constexpr uint16_t code_base_paragraph = 0x1000;
+
+int64_t monotonic_ms() {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
+
+bool read_one_byte(int fd, uint8_t& byte) {
+  for (;;) {
+    const ssize_t n = read(fd, &byte, 1);
+    if (n == 1) return true;
+    if (n < 0 && errno == EINTR) continue;
+    return false;
+  }
+}
+
+bool readable_now(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  return poll(&p, 1, 0) > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+}
+
+}  // namespace
+
+TerminalMachine::TerminalMachine(int terminal_fd, const Capabilities& capabilities)
+    : fd_(terminal_fd),
+      capabilities_(capabilities),
+      renderer_(RenderOptions{capabilities.depth, capabilities.utf8,
+                              capabilities.erase_uses_background}) {
+  struct stat info {};
+  if (fstat(fd_, &info) == 0) terminal_device_ = info.st_rdev;
+  tty_mode_.read_found(fd_);
+  install_signal_handlers(undo_, fd_, tty_mode_.found());
+  tty_mode_.enter_raw(undo_);
+  read_terminal_size();
+}
+
+TerminalMachine::~TerminalMachine() { hand_back(); }
+
+void TerminalMachine::hand_back() {
+  if (handed_back_) return;
+  handed_back_ = true;
+  if (dirty_) renderer_.render(screen_, output_);
+  dirty_ = false;
+  renderer_.append_hand_back(screen_, output_);
+  write_terminal(output_);
+  output_.clear();
+  flush_stdout();
+  undo_.run();
+}
+
+void TerminalMachine::read_terminal_size() {
+  winsize size{};
+  if (ioctl(fd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    renderer_.resize(size.ws_row, size.ws_col);
+  } else {
+    renderer_.resize(24, 80);
+  }
+  changed();
+}
+
+void TerminalMachine::write_terminal(const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd_, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else {
+      return;  // the terminal is gone: nothing more can be shown
+    }
+  }
+}
+
+void TerminalMachine::flush() {
+  if (handed_back_) return;
+  if (dirty_) {
+    renderer_.render(screen_, output_);
+    dirty_ = false;
+  }
+  if (!output_.empty()) {
+    write_terminal(output_);
+    output_.clear();
+  }
+}
+
+void TerminalMachine::flush_stdout() {
+  size_t done = 0;
+  while (done < stdout_bytes_.size()) {
+    const ssize_t n =
+        write(STDOUT_FILENO, stdout_bytes_.data() + done, stdout_bytes_.size() - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+    } else if (!(n < 0 && errno == EINTR)) {
+      break;
+    }
+  }
+  stdout_bytes_.clear();
+}
+
+void TerminalMachine::service_signals() {
+  const PendingSignals pending = take_pending_signals();
+  if (pending.terminate != 0) {
+    hand_back();
+    die_by_signal(pending.terminate);
+  }
+  bool resumed = pending.resumed;
+  if (pending.suspend) {
+    flush();
+    std::string bytes;
+    renderer_.append_hand_back(screen_, bytes);
+    write_terminal(bytes);
+    tty_mode_.restore_found();
+    stop_process();
+    resumed = true;
+  }
+  if (resumed) {
+    tty_mode_.reapply_raw();
+    renderer_.invalidate();
+    changed();
+  }
+  if (resumed || pending.resized) read_terminal_size();
+  flush();
+}
+
+bool TerminalMachine::wait_readable(int fd, int timeout_ms) {
+  for (;;) {
+    std::array<pollfd, 2> fds = {pollfd{fd, POLLIN, 0}, pollfd{signal_wake_fd(), POLLIN, 0}};
+    const int n = poll(fds.data(), fds[1].fd >= 0 ? 2 : 1, timeout_ms);
+    if (n < 0 && errno == EINTR) {
+      service_signals();
+      continue;
+    }
+    if (n <= 0) return false;
+    if ((fds[1].revents & POLLIN) != 0) service_signals();
+    if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) return true;
+    if (timeout_ms >= 0) return false;  // a signal ended a bounded wait early
+  }
+}
+
+bool TerminalMachine::decode_waiting_bytes(console::KeyPress& key) {
+  uint8_t byte = 0;
+  while (readable_now(fd_) && read_one_byte(fd_, byte)) {
+    decoder_.feed(byte, monotonic_ms());
+    if (decoder_.take(key)) return true;
+  }
+  decoder_.tick(monotonic_ms());
+  return decoder_.take(key);
+}
+
+// --- display -----------------------------------------------------------------
+
+console::DisplayFound TerminalMachine::display_found() {
+  console::DisplayFound found;
+  found.display_class = display_class();
+  found.adapter =
+      capabilities_.depth == ColourDepth::None ? console::Adapter::Cga : console::Adapter::Vga;
+  found.mode = console::DisplayMode{3, true, true, 80, 25};
+  // The terminal is never asked where its cursor is: the screen starts at
+  // the top-left.
+  found.cursor_row = 0;
+  found.cursor_column = 0;
+  found.cursor_start = 6;
+  found.cursor_stop = 7;
+  return found;
+}
+
+console::DisplayClass TerminalMachine::display_class() {
+  return capabilities_.depth == ColourDepth::None ? console::DisplayClass::NoPalette
+                                                  : console::DisplayClass::Colour64;
+}
+
+void TerminalMachine::set_mode(const console::DisplayMode& mode) {
+  const int columns = mode.columns <= 40 ? 40 : 80;
+  const int rows = std::clamp<int>(mode.rows, 1, 60);
+  screen_.reset(columns, rows);
+  renderer_.invalidate();
+  changed();
+}
+
+void TerminalMachine::write_cells(uint8_t row, uint8_t column, const uint8_t* codes, uint8_t count,
+                                  console::TextAttribute attribute) {
+  screen_.write(row, column, codes, count, attribute);
+  changed();
+}
+
+void TerminalMachine::fill_rows(uint8_t first, uint8_t last, console::TextAttribute attribute) {
+  screen_.fill_rows(first, last, attribute);
+  changed();
+}
+
+void TerminalMachine::scroll_up(uint8_t first, uint8_t last, console::TextAttribute attribute) {
+  screen_.scroll_up(first, last, attribute);
+  changed();
+}
+
+console::Cell TerminalMachine::read_cell(uint8_t row, uint8_t column) {
+  return screen_.cell(row, column);
+}
+
+void TerminalMachine::set_palette_entry(uint8_t index, uint8_t colour) {
+  screen_.palette[index & 15] = colour & 63;
+  changed();
+}
+
+// The border is always black on a terminal: it is the rest of the window.
+void TerminalMachine::set_palette(const uint8_t (&entries)[16],
+                                  uint8_t) {  // NOLINT(*-avoid-c-arrays)
+  for (size_t i = 0; i < 16; ++i) screen_.palette[i] = entries[i] & 63;
+  changed();
+}
+
+void TerminalMachine::place_cursor(uint8_t row, uint8_t column) {
+  screen_.cursor.row = row;
+  screen_.cursor.column = column;
+  changed();
+}
+
+void TerminalMachine::shape_cursor(uint8_t start, uint8_t stop, bool visible) {
+  screen_.cursor.start = start;
+  screen_.cursor.stop = stop;
+  screen_.cursor.visible = visible;
+  changed();
+}
+
+void TerminalMachine::show_page(uint8_t) {}
+
+void TerminalMachine::beep() { output_.push_back('\a'); }
+
+// --- keyboard ----------------------------------------------------------------
+
+bool TerminalMachine::take_key(console::KeyPress& key) {
+  flush();
+  service_signals();
+  if (decoder_.take(key) || decode_waiting_bytes(key)) {
+    empty_polls_ = 0;
+    return true;
+  }
+  if (++empty_polls_ < polls_before_waiting) return false;
+  // A long run of empty polls: the program is waiting for a key. Sleep on
+  // the terminal until a byte comes, a signal arrives or a held ESC is due.
+  int timeout = longest_poll_wait_ms;
+  if (const auto due = decoder_.deadline()) {
+    timeout = static_cast<int>(std::clamp<int64_t>(*due - monotonic_ms(), 0, timeout));
+  }
+  wait_readable(fd_, timeout);
+  if (decode_waiting_bytes(key)) {
+    empty_polls_ = 0;
+    return true;
+  }
+  return false;
+}
+
+void TerminalMachine::discard_keys() {
+  decoder_.reset();
+  tcflush(fd_, TCIFLUSH);
+}
+
+void TerminalMachine::wait_key() {
+  flush();
+  console::KeyPress key;
+  while (!decode_waiting_bytes(key)) {
+    const auto due = decoder_.deadline();
+    const int timeout = due ? static_cast<int>(std::max<int64_t>(*due - monotonic_ms(), 0)) : -1;
+    wait_readable(fd_, timeout);
+  }
+}
+
+// --- clock and streams -------------------------------------------------------
+
+console::ClockReading TerminalMachine::read_clock() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  tm local{};
+  localtime_r(&now.tv_sec, &local);
+  return console::ClockReading{static_cast<uint8_t>(local.tm_hour),
+                               static_cast<uint8_t>(local.tm_min),
+                               static_cast<uint8_t>(std::min(local.tm_sec, 59)),
+                               static_cast<uint8_t>(now.tv_nsec / 10'000'000)};
+}
+
+bool TerminalMachine::is_this_terminal(int fd) const {
+  struct stat info {};
+  return isatty(fd) != 0 && fstat(fd, &info) == 0 && info.st_rdev == terminal_device_;
+}
+
+bool TerminalMachine::stdin_is_console() { return is_this_terminal(STDIN_FILENO); }
+
+bool TerminalMachine::stdout_is_console() { return is_this_terminal(STDOUT_FILENO); }
+
+int TerminalMachine::read_stdin_byte() {
+  flush();
+  flush_stdout();
+  for (;;) {
+    if (!wait_readable(STDIN_FILENO, -1)) continue;
+    uint8_t byte = 0;
+    const ssize_t n = read(STDIN_FILENO, &byte, 1);
+    if (n == 1) return byte;
+    if (n == 0) return -1;
+    if (errno != EINTR && errno != EAGAIN) return -1;  // unreadable input ends it, as its end does
+  }
+}
+
+void TerminalMachine::write_stdout(uint8_t code) {
+  flush();  // the screen is complete before the report goes out
+  stdout_bytes_.push_back(static_cast<char>(code));
+}
+
+// --- system ------------------------------------------------------------------
+
+console::SystemVersion TerminalMachine::version() { return console::SystemVersion{7, 10}; }
+
+bool TerminalMachine::break_checking() { return tty_mode_.key_signals_found(); }
+
+void TerminalMachine::set_break_checking(bool on) { tty_mode_.set_key_signals(on); }
+
+// The signal handlers are installed for the whole life of the machine, so
+// these have nothing left to do.
+void TerminalMachine::take_over_handlers() {}
+void TerminalMachine::give_back_handlers() {}
+
+void TerminalMachine::idle() {
+  if (++idle_steps_ % idle_steps_per_sleep != 0) return;
+  flush();
+  service_signals();
+  const timespec pause{0, idle_sleep_ns};
+  nanosleep(&pause, nullptr);
+}
+
+uint16_t TerminalMachine::code_base() { return code_base_paragraph; }
+
+// The position within the program's own code, so it is the same in every run
+// whatever address the code was loaded at.
+uint16_t TerminalMachine::code_offset(const void* return_address) {
+  const auto address = reinterpret_cast<uintptr_t>(return_address);    // NOLINT(*-reinterpret-cast)
+  const auto start = reinterpret_cast<uintptr_t>(__executable_start);  // NOLINT(*-reinterpret-cast)
+  return static_cast<uint16_t>(address - start);
+}
+
+void TerminalMachine::exit_process(uint8_t status, bool with_status) {
+  hand_back();
+  std::exit(with_status ? status : 0);
+}
+
+}  // namespace terminal

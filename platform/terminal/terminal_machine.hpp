@@ -1,0 +1,103 @@
+// A POSIX terminal as the console's machine. The machine keeps the cells and
+// the palette itself and paints them on the controlling terminal, one write
+// per screen update; it reads the keyboard in raw mode through the key
+// decoder. Everything it changes is given back when the run ends, however
+// it ends.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+
+#include "console/platform.hpp"
+#include "platform/terminal/capabilities.hpp"
+#include "platform/terminal/key_decoder.hpp"
+#include "platform/terminal/renderer.hpp"
+#include "platform/terminal/text_screen.hpp"
+#include "platform/terminal/tty_mode.hpp"
+#include "platform/terminal/undo_stack.hpp"
+
+namespace terminal {
+
+class TerminalMachine final : public console::Platform {
+ public:
+  // Takes over the terminal open on `terminal_fd` (which must be a
+  // terminal): signal handlers, then raw mode, each with its undo.
+  TerminalMachine(int terminal_fd, const Capabilities& capabilities);
+  ~TerminalMachine();
+  TerminalMachine(const TerminalMachine&) = delete;
+  TerminalMachine& operator=(const TerminalMachine&) = delete;
+
+  // Paints what changed, then gives the terminal back exactly as found.
+  // Safe to call more than once.
+  void hand_back();
+
+  // --- Platform ------------------------------------------------------------
+  console::DisplayFound display_found() override;
+  console::DisplayClass display_class() override;
+  void set_mode(const console::DisplayMode& mode) override;
+  void write_cells(uint8_t row, uint8_t column, const uint8_t* codes, uint8_t count,
+                   console::TextAttribute attribute) override;
+  void fill_rows(uint8_t first, uint8_t last, console::TextAttribute attribute) override;
+  void scroll_up(uint8_t first, uint8_t last, console::TextAttribute attribute) override;
+  console::Cell read_cell(uint8_t row, uint8_t column) override;
+  void set_palette_entry(uint8_t index, uint8_t colour) override;
+  void set_palette(const uint8_t (&entries)[16],
+                   uint8_t border) override;  // NOLINT(*-avoid-c-arrays)
+  void place_cursor(uint8_t row, uint8_t column) override;
+  void shape_cursor(uint8_t start, uint8_t stop, bool visible) override;
+  void show_page(uint8_t page) override;
+  void beep() override;
+  bool take_key(console::KeyPress& key) override;
+  void discard_keys() override;
+  void wait_key() override;
+  console::ClockReading read_clock() override;
+  bool stdin_is_console() override;
+  bool stdout_is_console() override;
+  int read_stdin_byte() override;
+  void write_stdout(uint8_t code) override;
+  console::SystemVersion version() override;
+  bool break_checking() override;
+  void set_break_checking(bool on) override;
+  void take_over_handlers() override;
+  void give_back_handlers() override;
+  void idle() override;
+  uint16_t code_base() override;
+  uint16_t code_offset(const void* return_address) override;
+  [[noreturn]] void exit_process(uint8_t status, bool with_status) override;
+
+ private:
+  void changed() { dirty_ = true; }
+  // Paints the pending screen update and writes it in one call.
+  void flush();
+  void flush_stdout();
+  void write_terminal(const std::string& bytes);
+  // Acts on the signals that arrived: ends, suspends, repaints.
+  void service_signals();
+  void read_terminal_size();
+  // Waits until `fd` is readable or `timeout_ms` passes (-1: no limit),
+  // acting on signals meanwhile; true when `fd` is readable.
+  bool wait_readable(int fd, int timeout_ms);
+  // Feeds the decoder with the bytes waiting on the terminal, one at a time,
+  // until a key press comes out or none is left: never more than it needs.
+  bool decode_waiting_bytes(console::KeyPress& key);
+  bool is_this_terminal(int fd) const;
+
+  int fd_;
+  Capabilities capabilities_;
+  dev_t terminal_device_ = 0;
+  TtyMode tty_mode_;
+  UndoStack undo_;
+  TextScreen screen_;
+  Renderer renderer_;
+  KeyDecoder decoder_;
+  std::string output_;
+  std::string stdout_bytes_;
+  bool dirty_ = false;
+  bool handed_back_ = false;
+  int empty_polls_ = 0;
+  uint32_t idle_steps_ = 0;
+};
+
+}  // namespace terminal

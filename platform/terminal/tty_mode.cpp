@@ -1,0 +1,53 @@
+#include "platform/terminal/tty_mode.hpp"
+
+#include <cerrno>
+
+namespace terminal {
+namespace {
+
+// TCSANOW: keys typed before the program started stay waiting.
+void apply(int fd, const termios& mode) {
+  while (tcsetattr(fd, TCSANOW, &mode) != 0 && errno == EINTR) {
+  }
+}
+
+}  // namespace
+
+termios raw_mode_of(const termios& found) {
+  termios raw = found;
+  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
+                                        IXON | IXOFF);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+  raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  raw.c_cflag |= CS8;
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  return raw;
+}
+
+bool TtyMode::read_found(int fd) {
+  fd_ = fd;
+  if (tcgetattr(fd, &found_) != 0) return false;
+  raw_ = raw_mode_of(found_);
+  return true;
+}
+
+void TtyMode::enter_raw(UndoStack& undo) {
+  apply(fd_, raw_);
+  undo.push([this] { restore_found(); });
+}
+
+void TtyMode::reapply_raw() { apply(fd_, raw_); }
+
+void TtyMode::set_key_signals(bool on) {
+  if (on) {
+    raw_.c_lflag |= ISIG;
+  } else {
+    raw_.c_lflag &= ~static_cast<tcflag_t>(ISIG);
+  }
+  apply(fd_, raw_);
+}
+
+void TtyMode::restore_found() const { apply(fd_, found_); }
+
+}  // namespace terminal

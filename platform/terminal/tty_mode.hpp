@@ -1,0 +1,39 @@
+// The terminal's line discipline: raw mode for the run, and the setting
+// found at start, which is always put back exactly.
+#pragma once
+
+#include <termios.h>
+
+#include "platform/terminal/undo_stack.hpp"
+
+namespace terminal {
+
+// termios as found, with raw input: no echo, no canonical input, no flow
+// control, no translation of CR, bytes as they come. Signals from keys stay
+// as found; break checking switches them separately.
+termios raw_mode_of(const termios& found);
+
+class TtyMode {
+ public:
+  // Reads the setting of `fd`; false when `fd` is not a terminal.
+  bool read_found(int fd);
+  const termios& found() const { return found_; }
+
+  // Enters raw mode, without discarding keys typed ahead, and registers
+  // the return to the setting found.
+  void enter_raw(UndoStack& undo);
+  // Raw mode again after the terminal was given back (a suspend).
+  void reapply_raw();
+  // Signals from keys (Ctrl+C, Ctrl+Z, Ctrl+\) on or off.
+  void set_key_signals(bool on);
+  bool key_signals_found() const { return (found_.c_lflag & ISIG) != 0; }
+  // The setting found, as the undo puts it back.
+  void restore_found() const;
+
+ private:
+  int fd_ = -1;
+  termios found_{};
+  termios raw_{};
+};
+
+}  // namespace terminal
