@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "tests/prank/golden_cases.hpp"
 #include "tests/prank/prank_run.hpp"
 
 namespace {
@@ -18,8 +20,13 @@ using support::differences;
 using support::MemoryMachine;
 using support::ScreenImage;
 
-// A start whose seed draws variant 0 (tests/prank/golden/cases).
-constexpr console::ClockReading variant_0_clock{8, 0, 0, 0};
+// A start whose seed draws the fake screen of variant 0.
+console::ClockReading variant_0_clock() {
+  for (const support::FakeScreenCase& c : support::load_fake_screen_cases()) {
+    if (c.fixture == "fake-v0.screen") return c.clock;
+  }
+  throw std::runtime_error("fake-v0.screen is not in the index");
+}
 
 // The fake screen as it stays after a run that ends on it: the shutdown puts
 // the palette back to its defaults, so colour 0 shows black again.
@@ -46,7 +53,7 @@ TEST(RedirectedInput, EmptyInputEndsTheRunAtTheFirstWait) {
 
 TEST(RedirectedInput, OneByteEndsTheRunAtTheSecondWaitWithoutTheReveal) {
   MemoryMachine machine;
-  machine.clock = variant_0_clock;
+  machine.clock = variant_0_clock();
   machine.stdin_bytes = "\r";
   const prank_test::PrankRun run = run_prank_on(machine);
 
@@ -57,7 +64,7 @@ TEST(RedirectedInput, OneByteEndsTheRunAtTheSecondWaitWithoutTheReveal) {
 
 TEST(KeyWaits, ASecondKeyTypedAheadShowsTheRevealAsSoonAsTheFakeScreenIsComplete) {
   MemoryMachine machine;
-  machine.clock = variant_0_clock;
+  machine.clock = variant_0_clock();
   machine.keys = {{'a', 0x1E}, {'b', 0x30}};
   const prank_test::PrankRun run = run_prank_on(machine, std::nullopt);
 
@@ -113,7 +120,7 @@ TEST(Start, In40ColumnsTheIntroWrapsTheFakeScreenHas80AndThe40ColumnModeComesBac
   console::DisplayFound found;
   found.mode = {1, true, true, 40, 25};
   MemoryMachine machine(found);
-  machine.clock = variant_0_clock;
+  machine.clock = variant_0_clock();
   const prank_test::PrankRun run = run_prank_on(machine);
 
   EXPECT_EQ(run.status, 0);
