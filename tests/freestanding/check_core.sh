@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Compiles every source of console/ and prank/ the way the DOS build does:
+# Compiles every source of console/ and prank/ the way the DOS build does,
+# for a plain 386 (so no vector instructions either):
 # 16-bit, freestanding, with no header but the compiler's own <stdint.h> and
 # <stddef.h>. Fails on a compile error, on any floating-point instruction, on
 # a call into a 64-bit division or soft-float helper (there is no 16-bit
@@ -12,7 +13,7 @@ compiler_include=$("$cxx" -print-file-name=include)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-flags=(-std=c++20 -m16 -Os -ffreestanding -fno-exceptions -fno-rtti -nostdlib -fno-pie
+flags=(-std=c++20 -m16 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti -nostdlib -fno-pie
        -fno-asynchronous-unwind-tables -nostdinc -isystem "$compiler_include" -I "$root"
        -Wall -Wextra -Werror)
 # x87 mnemonics all start with f (fld, fstp, fimul, fnstcw, fwait ...); SSE
