@@ -1,1 +1,103 @@
-// placeholder
+#include "console/program.hpp"
+
+#include "console/state.hpp"
+#include "console/teletype.hpp"
+
+namespace console {
+namespace {
+
+constexpr uint16_t pause_rounds = 200;
+constexpr uint16_t pause_steps_per_round = 1000;
+
+bool version_below(const SystemVersion& version, uint8_t major, uint8_t minor) {
+  return version.major < major || (version.major == major && version.minor < minor);
+}
+
+// Systems before 2.0 take no exit status; those before 2.10 get a refusal.
+void check_version() {
+  Platform& platform = machine();
+  const SystemVersion version = platform.version();
+  if (version_below(version, 2, 0)) platform.exit_process(0, false);
+  if (version_below(version, 2, 10)) {
+    adopt_display();  // where the system's output lands; the screen is not touched
+    state.saved.stdout_is_console = platform.stdout_is_console();
+    system_line_break();
+    system_write("Requires DOS 2.10 or later");
+    system_line_break();
+    platform.exit_process(0, true);
+  }
+}
+
+void write_hex4(uint16_t value) {
+  for (int shift = 12; shift >= 0; shift -= 4) {
+    const uint8_t digit = (value >> shift) & 15;
+    system_write(static_cast<uint8_t>(digit < 10 ? '0' + digit : 'A' + digit - 10));
+  }
+}
+
+void key_prompt() {
+  Platform& platform = machine();
+  system_line_break();
+  system_write("Hit any key to return to system");
+  for (uint16_t round = 0; round < pause_rounds; ++round) {
+    for (uint16_t step = 0; step < pause_steps_per_round; ++step) platform.idle();
+  }
+  platform.discard_keys();
+  platform.wait_key();
+  system_line_break();
+}
+
+[[noreturn]] void shut_down(bool after_error) {
+  Platform& platform = machine();
+  const SavedConsoleState& saved = state.saved;
+  if (after_error && saved.stdin_is_console && saved.stdout_is_console) key_prompt();
+  if (saved.screen_used) restore_display();
+  platform.give_back_handlers();
+  platform.set_break_checking(saved.break_checking);
+  platform.exit_process(0, true);
+  __builtin_unreachable();  // GCC does not carry [[noreturn]] through a virtual call
+}
+
+}  // namespace
+
+void start_program(Platform& platform, void (*program)()) {
+  state = ConsoleState{};
+  state.platform = &platform;
+  check_version();
+  platform.take_over_handlers();
+  adopt_display();
+  state.saved.stdin_is_console = platform.stdin_is_console();
+  state.saved.stdout_is_console = platform.stdout_is_console();
+  state.saved.break_checking = platform.break_checking();
+  platform.set_break_checking(false);
+  program();
+  end_program();
+}
+
+void end_program() { shut_down(false); }
+
+void report_run_time_error(const RunTimeError& error) {
+  system_line_break();
+  system_write(error_message(error.number));
+  system_write(" in ");
+  system_write("module ");
+  system_write(module_name);
+  system_write(" at address ");
+  write_hex4(error.code_base);
+  system_write(':');
+  write_hex4(error.position);
+  system_line_break();
+  shut_down(true);
+}
+
+const char* error_message(uint8_t number) {
+  if (number == illegal_function_call) return "Illegal function call";
+  return "Unprintable error";
+}
+
+void raise_error(uint8_t number, const void* return_address) {
+  Platform& platform = machine();
+  report_run_time_error({number, platform.code_base(), platform.code_offset(return_address)});
+}
+
+}  // namespace console

@@ -1,1 +1,7 @@
-// placeholder
+#include "console/state.hpp"
+
+namespace console {
+
+constinit ConsoleState state;
+
+}  // namespace console

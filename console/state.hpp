@@ -14,7 +14,7 @@ struct DisplayState {
   DisplayClass display_class = DisplayClass::Colour64;
   Adapter adapter = Adapter::Vga;
   bool monochrome = false;
-  DisplayMode mode;  // text mode 0 as the console runs it, or the mode found
+  DisplayMode mode;           // text mode 0 as the console runs it
   bool settle_first = false;  // the mode found cannot be adopted: switch at the
                               // first screen operation
   uint8_t foreground = 7;
@@ -22,11 +22,19 @@ struct DisplayState {
   TextAttribute attribute = default_attribute;
 };
 
+// Where the display's own cursor stands, counted from 0 as the machine counts.
+// The system's character output writes there.
+struct DisplayCursor {
+  uint8_t row = 0;
+  uint8_t column = 0;
+};
+
 struct ConsoleState {
   Platform* platform = nullptr;
   DisplayState display;
   CursorState cursor;
   TextWindow window;
+  DisplayCursor display_cursor;
   SavedConsoleState saved;
   bool scroll_at_first = false;  // the cursor found stood on the last row
   uint32_t random_state = initial_random_state;
@@ -37,6 +45,12 @@ extern ConsoleState state;
 
 inline Platform& machine() { return *state.platform; }
 
+// The mode the display shows right now: the one found at start until the first
+// screen operation has switched a mode the console could not adopt.
+inline const DisplayMode& shown_mode() {
+  return state.display.settle_first ? state.saved.mode : state.display.mode;
+}
+
 // Runs the first-screen-operation step once per run; every screen operation
 // calls it first.
 void begin_screen_operation();
@@ -44,5 +58,13 @@ void begin_screen_operation();
 // Shows the console's cursor on the display: position (column W while a wrap
 // is pending), shape and visibility.
 void sync_cursor();
+
+// Start-up: records the display found into the saved state and takes it over
+// (mode, colours, cursor) without touching the screen.
+void adopt_display();
+
+// Program end, when the screen was used: the start-up mode again if it
+// differs, the default palette, the cursor in its start-up shape and visible.
+void restore_display();
 
 }  // namespace console
