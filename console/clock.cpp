@@ -13,8 +13,9 @@ void push_two_digits(ShortText& text, uint32_t value) {
 }
 
 // Decimals of more digits than this are at least 10^309, past the largest
-// double.
+// double; 309 digits stay below 2^1027, 65 limbs.
 constexpr uint32_t max_significant_digits = 309;
+using DecimalInteger = WideInteger<65>;
 
 bool is_digit(uint8_t code) { return code >= '0' && code <= '9'; }
 
@@ -60,7 +61,7 @@ Single seconds_since_midnight() { return seconds_since_midnight(machine().read_c
 Double text_to_number(TextView text) {
   uint32_t i = 0;
   while (i < text.length && text[i] == '0') ++i;
-  WideInteger value;
+  DecimalInteger value;
   for (uint32_t digits = 0; i < text.length && is_digit(text[i]); ++i) {
     if (++digits > max_significant_digits) return {uint64_t{0x7FF} << 52};
     value.multiply_add(10, static_cast<uint16_t>(text[i] - '0'));

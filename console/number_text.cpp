@@ -11,12 +11,16 @@ constexpr uint32_t ten_to_8 = 100000000;
 constexpr uint16_t powers_of_5[] = {1, 5, 25, 125, 625, 3125, 15625};  // NOLINT(*-avoid-c-arrays)
 constexpr uint16_t powers_of_10[] = {1, 10, 100, 1000, 10000};         // NOLINT(*-avoid-c-arrays)
 
+// The largest value met is a significand times 5^53 (the smallest subnormal
+// scaled up to eight digits): below 2^130.
+using ScaledInteger = WideInteger<9>;
+
 // floor(significand * 2^exponent * 10^scale), or UINT64_MAX when that does
 // not fit in 64 bits. 10^scale = 5^scale * 2^scale, so a positive scale is a
 // multiplication by 5^scale and a shift; a negative one divides, and floors
 // taken one after the other give the floor of the whole quotient.
 uint64_t scaled_floor(uint32_t significand, int exponent, int scale) {
-  WideInteger value;
+  ScaledInteger value;
   value.set(significand);
   int shift = exponent;
   if (scale > 0) {

@@ -7,9 +7,10 @@
 
 namespace console {
 
+// `capacity` limbs; each user picks the size its largest value needs.
+template <uint8_t Capacity>
 struct WideInteger {
-  // 1056 bits: room for any decimal of up to 309 digits.
-  static constexpr uint8_t capacity = 66;
+  static constexpr uint8_t capacity = Capacity;
 
   uint8_t used = 0;               // limbs in use; the top one is nonzero (none for zero)
   uint16_t limbs[capacity] = {};  // NOLINT(*-avoid-c-arrays) least significant first

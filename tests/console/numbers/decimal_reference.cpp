@@ -5,36 +5,59 @@
 
 namespace numbers_test {
 
-std::string reference_number_text(bool negative, const std::string& digits, int point) {
-  if (digits.empty()) return " 0";
-  std::string kept = digits.substr(0, 7);
-  kept.resize(7, '0');
+size_t reference_number_text(bool negative, std::string_view digits, int point,
+                             char (&out)[reference_capacity]) {
+  size_t length = 0;
+  const auto put = [&](char c) { out[length++] = c; };
+  if (digits.empty()) {
+    put(' ');
+    put('0');
+    return length;
+  }
+  char kept[8] = "0000000";
+  for (size_t i = 0; i < 7 && i < digits.size(); ++i) kept[i] = digits[i];
   if (digits.size() > 7 && digits[7] >= '5') {
     int i = 6;
     while (i >= 0 && kept[i] == '9') kept[i--] = '0';
     if (i < 0) {
-      kept = "1000000";
+      kept[0] = '1';
       ++point;
     } else {
       ++kept[i];
     }
   }
-  while (kept.size() > 1 && kept.back() == '0') kept.pop_back();
+  int n = 7;
+  while (n > 1 && kept[n - 1] == '0') --n;
 
-  const int n = static_cast<int>(kept.size());
   const int e = point - n;  // the value is kept * 10^e
-  std::string text = negative ? "-" : " ";
+  put(negative ? '-' : ' ');
   if (e < -7 || e > 7 || n + e > 7) {
     const int x = e + n - 1;
-    char exponent[16];
-    std::snprintf(exponent, sizeof exponent, "E%c%02d", x < 0 ? '-' : '+', std::abs(x));
-    text += kept.substr(0, 1);
-    if (n > 1) text += "." + kept.substr(1);
-    return text + exponent;
+    put(kept[0]);
+    if (n > 1) put('.');
+    for (int i = 1; i < n; ++i) put(kept[i]);
+    put('E');
+    put(x < 0 ? '-' : '+');
+    put(static_cast<char>('0' + std::abs(x) / 10));
+    put(static_cast<char>('0' + std::abs(x) % 10));
+  } else if (point >= n) {
+    for (int i = 0; i < n; ++i) put(kept[i]);
+    for (int i = n; i < point; ++i) put('0');
+  } else if (point > 0) {
+    for (int i = 0; i < point; ++i) put(kept[i]);
+    put('.');
+    for (int i = point; i < n; ++i) put(kept[i]);
+  } else {
+    put('.');
+    for (int i = point; i < 0; ++i) put('0');
+    for (int i = 0; i < n; ++i) put(kept[i]);
   }
-  if (point >= n) return text + kept + std::string(point - n, '0');
-  if (point > 0) return text + kept.substr(0, point) + "." + kept.substr(point);
-  return text + "." + std::string(-point, '0') + kept;
+  return length;
+}
+
+std::string reference_number_text(bool negative, std::string_view digits, int point) {
+  char out[reference_capacity];
+  return {out, reference_number_text(negative, digits, point, out)};
 }
 
 std::string reference_number_text(float value) {

@@ -8,6 +8,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <string_view>
 
 #include "tests/console/numbers/decimal_reference.hpp"
 
@@ -81,28 +82,47 @@ TEST(NumberText, ReferenceRoundsHalfUpAndLaysOutAsTheRulesSay) {
 }
 
 // Counts upward in decimal, so that the exact digits of every whole value
-// come without a conversion.
-struct DecimalCounter {
-  std::string digits = "0";
-  void increment() {
-    int i = static_cast<int>(digits.size()) - 1;
-    while (i >= 0 && digits[i] == '9') digits[i--] = '0';
-    if (i < 0) {
-      digits.insert(digits.begin(), '1');
-    } else {
-      ++digits[i];
-    }
+// come without a conversion. Zero has no digits.
+class DecimalCounter {
+ public:
+  explicit DecimalCounter(uint32_t value = 0) {
+    for (; value != 0; value /= 10) digits_[--first_] = static_cast<char>('0' + value % 10);
   }
+  std::string_view digits() const { return {digits_ + first_, static_cast<size_t>(size - first_)}; }
+  void increment() {
+    int i = size - 1;
+    while (digits_[i] == '9') digits_[i--] = '0';
+    ++digits_[i];
+    if (i < first_) first_ = i;
+  }
+
+ private:
+  static constexpr int size = 12;
+  char digits_[size] = {'0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0', '0'};
+  int first_ = size;
 };
 
+// Compares without building strings unless the texts differ.
+::testing::AssertionResult text_is(float value, std::string_view expected) {
+  const console::ShortText text = console::number_text({std::bit_cast<uint32_t>(value)});
+  const std::string_view got(reinterpret_cast<const char*>(text.codes), text.length);
+  if (got == expected) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "number_text(" << std::bit_cast<uint32_t>(value)
+                                       << ") is \"" << got << "\", expected \"" << expected << '"';
+}
+
 TEST(NumberText, EveryWholeValueUpTo2To24) {
+  // The text of -n is that of n with "-" in the sign position (zero aside).
   DecimalCounter counter;
+  char expected[numbers_test::reference_capacity];
   for (uint32_t n = 0; n <= (1U << 24); ++n, counter.increment()) {
+    const std::string_view digits = counter.digits();
+    const size_t length =
+        reference_number_text(false, digits, static_cast<int>(digits.size()), expected);
     const float value = static_cast<float>(n);
-    const std::string digits = n == 0 ? "" : counter.digits;
-    const int point = static_cast<int>(digits.size());
-    ASSERT_EQ(text_of(value), reference_number_text(false, digits, point)) << n;
-    ASSERT_EQ(text_of(-value), reference_number_text(n != 0, digits, point)) << n;
+    ASSERT_TRUE(text_is(value, {expected, length}));
+    if (n != 0) expected[0] = '-';
+    ASSERT_TRUE(text_is(-value, {expected, length}));
   }
 }
 
@@ -110,11 +130,15 @@ TEST(NumberText, EveryHalfBelow2To23) {
   // n + 1/2 is exactly n.5: the last digit decides the rounding when n has
   // seven digits.
   DecimalCounter counter;
+  char digits[16];
+  char expected[numbers_test::reference_capacity];
   for (uint32_t n = 0; n < (1U << 23); ++n, counter.increment()) {
-    const float value = static_cast<float>(n) + 0.5f;
-    const std::string digits = n == 0 ? "5" : counter.digits + "5";
-    const int point = n == 0 ? 0 : static_cast<int>(counter.digits.size());
-    ASSERT_EQ(text_of(value), reference_number_text(false, digits, point)) << n;
+    const std::string_view whole = counter.digits();
+    whole.copy(digits, whole.size());
+    digits[whole.size()] = '5';
+    const size_t length = reference_number_text(false, {digits, whole.size() + 1},
+                                                static_cast<int>(whole.size()), expected);
+    ASSERT_TRUE(text_is(static_cast<float>(n) + 0.5f, {expected, length}));
   }
 }
 
