@@ -195,6 +195,13 @@ void KeyDecoder::add_parameter_byte(uint8_t byte) {
 }
 
 void KeyDecoder::feed(uint8_t byte, int64_t now_ms) {
+  feed_byte(byte, now_ms);
+  // The timeout runs from the latest byte: a sequence split across reads
+  // is still one sequence.
+  if (state_ != State::Ground) held_since_ = now_ms;
+}
+
+void KeyDecoder::feed_byte(uint8_t byte, int64_t now_ms) {
   ++sequence_length_;
   switch (state_) {
     case State::Ground:

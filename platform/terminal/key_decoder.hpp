@@ -44,6 +44,7 @@ class KeyDecoder {
   static constexpr int max_parameters = 4;
   static constexpr int max_sequence_length = 32;
 
+  void feed_byte(uint8_t byte, int64_t now_ms);
   void emit(console::KeyPress key);
   void start_utf8(uint8_t lead, bool with_alt, int64_t now_ms);
   void finish_csi(uint8_t final_byte);

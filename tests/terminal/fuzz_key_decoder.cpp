@@ -1,0 +1,28 @@
+// Fuzz target: any bytes at any times decode without a crash or a hang,
+// and never into more key presses than bytes.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "platform/terminal/key_decoder.hpp"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  terminal::KeyDecoder decoder;
+  int64_t now = 0;
+  size_t keys = 0;
+  console::KeyPress press;
+  for (size_t i = 0; i < size; ++i) {
+    // Bytes with the top bits 111 advance the clock instead of being fed.
+    if ((data[i] & 0xE0) == 0xE0 && i + 1 < size && (data[i + 1] & 1) != 0) {
+      now += data[i] & 0x3F;
+      decoder.tick(now);
+    } else {
+      decoder.feed(data[i], now);
+    }
+    while (decoder.take(press)) ++keys;
+  }
+  decoder.tick(now + terminal::KeyDecoder::escape_timeout_ms);
+  while (decoder.take(press)) ++keys;
+  if (keys > size || decoder.holding()) std::abort();
+  return 0;
+}

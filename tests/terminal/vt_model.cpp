@@ -1,0 +1,164 @@
+#include "tests/terminal/vt_model.hpp"
+
+#include <algorithm>
+#include <sstream>
+
+namespace vt {
+namespace {
+
+std::vector<int> numbers(const std::string& parameters) {
+  std::vector<int> out;
+  std::stringstream in(parameters);
+  std::string item;
+  while (std::getline(in, item, ';')) out.push_back(item.empty() ? 0 : std::stoi(item));
+  if (out.empty()) out.push_back(0);
+  return out;
+}
+
+}  // namespace
+
+Terminal::Terminal(int rows, int columns)
+    : rows_(rows), columns_(columns), cells_(static_cast<size_t>(rows * columns)) {}
+
+void Terminal::put(char32_t glyph) {
+  if (wrap_pending_) {
+    faults.push_back("text wrapped past the right edge");
+    wrap_pending_ = false;
+    cursor_column = 0;
+    if (++cursor_row >= rows_) {
+      faults.push_back("the terminal scrolled");
+      cursor_row = rows_ - 1;
+    }
+  }
+  cells_[cursor_row * columns_ + cursor_column] = Cell{glyph, foreground_, background_};
+  if (cursor_column == columns_ - 1) {
+    wrap_pending_ = true;
+  } else {
+    ++cursor_column;
+  }
+}
+
+void Terminal::feed(const std::string& bytes) {
+  for (const char ch : bytes) {
+    const auto b = static_cast<uint8_t>(ch);
+    if (state_ == State::Escape) {
+      if (b == '[') {
+        state_ = State::Csi;
+        parameters_.clear();
+        intermediate_ = 0;
+      } else {
+        faults.push_back("unknown escape " + std::string(1, ch));
+        state_ = State::Ground;
+      }
+      continue;
+    }
+    if (state_ == State::Csi) {
+      if ((b >= '0' && b <= '9') || b == ';' || b == '?') {
+        parameters_.push_back(ch);
+      } else if (b >= 0x20 && b <= 0x2F) {
+        intermediate_ = ch;
+      } else if (b >= 0x40 && b <= 0x7E) {
+        state_ = State::Ground;
+        csi(parameters_, intermediate_, ch);
+      } else {
+        faults.push_back("broken control sequence");
+        state_ = State::Ground;
+      }
+      continue;
+    }
+    if (continuation_ > 0) {
+      if ((b & 0xC0) != 0x80) faults.push_back("broken UTF-8");
+      code_point_ = (code_point_ << 6) | (b & 0x3F);
+      if (--continuation_ == 0) {
+        if (code_point_ >= 0x80 && code_point_ < 0xA0) faults.push_back("C1 control character");
+        put(code_point_);
+      }
+      continue;
+    }
+    if (b == 0x1B) {
+      state_ = State::Escape;
+    } else if (b == '\r') {
+      cursor_column = 0;
+      wrap_pending_ = false;
+    } else if (b == '\n') {
+      if (cursor_row == rows_ - 1) {
+        faults.push_back("line feed on the bottom row scrolled");
+      } else {
+        ++cursor_row;
+      }
+      wrap_pending_ = false;
+    } else if (b == '\a') {
+      // the bell
+    } else if (b < 0x20 || b == 0x7F) {
+      faults.push_back("control byte " + std::to_string(b));
+    } else if (b < 0x80) {
+      put(b);
+    } else if (b >= 0xC2 && b <= 0xDF) {
+      code_point_ = b & 0x1F;
+      continuation_ = 1;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+      code_point_ = b & 0x0F;
+      continuation_ = 2;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+      code_point_ = b & 0x07;
+      continuation_ = 3;
+    } else {
+      faults.push_back("byte " + std::to_string(b) + " outside UTF-8");
+    }
+  }
+}
+
+void Terminal::csi(const std::string& parameters, char intermediate, char final_byte) {
+  const std::vector<int> n =
+      numbers(parameters.size() > 0 && parameters[0] == '?' ? parameters.substr(1) : parameters);
+  wrap_pending_ = wrap_pending_ && final_byte == 'm';
+  if (parameters == "?25" && (final_byte == 'h' || final_byte == 'l')) {
+    cursor_visible = final_byte == 'h';
+  } else if (intermediate == ' ' && final_byte == 'q') {
+    // cursor shape
+  } else if (final_byte == 'H') {
+    cursor_row = std::clamp((n.size() > 0 && n[0] > 0 ? n[0] : 1) - 1, 0, rows_ - 1);
+    cursor_column = std::clamp((n.size() > 1 && n[1] > 0 ? n[1] : 1) - 1, 0, columns_ - 1);
+  } else if (final_byte == 'C') {
+    cursor_column = std::min(cursor_column + std::max(n[0], 1), columns_ - 1);
+  } else if (final_byte == 'X') {
+    for (int k = 0; k < std::max(n[0], 1) && cursor_column + k < columns_; ++k) {
+      cells_[cursor_row * columns_ + cursor_column + k] = Cell{' ', foreground_, background_};
+    }
+  } else if (final_byte == 'J' && n[0] == 2) {
+    std::fill(cells_.begin(), cells_.end(), Cell{' ', foreground_, background_});
+  } else if (final_byte == 'm') {
+    sgr(parameters);
+  } else {
+    faults.push_back("unknown control sequence " + parameters + final_byte);
+  }
+}
+
+void Terminal::sgr(const std::string& parameters) {
+  const std::vector<int> n = numbers(parameters);
+  for (size_t i = 0; i < n.size(); ++i) {
+    const int p = n[i];
+    if (p == 0) {
+      foreground_ = background_ = default_colour;
+    } else if ((p == 38 || p == 48) && i + 1 < n.size() && n[i + 1] == 2 && i + 4 < n.size()) {
+      const auto rgb = static_cast<uint32_t>((n[i + 2] << 16) | (n[i + 3] << 8) | n[i + 4]);
+      (p == 38 ? foreground_ : background_) = rgb;
+      i += 4;
+    } else if ((p == 38 || p == 48) && i + 2 < n.size() && n[i + 1] == 5) {
+      (p == 38 ? foreground_ : background_) = static_cast<uint32_t>(n[i + 2]);
+      i += 2;
+    } else if (p >= 30 && p <= 37) {
+      foreground_ = static_cast<uint32_t>(p - 30);
+    } else if (p >= 90 && p <= 97) {
+      foreground_ = static_cast<uint32_t>(p - 90 + 8);
+    } else if (p >= 40 && p <= 47) {
+      background_ = static_cast<uint32_t>(p - 40);
+    } else if (p >= 100 && p <= 107) {
+      background_ = static_cast<uint32_t>(p - 100 + 8);
+    } else {
+      faults.push_back("unknown SGR " + std::to_string(p));
+    }
+  }
+}
+
+}  // namespace vt
