@@ -100,17 +100,17 @@ __attribute__((noinline)) void set_text_mode(int32_t mode) {
   DisplayState& display = state.display;
   // Another program may have switched the active display since start-up.
   display.display_class = machine().display_class();
-  if (display.mode.text && display.mode.colour) return;
-
-  DisplayMode text_mode = display.mode;
-  text_mode.text = true;
-  text_mode.colour = true;
-  switch_mode(text_mode);
-  blank_all_rows();
-  display.foreground = 7;
-  display.background = 0;
-  display.attribute = default_attribute;
-  load_default_palette();
+  if (!display.mode.text || !display.mode.colour) {
+    DisplayMode text_mode = display.mode;
+    text_mode.text = true;
+    text_mode.colour = true;
+    switch_mode(text_mode);
+    blank_all_rows();
+    display.foreground = 7;
+    display.background = 0;
+    display.attribute = default_attribute;
+    load_default_palette();
+  }
   sync_cursor();
 }
 
@@ -163,11 +163,12 @@ __attribute__((noinline)) void set_palette(int32_t attribute, int32_t colour) {
   begin_screen_operation();
   const DisplayClass display_class = state.display.display_class;
   if (display_class == DisplayClass::NoPalette) raise_error(illegal_function_call, caller);
-  if (colour == -1) return;
-  if (attribute < 0 || attribute > 15 || colour < 0 || colour > highest_colour(display_class)) {
-    raise_error(illegal_function_call, caller);
+  if (colour != -1) {
+    if (attribute < 0 || attribute > 15 || colour < 0 || colour > highest_colour(display_class)) {
+      raise_error(illegal_function_call, caller);
+    }
+    machine().set_palette_entry(static_cast<uint8_t>(attribute), static_cast<uint8_t>(colour));
   }
-  machine().set_palette_entry(static_cast<uint8_t>(attribute), static_cast<uint8_t>(colour));
   sync_cursor();
 }
 

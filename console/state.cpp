@@ -2,6 +2,10 @@
 
 namespace console {
 
-constinit ConsoleState state;
+// A constexpr default constructor makes the definition below a constant
+// initialisation: nothing runs before the program's entry.
+static_assert((ConsoleState{}, true));
+
+ConsoleState state;
 
 }  // namespace console

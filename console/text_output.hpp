@@ -23,10 +23,21 @@ void print_number(Single value);
 void move_cursor(int32_t row = omitted, int32_t column = omitted, int32_t visible = omitted,
                  int32_t start = omitted, int32_t stop = omitted);
 
-// The steps under the operations above.
+// The steps under the operations above. They change the cells and the
+// console's cursor only; the operation that runs them shows the cursor after.
+
+// Writes one character at the cursor (ending the line first while a wrap is
+// pending), or carries out a control code: 7 bell, 9 tab, 10 and 13 end of
+// line, 11 home, 12 clear, 28-31 cursor right, left, up, down.
 void put_char(uint8_t code);
+// Column 1 of the next row; on the window's bottom row, or below it, the
+// window scrolls and the cursor stays on the bottom row.
 void end_line();
+// Moves the window's rows up one; its bottom row becomes blanks in the current
+// attribute. The last screen row and the cursor stay.
 void scroll_window();
+// Ends the line first when a text of `length` characters does not fit in the
+// rest of the row and the cursor is not in column 1.
 void wrap_before(uint32_t length);
 
 }  // namespace console
