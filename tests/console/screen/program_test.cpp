@@ -1,7 +1,6 @@
 // Start-up, the normal end, the run-time error report and the version check.
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -18,8 +17,16 @@ using console::Adapter;
 using console::DisplayClass;
 using console::state;
 
-const std::regex report_line(
-    "Illegal function call in module DIDIDUZE at address 1234:[0-9A-F]{4}");
+// The 61-character report of error 5, with any four-digit position.
+bool is_report_line(const std::string& line) {
+  const std::string fixed = "Illegal function call in module DIDIDUZE at address 1234:";
+  if (line.size() != fixed.size() + 4 || line.compare(0, fixed.size(), fixed) != 0) return false;
+  for (size_t i = fixed.size(); i < line.size(); ++i) {
+    const char digit = line[i];
+    if (!((digit >= '0' && digit <= '9') || (digit >= 'A' && digit <= 'F'))) return false;
+  }
+  return true;
+}
 
 class Program : public ConsoleRun {
  protected:
@@ -156,7 +163,7 @@ TEST_F(Program, ErrorScreenOnADisplayWithoutPalette) {
   EXPECT_FALSE(returned);
   EXPECT_EQ(std::string(80, ' '), machine.row_text(1));
   const std::string row2 = machine.row_text(2);
-  EXPECT_TRUE(std::regex_match(row2.substr(0, 61), report_line)) << row2;
+  EXPECT_TRUE(is_report_line(row2.substr(0, 61))) << row2;
   EXPECT_EQ(std::string(19, ' '), row2.substr(61));
   EXPECT_EQ(std::string(80, ' '), machine.row_text(3));
   EXPECT_EQ("Hit any key to return to system" + std::string(49, ' '), machine.row_text(4));
@@ -189,7 +196,7 @@ TEST_F(Program, ErrorReportGoesToRedirectedOutputWithoutPrompt) {
   const std::string& out = machine.stdout_text;
   ASSERT_EQ(65U, out.size()) << out;
   EXPECT_EQ("\r\n", out.substr(0, 2));
-  EXPECT_TRUE(std::regex_match(out.substr(2, 61), report_line)) << out;
+  EXPECT_TRUE(is_report_line(out.substr(2, 61))) << out;
   EXPECT_EQ("\r\n", out.substr(63));
   EXPECT_EQ(0, machine.key_waits);
   EXPECT_EQ(0, machine.idles);
@@ -205,7 +212,7 @@ TEST_F(Program, ErrorReportWithRedirectedInputHasNoPrompt) {
               console::clear_screen();
               console::set_palette(0, 1);
             }));
-  EXPECT_TRUE(std::regex_match(machine.row_text(2).substr(0, 61), report_line));
+  EXPECT_TRUE(is_report_line(machine.row_text(2).substr(0, 61)));
   EXPECT_EQ(std::string(80, ' '), machine.row_text(4));
   EXPECT_EQ(0, machine.key_waits);
 }
@@ -218,7 +225,7 @@ TEST_F(Program, ReportWrapsAtTheRightEdge) {
               console::set_palette(0, 1);
             }));
   const std::string line = machine.row_text(2) + machine.row_text(3).substr(0, 21);
-  EXPECT_TRUE(std::regex_match(line, report_line)) << line;
+  EXPECT_TRUE(is_report_line(line)) << line;
 }
 
 TEST_F(Program, ReportOnTheLastRowScrollsTheWholeScreen) {
@@ -231,7 +238,7 @@ TEST_F(Program, ReportOnTheLastRowScrollsTheWholeScreen) {
             }));
   EXPECT_EQ('C', machine.row_text(1)[0]) << "two line feeds on the last row";
   EXPECT_EQ('Y', machine.row_text(23)[0]);
-  EXPECT_TRUE(std::regex_match(machine.row_text(24).substr(0, 61), report_line));
+  EXPECT_TRUE(is_report_line(machine.row_text(24).substr(0, 61)));
   EXPECT_EQ(std::string(80, ' '), machine.row_text(25));
   EXPECT_EQ(0x4E, machine.cell(24, 0).attribute) << "the new row takes the cursor cell's colours";
   EXPECT_EQ(2, count_calls("scroll_up"));
