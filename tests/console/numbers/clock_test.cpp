@@ -30,8 +30,8 @@ double number_of(const std::string& text) {
 
 struct TimeCase {
   ClockReading reading;
-  const char* text;
-  double hour;  // text_to_number of the first two characters
+  const char* text = "";
+  double hour = 0;  // text_to_number of the first two characters
 };
 
 TEST(Clock, TimeTextRoundsToTheNearestSecond) {

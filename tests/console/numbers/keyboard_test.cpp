@@ -46,6 +46,7 @@ class PollKey : public ::testing::Test {
   // The results of `polls` calls in a row.
   std::vector<std::string> poll(int polls) {
     std::vector<std::string> results;
+    results.reserve(polls);
     for (int i = 0; i < polls; ++i) results.push_back(as_string(console::poll_key()));
     return results;
   }
