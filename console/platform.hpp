@@ -16,9 +16,9 @@ namespace console {
 // number, kept so that a mode found at start-up can be set again at the end.
 struct DisplayMode {
   uint8_t native = 3;
-  bool text = true;     // a text mode (else graphics)
-  bool colour = true;   // the colour flag: colour and monochrome text modes,
-                        // and the 320x200 four-colour graphics mode with colour
+  bool text = true;    // a text mode (else graphics)
+  bool colour = true;  // the colour flag: colour and monochrome text modes,
+                       // and the 320x200 four-colour graphics mode with colour
   uint8_t columns = 80;
   uint8_t rows = 25;
 };
@@ -87,7 +87,8 @@ class Platform {
   // in every cell already shown.
   virtual void set_palette_entry(uint8_t index, uint8_t colour) = 0;
   // All sixteen entries and the border at once.
-  virtual void set_palette(const uint8_t (&entries)[16], uint8_t border) = 0;  // NOLINT(*-avoid-c-arrays)
+  virtual void set_palette(const uint8_t (&entries)[16],
+                           uint8_t border) = 0;  // NOLINT(*-avoid-c-arrays)
   virtual void place_cursor(uint8_t row, uint8_t column) = 0;
   // The cursor's scan lines and whether it is shown.
   virtual void shape_cursor(uint8_t start, uint8_t stop, bool visible) = 0;

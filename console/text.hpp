@@ -32,7 +32,8 @@ struct ShortText {
   static constexpr uint8_t capacity = 15;
 
   uint8_t length = 0;
-  uint8_t codes[capacity] = {};  // NOLINT(cppcoreguidelines-avoid-c-arrays,hicpp-avoid-c-arrays,modernize-avoid-c-arrays)
+  uint8_t codes[capacity] =
+      {};  // NOLINT(cppcoreguidelines-avoid-c-arrays,hicpp-avoid-c-arrays,modernize-avoid-c-arrays)
 
   // Appends one code; codes past the capacity are dropped.
   constexpr void push(uint8_t code) {

@@ -4,7 +4,8 @@
 namespace prank {
 
 // The author's web page, shown on the reveal screen.
-inline constexpr char home_page_address[] = "http://www.pendrak.example/quibbletrap/";  // NOLINT(*-avoid-c-arrays)
+inline constexpr char home_page_address[] =
+    "http://www.pendrak.example/quibbletrap/";  // NOLINT(*-avoid-c-arrays)
 
 // The whole sequence: seed, intro, prankster's key, fake screen, victim's key,
 // reveal.

@@ -35,10 +35,10 @@ class MemoryMachine final : public console::Platform {
   explicit MemoryMachine(const console::DisplayFound& found = {});
 
   // --- the script ----------------------------------------------------------
-  std::deque<console::KeyPress> keys;       // waiting key presses, oldest first
-  console::ClockReading clock;              // what every clock reading returns
-  std::optional<std::string> stdin_bytes;   // standard input redirected: its bytes
-  bool stdout_redirected = false;           // standard output captured in `stdout_text`
+  std::deque<console::KeyPress> keys;      // waiting key presses, oldest first
+  console::ClockReading clock;             // what every clock reading returns
+  std::optional<std::string> stdin_bytes;  // standard input redirected: its bytes
+  bool stdout_redirected = false;          // standard output captured in `stdout_text`
   console::SystemVersion system_version{7, 10};
   bool break_flag = true;
   // Called before each take_key / read_stdin_byte, with the number of polls
@@ -88,7 +88,8 @@ class MemoryMachine final : public console::Platform {
   void scroll_up(uint8_t first, uint8_t last, console::TextAttribute attribute) override;
   console::Cell read_cell(uint8_t row, uint8_t column) override;
   void set_palette_entry(uint8_t index, uint8_t colour) override;
-  void set_palette(const uint8_t (&entries)[16], uint8_t border_colour) override;  // NOLINT(*-avoid-c-arrays)
+  void set_palette(const uint8_t (&entries)[16],
+                   uint8_t border_colour) override;  // NOLINT(*-avoid-c-arrays)
   void place_cursor(uint8_t row, uint8_t column) override;
   void shape_cursor(uint8_t start, uint8_t stop, bool visible) override;
   void show_page(uint8_t p) override { page = p; }
@@ -118,7 +119,8 @@ class MemoryMachine final : public console::Platform {
 
 // The display colours of the Colour64 default palette, the colours a
 // machine shows before anything changes them.
-inline constexpr uint8_t colour64_defaults[16] = {0,  1,  2,  3,  4,  5,  20, 7,  // NOLINT(*-avoid-c-arrays)
-                                                  56, 57, 58, 59, 60, 61, 62, 63};
+inline constexpr uint8_t colour64_defaults[16] = {
+    0,  1,  2,  3,  4,  5,  20, 7,  // NOLINT(*-avoid-c-arrays)
+    56, 57, 58, 59, 60, 61, 62, 63};
 
 }  // namespace support
