@@ -179,8 +179,11 @@ void Renderer::paint_cursor(const TextScreen& screen, std::string& out) {
     }
     cursor_shown_ = true;
     cursor_block_ = block;
-  } else if (!cursor_state_known_ || cursor_shown_) {
-    out += "\x1b[?25l";
+  } else {
+    // A hidden cursor still stands where the screen says, so that what
+    // follows the program starts there.
+    if (on_terminal) move_to(screen, cursor.row, cursor.column, out);
+    if (!cursor_state_known_ || cursor_shown_) out += "\x1b[?25l";
     cursor_shown_ = false;
   }
   cursor_state_known_ = true;

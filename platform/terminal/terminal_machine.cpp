@@ -2,7 +2,6 @@
 
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -56,8 +55,6 @@ TerminalMachine::TerminalMachine(int terminal_fd, const Capabilities& capabiliti
       capabilities_(capabilities),
       renderer_(RenderOptions{capabilities.depth, capabilities.utf8,
                               capabilities.erase_uses_background}) {
-  struct stat info {};
-  if (fstat(fd_, &info) == 0) terminal_device_ = info.st_rdev;
   tty_mode_.read_found(fd_);
   install_signal_handlers(undo_, fd_, tty_mode_.found());
   tty_mode_.enter_raw(undo_);
@@ -309,9 +306,11 @@ console::ClockReading TerminalMachine::read_clock() {
                                static_cast<uint8_t>(now.tv_nsec / 10'000'000)};
 }
 
+// /dev/tty names no particular device, so the stream is matched with the
+// terminal through its session: the controlling terminal is the one whose
+// session is ours.
 bool TerminalMachine::is_this_terminal(int fd) const {
-  struct stat info {};
-  return isatty(fd) != 0 && fstat(fd, &info) == 0 && info.st_rdev == terminal_device_;
+  return isatty(fd) != 0 && tcgetsid(fd) == getsid(0);
 }
 
 bool TerminalMachine::stdin_is_console() { return is_this_terminal(STDIN_FILENO); }

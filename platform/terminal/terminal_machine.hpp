@@ -5,8 +5,6 @@
 // it ends.
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <string>
 
@@ -86,7 +84,6 @@ class TerminalMachine final : public console::Platform {
 
   int fd_;
   Capabilities capabilities_;
-  dev_t terminal_device_ = 0;
   TtyMode tty_mode_;
   UndoStack undo_;
   TextScreen screen_;

@@ -61,7 +61,7 @@ TEST(Renderer, FirstFrameErasesInBlackAndHidesTheCursor) {
   TextScreen screen;
   screen.cursor.visible = false;
   Renderer renderer(RenderOptions{ColourDepth::Direct, true, true});
-  EXPECT_EQ(render(renderer, screen), "\x1b[0m\x1b[48;2;0;0;0m\x1b[2J\x1b[?25l");
+  EXPECT_EQ(render(renderer, screen), "\x1b[0m\x1b[48;2;0;0;0m\x1b[2J\x1b[H\x1b[?25l");
   // Nothing changed: nothing is sent.
   EXPECT_EQ(render(renderer, screen), "");
 }
@@ -75,7 +75,7 @@ TEST(Renderer, SendsColoursOnlyWhereTheyChange) {
   write_text(screen, 1, 0, "yo", 0x07);
   write_text(screen, 1, 3, "!", 0x0F);
   EXPECT_EQ(render(renderer, screen),
-            "\x1b[H\x1b[38;2;170;170;170mHi\r\nyo \x1b[38;2;255;255;255m!");
+            "\x1b[38;2;170;170;170mHi\r\nyo \x1b[38;2;255;255;255m!\x1b[H");
 }
 
 TEST(Renderer, PaletteChangeRepaintsOnlyTheCellsUsingTheEntry) {
@@ -87,9 +87,9 @@ TEST(Renderer, PaletteChangeRepaintsOnlyTheCellsUsingTheEntry) {
   write_text(screen, 7, 30, "D", 0x17);  // background 1
   render(renderer, screen);
   screen.palette[1] = 4;
-  EXPECT_EQ(
-      render(renderer, screen),
-      "\x1b[6;21H\x1b[38;2;170;0;0;48;2;0;0;0mC\x1b[8;31H\x1b[38;2;170;170;170;48;2;170;0;0mD");
+  EXPECT_EQ(render(renderer, screen),
+            "\x1b[6;21H\x1b[38;2;170;0;0;48;2;0;0;0mC\x1b[8;31H\x1b[38;2;170;170;170;48;2;170;0;"
+            "0mD\x1b[H");
 }
 
 TEST(Renderer, WholeScreenInANewBackgroundIsOneErase) {

@@ -1,0 +1,201 @@
+// The built program in tmux with a frozen clock: its three screens against
+// the golden screens, real keys, redirected streams, the colourless error
+// screen, and the terminal given back after every way a run can end.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "tests/prank/golden_cases.hpp"
+#include "tests/support/screen_image.hpp"
+#include "tests/terminal/tmux_session.hpp"
+
+namespace {
+
+using e2e::TmuxSession;
+
+// A scratch folder for the run's stty records and pid.
+struct Scratch {
+  std::string dir;
+  Scratch() {
+    char pattern[] = "/tmp/quibbletrap-e2e-XXXXXX";  // NOLINT(*-avoid-c-arrays)
+    dir = mkdtemp(pattern);
+  }
+  ~Scratch() { e2e::run("rm -rf '" + dir + "'"); }
+  std::string read(const std::string& name) const {
+    return e2e::run("cat '" + dir + "/" + name + "' 2>/dev/null");
+  }
+};
+
+std::string two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+
+// The shell line that records the terminal setting, runs the program with
+// the clock frozen at h:m:s, and leaves its exit status on the screen.
+std::string command(const Scratch& scratch, int h, int m, int s,
+                    const std::string& term = "xterm-256color", const std::string& redirect = "") {
+  // h < 0: the real clock, with no faketime in between (it would catch the
+  // signals sent to the program and report them itself).
+  const std::string clock =
+      h < 0 ? std::string()
+            : "faketime -f '2024-03-01 " + two(h) + ":" + two(m) + ":" + two(s) + "' ";
+  return "stty -g > " + scratch.dir + "/before; echo $$ > " + scratch.dir + "/pid; " +
+         "env TERM=" + term + " COLORTERM=truecolor LANG=C.UTF-8 FAKETIME_DONT_FAKE_MONOTONIC=1 " +
+         clock + QUIBBLETRAP_PROGRAM + " " + redirect +
+         "; status=$?; sleep 1; echo EXIT=$status; stty -g > " + scratch.dir + "/after; sleep 60";
+}
+
+// pkill arguments that pick the program out of the run's session (faketime
+// starts it as a child of its own).
+std::string program_in(const Scratch& scratch) {
+  std::string pid = scratch.read("pid");
+  while (!pid.empty() && pid.back() == '\n') pid.pop_back();
+  return "-s " + pid + " -x quibbletrap";
+}
+
+support::ScreenImage golden(const std::string& name) {
+  return support::load_golden(support::golden_dir() + "/" + name).image;
+}
+
+void expect_screen(const TmuxSession& session, const std::string& fixture) {
+  const support::ScreenImage expected = golden(fixture);
+  std::string diff;
+  const bool same = session.wait_for(
+      [&](const TmuxSession& s) {
+        diff = e2e::visible_differences(expected, s.capture());
+        return diff.empty();
+      },
+      std::chrono::seconds(5));
+  EXPECT_TRUE(same) << fixture << ":\n" << diff;
+}
+
+void expect_terminal_given_back(const TmuxSession& session, const Scratch& scratch, int exit_row) {
+  // exit_row 0: any row (the shell may first report the signal).
+  ASSERT_TRUE(session.wait_for([&](const TmuxSession& s) {
+    for (int r = exit_row == 0 ? 1 : exit_row; r <= (exit_row == 0 ? 25 : exit_row); ++r) {
+      if (s.row(r).rfind("EXIT=", 0) == 0) return true;
+    }
+    return false;
+  })) << "no exit line on row "
+      << exit_row;
+  ASSERT_TRUE(session.wait_for([&](const TmuxSession&) { return !scratch.read("after").empty(); }));
+  EXPECT_EQ(scratch.read("before"), scratch.read("after"));
+  EXPECT_TRUE(session.capture().cursor_visible);
+}
+
+// Every fake-screen variant, with a different key to end each wait.
+TEST(ProgramInTmux, ThreeScreensMatchTheGoldenScreens) {
+  const char* first_keys[] = {"F1", "Up", "M-x", "C-c", "-l é", "a"};  // NOLINT(*-avoid-c-arrays)
+  int k = 0;
+  for (const support::FakeScreenCase& c : support::load_fake_screen_cases()) {
+    if (c.clock.hundredths != 0) continue;  // a frozen clock reads whole seconds
+    SCOPED_TRACE(c.fixture);
+    Scratch scratch;
+    TmuxSession session(command(scratch, c.clock.hour, c.clock.minute, c.clock.second));
+    expect_screen(session, "intro.screen");
+    session.send_keys(first_keys[k++ % 6]);
+    expect_screen(session, c.fixture);
+    session.send_keys("F12");
+    expect_screen(session, "reveal.screen");
+    expect_terminal_given_back(session, scratch, 6);
+    EXPECT_EQ(session.row(6), "EXIT=0");
+  }
+}
+
+TEST(ProgramInTmux, KeysWithoutAResultDoNotEndAWait) {
+  Scratch scratch;
+  TmuxSession session(command(scratch, 8, 0, 0));
+  ASSERT_TRUE(session.wait_for_row(1, "Quibbletrap"));
+  session.send_keys("M-Enter C-Up");
+  session.send_keys("Escape");  // a lone Esc is a key: it ends the wait
+  ASSERT_TRUE(session.wait_for_row(23, "                           Press any key to continue..."));
+  session.send_keys("M-Enter");
+  session.send_keys("C-Up");
+  EXPECT_FALSE(session.wait_for([](const TmuxSession& s) { return s.row(1) == "Gotcha!!"; },
+                                std::chrono::milliseconds(400)));
+  session.send_keys("C-z");  // an ordinary key too
+  ASSERT_TRUE(session.wait_for_row(1, "Gotcha!!"));
+  expect_terminal_given_back(session, scratch, 6);
+}
+
+TEST(ProgramInTmux, RedirectedInputGivesOneByteEachWait) {
+  struct Case {
+    const char* input;
+    const char* last_screen_row1;
+  };
+  for (const Case& c : {Case{"", "Quibbletrap"}, Case{"x", ""}, Case{"xy", "Gotcha!!"}}) {
+    SCOPED_TRACE(std::string("input '") + c.input + "'");
+    Scratch scratch;
+    e2e::run("printf '" + std::string(c.input) + "' > " + scratch.dir + "/input");
+    TmuxSession session(command(scratch, 8, 0, 0, "xterm-256color", "< " + scratch.dir + "/input"));
+    ASSERT_TRUE(session.wait_for([](const TmuxSession& s) {
+      for (int r = 1; r <= 25; ++r) {
+        if (s.row(r) == "EXIT=0") return true;
+      }
+      return false;
+    }));
+    EXPECT_EQ(session.row(1), c.last_screen_row1);
+  }
+}
+
+TEST(ProgramInTmux, ColourlessTerminalEndsWithTheErrorReport) {
+  Scratch scratch;
+  TmuxSession session(command(scratch, 8, 0, 0, "vt220"));
+  ASSERT_TRUE(session.wait_for_row(1, "Quibbletrap"));
+  session.send_keys("a");
+  ASSERT_TRUE(session.wait_for_row(4, "Hit any key to return to system"));
+  EXPECT_EQ(session.row(1), "");
+  EXPECT_EQ(session.row(2).rfind("Illegal function call in module DIDIDUZE at address ", 0), 0u)
+      << session.row(2);
+  EXPECT_EQ(session.row(2).size(), 61u);
+  // Keys typed during the short pause after the prompt are discarded; this
+  // one comes after it.
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  session.send_keys("b");
+  expect_terminal_given_back(session, scratch, 5);
+  EXPECT_EQ(session.row(5), "EXIT=0");
+}
+
+TEST(ProgramInTmux, RedirectedOutputTakesTheReport) {
+  Scratch scratch;
+  TmuxSession session(command(scratch, 8, 0, 0, "vt220", "> " + scratch.dir + "/out"));
+  ASSERT_TRUE(session.wait_for_row(1, "Quibbletrap"));
+  session.send_keys("a");
+  ASSERT_TRUE(session.wait_for([&](const TmuxSession&) { return !scratch.read("after").empty(); }));
+  const std::string report = scratch.read("out");
+  EXPECT_EQ(report.rfind("\r\nIllegal function call in module DIDIDUZE at address ", 0), 0u)
+      << report;
+  EXPECT_EQ(report.size(), 65u);
+  EXPECT_EQ(scratch.read("before"), scratch.read("after"));
+}
+
+// Signals sent from outside: the run ends (or stops and goes on) and the
+// terminal is given back each time.
+TEST(ProgramInTmux, TerminalGivenBackAfterSignals) {
+  for (const char* signal : {"TERM", "HUP", "INT", "QUIT", "SEGV", "ABRT"}) {
+    SCOPED_TRACE(signal);
+    Scratch scratch;
+    TmuxSession session(command(scratch, -1, 0, 0));
+    ASSERT_TRUE(session.wait_for_row(1, "Quibbletrap"));
+    e2e::run("pkill -" + std::string(signal) + " " + program_in(scratch));
+    expect_terminal_given_back(session, scratch, 0);
+    EXPECT_NE(session.row(6), "EXIT=0");
+  }
+}
+
+TEST(ProgramInTmux, SuspendGivesTheTerminalBackAndResumeRepaints) {
+  Scratch scratch;
+  TmuxSession session(command(scratch, -1, 0, 0));
+  ASSERT_TRUE(session.wait_for_row(1, "Quibbletrap"));
+  const std::string children = program_in(scratch);
+  e2e::run("pkill -TSTP " + children);
+  ASSERT_TRUE(session.wait_for([](const TmuxSession& s) { return s.capture().cursor_visible; }));
+  e2e::run("pkill -CONT " + children);
+  expect_screen(session, "intro.screen");
+  session.send_keys("a");
+  ASSERT_TRUE(session.wait_for_row(23, "                           Press any key to continue..."));
+  session.send_keys("b");
+  expect_terminal_given_back(session, scratch, 6);
+}
+
+}  // namespace
