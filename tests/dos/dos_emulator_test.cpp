@@ -1,0 +1,252 @@
+// DIDIDUZE.COM on emulated PCs: DOSBox under Xvfb, keys by xdotool, screens
+// decoded back into cells and compared with the core's golden fixtures or
+// with the core's own run on the in-memory machine.
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "tests/dos/dos_session.hpp"
+#include "tests/dos/expected_screens.hpp"
+#include "tests/support/screen_image.hpp"
+
+namespace dos_test {
+namespace {
+
+support::ScreenImage golden_screen(const std::string& name) {
+  return support::load_golden(support::golden_dir() + "/" + name).image;
+}
+
+// Starts a session or skips the test when the emulator cannot start.
+#define START_OR_SKIP(session, setup)               \
+  std::string why_not;                              \
+  auto session = DosSession::start(setup, why_not); \
+  if (!session) GTEST_SKIP() << "DOSBox cannot start here: " << why_not
+
+bool is_intro(const support::ScreenImage& s) { return row_starts_with(s, 1, "Quibbletrap"); }
+bool is_fake_screen(const support::ScreenImage& s) {
+  return shows(s, " Windows ") &&
+         row_starts_with(s, 23, "                           Press any key");
+}
+bool is_reveal(const support::ScreenImage& s) { return row_starts_with(s, 1, "Gotcha!!"); }
+
+// --- all three screens on a VGA, started at several times of day ----------
+
+struct StartTime {
+  uint8_t hour, minute;
+};
+
+class VgaRun : public testing::TestWithParam<StartTime> {};
+
+TEST_P(VgaRun, ShowsIntroFakeScreenAndRevealThenEndsWithStatusZero) {
+  const StartTime start = GetParam();
+  char clock[32];
+  std::snprintf(clock, sizeof clock, "2026-03-02 %02d:%02d:00", start.hour, start.minute);
+  EmulatorSetup setup;
+  setup.clock = clock;
+  setup.autoexec = run_recording_status("DIDIDUZE", "STATUS.TXT");
+  setup.autoexec.push_back("HOLD");
+  START_OR_SKIP(session, setup);
+
+  const auto intro = session->wait_for(is_intro, "the intro");
+  EXPECT_EQ(screen_differences(golden_screen("intro.screen"), intro), "");
+
+  session->key();
+  const auto fake = session->wait_for(is_fake_screen, "the fake screen");
+  const auto start_clock = find_start_clock(fake, start.hour, start.minute, 1);
+  EXPECT_TRUE(start_clock.has_value()) << "no start-up clock in the minute gives this screen:\n"
+                                       << screen_text(fake);
+  if (start_clock) {
+    const auto expected = run_in_memory({}, *start_clock).at_waits.at(1);
+    EXPECT_EQ(screen_differences(expected, fake), "");
+    std::printf("start-up at %02d:%02d:%02d.%02d: fake screen\n%s", start_clock->hour,
+                start_clock->minute, start_clock->second, start_clock->hundredths,
+                screen_text(fake).substr(11 * 83, 2 * 83).c_str());
+  }
+
+  session->key();
+  EXPECT_EQ(session->wait_for_file("STATUS.TXT").substr(0, 1), "0");
+  const auto end = session->wait_for(is_reveal, "the reveal");
+  EXPECT_EQ(screen_differences(golden_screen("reveal.screen"), end), "");
+  session->key();
+  EXPECT_TRUE(session->emulator().wait_for_exit(std::chrono::seconds(30)));
+}
+
+INSTANTIATE_TEST_SUITE_P(StartTimes, VgaRun,
+                         testing::Values(StartTime{15, 5}, StartTime{9, 7}, StartTime{13, 7},
+                                         StartTime{0, 7}),
+                         [](const testing::TestParamInfo<StartTime>& run) {
+                           return "at_" + std::to_string(run.param.hour) + "h" +
+                                  std::to_string(run.param.minute);
+                         });
+
+// --- an EGA with its enhanced colour display -------------------------------
+
+TEST(EgaRun, ShowsTheSameScreensAsTheVga) {
+  EmulatorSetup setup;
+  setup.machine = "ega";
+  setup.clock = "2026-03-02 15:05:00";
+  setup.autoexec = run_recording_status("DIDIDUZE", "STATUS.TXT");
+  setup.autoexec.push_back("HOLD");
+  START_OR_SKIP(session, setup);
+
+  EXPECT_EQ(
+      screen_differences(golden_screen("intro.screen"), session->wait_for(is_intro, "the intro")),
+      "");
+  session->key();
+  const auto fake = session->wait_for(is_fake_screen, "the fake screen");
+  const auto start_clock = find_start_clock(fake, 15, 5, 1);
+  ASSERT_TRUE(start_clock.has_value()) << screen_text(fake);
+  EXPECT_EQ(screen_differences(run_in_memory({}, *start_clock).at_waits.at(1), fake), "");
+  session->key();
+  EXPECT_EQ(session->wait_for_file("STATUS.TXT").substr(0, 1), "0");
+  EXPECT_EQ(screen_differences(golden_screen("reveal.screen"),
+                               session->wait_for(is_reveal, "the reveal")),
+            "");
+  session->key();
+  EXPECT_TRUE(session->emulator().wait_for_exit(std::chrono::seconds(30)));
+}
+
+// --- displays without a palette: the error report ---------------------------
+
+// Where the report's location stands on its row: "XXXX:YYYY" at the end of
+// the 61-character line.
+const std::regex report_pattern(
+    "Illegal function call in module DIDIDUZE at address ([0-9A-F]{4}):([0-9A-F]{4})");
+
+// Copies the location cells of the report on row 2 from `actual` into
+// `expected`: the in-memory machine has its own code base and offsets.
+support::ScreenImage with_location_of(support::ScreenImage expected,
+                                      const support::ScreenImage& actual) {
+  for (int column = 53; column <= 61; ++column) {
+    expected.at(2, column) = actual.at(2, column);
+  }
+  return expected;
+}
+
+struct NoPaletteDisplay {
+  const char* machine;
+  console::DisplayFound found;
+};
+
+class NoPaletteRun : public testing::TestWithParam<NoPaletteDisplay> {};
+
+TEST_P(NoPaletteRun, ReportsTheRefusedPaletteChangeOnScreenAndToARedirectedOutput) {
+  EmulatorSetup setup;
+  setup.machine = GetParam().machine;
+  setup.clock = "2026-03-02 15:05:00";
+  setup.autoexec = run_recording_status("DIDIDUZE", "STATUS1.TXT");
+  setup.autoexec.push_back("HOLD");
+  for (const auto& line : run_recording_status("DIDIDUZE > REPORT.TXT", "STATUS2.TXT")) {
+    setup.autoexec.push_back(line);
+  }
+  setup.autoexec.push_back("HOLD");
+  START_OR_SKIP(session, setup);
+  const ExpectedRun expected = run_in_memory(GetParam().found, {15, 5, 0, 0});
+
+  EXPECT_EQ(screen_differences(expected.at_waits.at(0), session->wait_for(is_intro, "the intro")),
+            "");
+  session->key();
+  const auto prompt = session->wait_for(
+      [](const auto& s) { return row_starts_with(s, 4, "Hit any key to return to system"); },
+      "the key prompt");
+  std::smatch location;
+  const std::string report_row = prompt.row_text(2);
+  ASSERT_TRUE(std::regex_search(report_row, location, report_pattern)) << screen_text(prompt);
+  EXPECT_EQ(screen_differences(with_location_of(expected.at_waits.at(1), prompt), prompt), "");
+
+  session->key();
+  EXPECT_EQ(session->wait_for_file("STATUS1.TXT").substr(0, 1), "0");
+  const auto end = session->wait_for(
+      [](const auto& s) { return !s.cursor_visible || s.cursor_row == 5; }, "the end screen");
+  EXPECT_EQ(screen_differences(with_location_of(expected.at_end, end), end), "");
+
+  // Standard output redirected: the report lands in the file and there is
+  // no prompt, so the run ends without another key.
+  session->key();
+  session->wait_for(is_intro, "the intro of the redirected run");
+  session->key();
+  EXPECT_EQ(session->wait_for_file("STATUS2.TXT").substr(0, 1), "0");
+  EXPECT_EQ(session->emulator().read_file("REPORT.TXT"),
+            "\r\nIllegal function call in module DIDIDUZE at address " + location[1].str() + ":" +
+                location[2].str() + "\r\n");
+  session->key();
+  EXPECT_TRUE(session->emulator().wait_for_exit(std::chrono::seconds(30)));
+}
+
+console::DisplayFound cga_found() {
+  console::DisplayFound found;
+  found.display_class = console::DisplayClass::NoPalette;
+  found.adapter = console::Adapter::Cga;
+  return found;
+}
+
+console::DisplayFound hercules_found() {
+  console::DisplayFound found;
+  found.display_class = console::DisplayClass::NoPalette;
+  found.adapter = console::Adapter::Hercules;
+  found.monochrome = true;
+  found.mode.native = 7;
+  found.cursor_start = found.cursor_stop = 12;
+  return found;
+}
+
+INSTANTIATE_TEST_SUITE_P(Displays, NoPaletteRun,
+                         testing::Values(NoPaletteDisplay{"cga", cga_found()},
+                                         NoPaletteDisplay{"hercules", hercules_found()}),
+                         [](const testing::TestParamInfo<NoPaletteDisplay>& run) {
+                           return std::string(run.param.machine);
+                         });
+
+// --- the system and the streams ---------------------------------------------
+
+TEST(DosVersion, BelowTwoTenIsRefusedOnScreenAndOnARedirectedOutput) {
+  EmulatorSetup setup;
+  setup.autoexec = {"ver set 2 0"};
+  for (const auto& line : run_recording_status("DIDIDUZE", "STATUS1.TXT")) {
+    setup.autoexec.push_back(line);
+  }
+  for (const auto& line : run_recording_status("DIDIDUZE > REFUSAL.TXT", "STATUS2.TXT")) {
+    setup.autoexec.push_back(line);
+  }
+  setup.autoexec.push_back("HOLD");
+  START_OR_SKIP(session, setup);
+
+  EXPECT_EQ(session->wait_for_file("STATUS2.TXT").substr(0, 1), "0");
+  EXPECT_EQ(session->emulator().read_file("STATUS1.TXT").substr(0, 1), "0");
+  EXPECT_EQ(session->emulator().read_file("REFUSAL.TXT"), "\r\nRequires DOS 2.10 or later\r\n");
+  const auto screen = session->look();
+  EXPECT_TRUE(shows(screen, "Requires DOS 2.10 or later")) << screen_text(screen);
+  EXPECT_FALSE(shows(screen, "Quibbletrap")) << screen_text(screen);
+  session->key();
+  EXPECT_TRUE(session->emulator().wait_for_exit(std::chrono::seconds(30)));
+}
+
+TEST(RedirectedInput, OneByteEndsAtTheSecondWaitAndTwoBytesReachTheReveal) {
+  EmulatorSetup setup;
+  setup.clock = "2026-03-02 15:05:00";
+  setup.files = {{"ONE.TXT", "x"}, {"TWO.TXT", "xy"}};
+  setup.autoexec = run_recording_status("DIDIDUZE < ONE.TXT", "STATUS1.TXT");
+  setup.autoexec.push_back("HOLD");
+  for (const auto& line : run_recording_status("DIDIDUZE < TWO.TXT", "STATUS2.TXT")) {
+    setup.autoexec.push_back(line);
+  }
+  setup.autoexec.push_back("HOLD");
+  START_OR_SKIP(session, setup);
+
+  // One byte: the fake screen stays, in the default palette, and no reveal.
+  EXPECT_EQ(session->wait_for_file("STATUS1.TXT").substr(0, 1), "0");
+  const auto after_one = session->wait_for(is_fake_screen, "the fake screen");
+  EXPECT_TRUE(find_start_clock(after_one, 15, 5, -1, "x").has_value()) << screen_text(after_one);
+  EXPECT_FALSE(is_reveal(after_one));
+
+  session->key();
+  EXPECT_EQ(session->wait_for_file("STATUS2.TXT").substr(0, 1), "0");
+  EXPECT_EQ(screen_differences(golden_screen("reveal.screen"),
+                               session->wait_for(is_reveal, "the reveal")),
+            "");
+  session->key();
+  EXPECT_TRUE(session->emulator().wait_for_exit(std::chrono::seconds(30)));
+}
+
+}  // namespace
+}  // namespace dos_test

@@ -1,0 +1,64 @@
+// One DOSBox run under its own Xvfb display: a C: drive in a fresh folder, an
+// autoexec, screenshots of the DOSBox window and keys sent to it.
+#pragma once
+
+#include <sys/types.h>
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace dos_test {
+
+// The pixels of one screenshot, 8-bit RGB.
+struct Screenshot {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgb;  // width * height * 3
+
+  uint32_t pixel(int x, int y) const {
+    const size_t at = (static_cast<size_t>(y) * width + x) * 3;
+    return uint32_t{rgb[at]} << 16 | uint32_t{rgb[at + 1]} << 8 | rgb[at + 2];
+  }
+};
+
+struct EmulatorSetup {
+  std::string machine = "svga_s3";    // DOSBox's machine setting
+  std::string clock = "";             // faketime start, "YYYY-MM-DD HH:MM:SS"; empty: real time
+  std::vector<std::string> autoexec;  // commands run on drive C:
+  std::vector<std::pair<std::string, std::string>> files;  // name and contents, put on C:
+  std::vector<std::string> programs;                       // paths of .COM files copied onto C:
+};
+
+class Emulator {
+ public:
+  // Starts Xvfb and DOSBox and waits for the DOSBox window. Returns nothing,
+  // with the reason in `why_not`, when the emulator cannot start.
+  static std::optional<Emulator> start(const EmulatorSetup& setup, std::string& why_not);
+
+  Emulator(Emulator&& other) noexcept;
+  Emulator& operator=(Emulator&&) = delete;
+  Emulator(const Emulator&) = delete;
+  ~Emulator();
+
+  Screenshot screenshot() const;
+  // Sends one key by its X keysym name ("space", "Return", "F1").
+  void key(const std::string& keysym) const;
+  // Waits for DOSBox to end (the autoexec's last command is "exit").
+  bool wait_for_exit(std::chrono::seconds limit);
+  // A file of drive C:, empty when missing.
+  std::string read_file(const std::string& name) const;
+
+ private:
+  Emulator() = default;
+  void stop();
+
+  std::string folder_;
+  std::string display_;
+  std::string window_;
+  pid_t xvfb_ = -1;
+  pid_t dosbox_ = -1;
+};
+
+}  // namespace dos_test

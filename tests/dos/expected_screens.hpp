@@ -1,0 +1,37 @@
+// What the core draws on the in-memory machine for a given display and
+// start-up clock: the screens the DOS runs are compared with where no fixed
+// fixture can say in advance which one the emulator will show.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/platform.hpp"
+#include "tests/support/screen_image.hpp"
+
+namespace dos_test {
+
+struct ExpectedRun {
+  std::vector<support::ScreenImage> at_waits;  // the screen at each key wait, in order
+  support::ScreenImage at_end;
+};
+
+// Runs the prank in memory on a display found as `found`, with the clock
+// reading `clock` throughout; a key is typed at every wait, or standard input
+// holds `stdin_bytes` when given.
+ExpectedRun run_in_memory(const console::DisplayFound& found, console::ClockReading clock,
+                          std::optional<std::string> stdin_bytes = std::nullopt);
+
+// The start-up clock, within the minute hour:minute, whose run shows
+// `screen` at wait `wait` (or at the end, for wait -1), compared canonically
+// and without the cursor. Nothing when no reading in the minute gives it.
+std::optional<console::ClockReading> find_start_clock(
+    const support::ScreenImage& screen, uint8_t hour, uint8_t minute, int wait,
+    std::optional<std::string> stdin_bytes = std::nullopt);
+
+// The two images compared canonically, cursor included; empty when equal.
+std::string screen_differences(const support::ScreenImage& expected,
+                               const support::ScreenImage& actual);
+
+}  // namespace dos_test
