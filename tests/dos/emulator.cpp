@@ -112,12 +112,16 @@ std::optional<Emulator> Emulator::start(const EmulatorSetup& setup, std::string&
   std::ofstream(emulator.folder_ + "/dosbox.conf") << conf_text(setup, emulator.folder_ + "/c");
 
   // Xvfb writes the display number it chose to the pipe given as -displayfd.
-  int pipe_fds[2];
-  if (pipe(pipe_fds) != 0) {
-    why_not = "cannot make a pipe";
-    return std::nullopt;
-  }
-  {
+  // Two starting at once may pick the same number, and the loser exits, so
+  // a failed start is tried again.
+  std::string number;
+  for (int attempt = 0; attempt < 5 && number.empty(); ++attempt) {
+    end(emulator.xvfb_);
+    int pipe_fds[2];
+    if (pipe(pipe_fds) != 0) {
+      why_not = "cannot make a pipe";
+      return std::nullopt;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     const int null_fd = open("/dev/null", O_RDWR);
@@ -135,12 +139,13 @@ std::optional<Emulator> Emulator::start(const EmulatorSetup& setup, std::string&
     }
     posix_spawn_file_actions_destroy(&actions);
     close(null_fd);
+    close(pipe_fds[1]);
+    char c;
+    while (read(pipe_fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
+    close(pipe_fds[0]);
+    if (emulator.xvfb_ <= 0) break;
+    if (number.empty()) std::this_thread::sleep_for(milliseconds(100 * (attempt + 1)));
   }
-  close(pipe_fds[1]);
-  std::string number;
-  char c;
-  while (read(pipe_fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
-  close(pipe_fds[0]);
   if (emulator.xvfb_ <= 0 || number.empty()) {
     why_not = "Xvfb did not start";
     return std::nullopt;
