@@ -17,10 +17,13 @@ support::ScreenImage golden_screen(const std::string& name) {
 }
 
 // Starts a session or skips the test when the emulator cannot start.
+// `session` names the variable it declares, so it takes no parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define START_OR_SKIP(session, setup)               \
   std::string why_not;                              \
   auto session = DosSession::start(setup, why_not); \
   if (!session) GTEST_SKIP() << "DOSBox cannot start here: " << why_not
+// NOLINTEND(bugprone-macro-parentheses)
 
 bool is_intro(const support::ScreenImage& s) { return row_starts_with(s, 1, "Quibbletrap"); }
 bool is_fake_screen(const support::ScreenImage& s) {

@@ -14,8 +14,6 @@
 #include <stdexcept>
 #include <thread>
 
-extern char** environ;
-
 namespace dos_test {
 namespace {
 
@@ -57,7 +55,7 @@ std::string capture(const std::vector<std::string>& argv, const std::vector<std:
   close(pipe_fds[1]);
   std::string out;
   char buffer[65536];
-  for (ssize_t n; (n = read(pipe_fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, n);
+  for (ssize_t n = 0; (n = read(pipe_fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, n);
   close(pipe_fds[0]);
   if (pid > 0) waitpid(pid, nullptr, 0);
   return out;
@@ -132,6 +130,7 @@ std::optional<Emulator> Emulator::start(const EmulatorSetup& setup, std::string&
     std::vector<std::string> argv = {"Xvfb", "-displayfd", "3",         "-screen",
                                      "0",    "800x600x24", "-nolisten", "tcp"};
     std::vector<char*> args;
+    args.reserve(argv.size() + 1);
     for (auto& a : argv) args.push_back(a.data());
     args.push_back(nullptr);
     if (posix_spawnp(&emulator.xvfb_, "Xvfb", &actions, nullptr, args.data(), environ) != 0) {
@@ -140,7 +139,7 @@ std::optional<Emulator> Emulator::start(const EmulatorSetup& setup, std::string&
     posix_spawn_file_actions_destroy(&actions);
     close(null_fd);
     close(pipe_fds[1]);
-    char c;
+    char c = 0;
     while (read(pipe_fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
     close(pipe_fds[0]);
     if (emulator.xvfb_ <= 0) break;

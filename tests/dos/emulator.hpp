@@ -25,7 +25,7 @@ struct Screenshot {
 
 struct EmulatorSetup {
   std::string machine = "svga_s3";    // DOSBox's machine setting
-  std::string clock = "";             // faketime start, "YYYY-MM-DD HH:MM:SS"; empty: real time
+  std::string clock;                  // faketime start, "YYYY-MM-DD HH:MM:SS"; empty: real time
   std::vector<std::string> autoexec;  // commands run on drive C:
   std::vector<std::pair<std::string, std::string>> files;  // name and contents, put on C:
   std::vector<std::string> programs;                       // paths of .COM files copied onto C:

@@ -30,9 +30,9 @@ ExpectedRun run_in_memory(const console::DisplayFound& found, console::ClockRead
   return run;
 }
 
-std::optional<console::ClockReading> find_start_clock(const support::ScreenImage& screen,
-                                                      uint8_t hour, uint8_t minute, int wait,
-                                                      std::optional<std::string> stdin_bytes) {
+std::optional<console::ClockReading> find_start_clock(
+    const support::ScreenImage& screen, uint8_t hour, uint8_t minute, int wait,
+    const std::optional<std::string>& stdin_bytes) {
   for (uint8_t second = 0; second < 60; ++second) {
     for (uint8_t hundredths = 0; hundredths < 100; ++hundredths) {
       const console::ClockReading clock{hour, minute, second, hundredths};

@@ -28,7 +28,7 @@ ExpectedRun run_in_memory(const console::DisplayFound& found, console::ClockRead
 // and without the cursor. Nothing when no reading in the minute gives it.
 std::optional<console::ClockReading> find_start_clock(
     const support::ScreenImage& screen, uint8_t hour, uint8_t minute, int wait,
-    std::optional<std::string> stdin_bytes = std::nullopt);
+    const std::optional<std::string>& stdin_bytes = std::nullopt);
 
 // The two images compared canonically, cursor included; empty when equal.
 std::string screen_differences(const support::ScreenImage& expected,

@@ -25,7 +25,9 @@ std::vector<FakeScreenCase> load_fake_screen_cases() {
     const bool digit_ok = digit.size() == 1 && std::isxdigit(static_cast<unsigned char>(digit[0]));
     if (!words || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 ||
         hundredths < 0 || hundredths > 99 || !digit_ok || c.variant < 0 || c.variant > 5) {
-      throw std::runtime_error(path + ":" + std::to_string(number) + ": malformed case: " + line);
+      std::string message = path + ":" + std::to_string(number) + ": malformed case: ";
+      message += line;
+      throw std::runtime_error(message);
     }
     c.clock = {static_cast<uint8_t>(hour), static_cast<uint8_t>(minute),
                static_cast<uint8_t>(second), static_cast<uint8_t>(hundredths)};

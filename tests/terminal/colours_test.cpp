@@ -11,7 +11,7 @@ using terminal::Rgb;
 
 TEST(Colours, EgaSchemeGivesThePcColours) {
   struct Case {
-    uint8_t colour;
+    uint8_t colour = 0;
     Rgb rgb;
   };
   for (const Case& c : {Case{0, {0, 0, 0}}, Case{1, {0, 0, 0xAA}}, Case{7, {0xAA, 0xAA, 0xAA}},
@@ -59,8 +59,8 @@ TEST(Capabilities, FromTerminfoAndColorterm) {
   using terminal::TerminfoFacts;
   struct Case {
     std::optional<TerminfoFacts> facts;
-    const char* colorterm;
-    ColourDepth depth;
+    const char* colorterm = nullptr;
+    ColourDepth depth = ColourDepth::None;
   };
   for (const Case& c : {
            Case{TerminfoFacts{256, true}, "truecolor", ColourDepth::Direct},

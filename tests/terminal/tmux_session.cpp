@@ -71,7 +71,12 @@ TmuxSession::TmuxSession(const std::string& shell_command, int columns, int rows
        std::to_string(rows) + " " + quote("sh -c " + quote(shell_command)));
 }
 
-TmuxSession::~TmuxSession() { tmux("kill-server"); }
+TmuxSession::~TmuxSession() {
+  try {
+    tmux("kill-server");
+  } catch (...) {  // a server already gone is what we want
+  }
+}
 
 std::string TmuxSession::tmux(const std::string& arguments) const {
   return run("tmux -L " + socket_ + " " + arguments + " 2>/dev/null");
@@ -83,7 +88,7 @@ support::ScreenImage TmuxSession::capture(int columns, int rows) const {
   support::ScreenImage image;
   image.columns = columns;
   image.rows = rows;
-  image.cells.assign(static_cast<size_t>(columns * rows), unreported);
+  image.cells.assign(static_cast<size_t>(columns) * static_cast<size_t>(rows), unreported);
   const std::string text = tmux("capture-pane -p -e -N -t run");
   int row = 0, column = 0, foreground = 7, background = 0;
   for (size_t i = 0; i < text.size() && row < rows;) {
