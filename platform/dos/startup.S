@@ -73,8 +73,7 @@ divide_error_handler:
         cld
         sti
         movzwl  %sp, %esp
-        movzwl  %ax, %eax
-        pushl   %eax
+        movzwl  %ax, %eax               # the hook's one argument, passed in EAX
         movl    divide_fault_hook, %ecx
         calll   *%ecx
         int     $0x20
