@@ -13,9 +13,8 @@ void push_two_digits(ShortText& text, uint32_t value) {
 }
 
 // Decimals of more digits than this are at least 10^309, past the largest
-// double; 309 digits stay below 2^1027, 65 limbs.
+// double; 309 digits fit a WideInteger.
 constexpr uint32_t max_significant_digits = 309;
-using DecimalInteger = WideInteger<65>;
 
 bool is_digit(uint8_t code) { return code >= '0' && code <= '9'; }
 
@@ -61,18 +60,21 @@ Single seconds_since_midnight() { return seconds_since_midnight(machine().read_c
 Double text_to_number(TextView text) {
   uint32_t i = 0;
   while (i < text.length && text[i] == '0') ++i;
-  DecimalInteger value;
+  WideInteger value;
   for (uint32_t digits = 0; i < text.length && is_digit(text[i]); ++i) {
     if (++digits > max_significant_digits) return {uint64_t{0x7FF} << 52};
     value.multiply_add(10, static_cast<uint16_t>(text[i] - '0'));
   }
-  const int bits = value.bit_count();
-  if (bits <= 64) return nearest_double(false, value.saturated(), 0);
-  // The top 64 bits, and whether anything lies below them.
-  const int dropped = bits - 64;
-  const bool inexact = value.any_bit_below(dropped);
-  value.shift_right(dropped);
-  return nearest_double(false, value.saturated(), dropped, inexact);
+  // Down to 64 bits, noting whether anything was dropped: floors taken one
+  // after the other give the floor of the whole quotient.
+  int exponent = 0;
+  bool inexact = false;
+  for (int excess; (excess = value.bit_count() - 64) > 0;) {
+    const int step = excess < 15 ? excess : 15;
+    inexact = value.divide(static_cast<uint16_t>(1U << step)) != 0 || inexact;
+    exponent += step;
+  }
+  return nearest_double(false, value.saturated(), exponent, inexact);
 }
 
 }  // namespace console

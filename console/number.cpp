@@ -6,11 +6,11 @@ namespace {
 
 struct Format {
   int fraction_bits;
-  int exponent_bits;
+  int max_field;  // the exponent field of infinities and NaNs: all ones
 };
 
-constexpr Format single_format{23, 8};
-constexpr Format double_format{52, 11};
+constexpr Format single_format{23, 0xFF};
+constexpr Format double_format{52, 0x7FF};
 
 uint64_t low_mask(int bits) { return (uint64_t{1} << bits) - 1; }
 
@@ -19,46 +19,46 @@ uint64_t low_mask(int bits) { return (uint64_t{1} << bits) - 1; }
 uint64_t pack_nearest(bool negative, uint64_t significand, int exponent, bool inexact,
                       Format format) {
   const int fraction_bits = format.fraction_bits;
-  const uint64_t sign = negative ? uint64_t{1} << (fraction_bits + format.exponent_bits) : 0;
-  if (significand == 0) return sign;
-
-  const int bias = (1 << (format.exponent_bits - 1)) - 1;
-  const int min_exponent = 1 - bias;
-  const int value_exponent = exponent + bit_length(significand) - 1;
-  // The weight of the result's last kept bit: fixed for subnormal results.
-  const int last_bit =
-      (value_exponent < min_exponent ? min_exponent : value_exponent) - fraction_bits;
-  const int dropped = last_bit - exponent;
-
+  // The biased exponent less one: adding the kept bits, hidden bit included,
+  // onto it lets a subnormal round up into the normals, and a carry out of
+  // the significand into the next binade, with no special case.
+  int field = 0;
   uint64_t kept = 0;
-  bool half = false;
-  bool below_half = inexact;
-  if (dropped <= 0) {
-    kept = significand << -dropped;
-  } else if (dropped < 64) {
-    kept = significand >> dropped;
-    half = ((significand >> (dropped - 1)) & 1) != 0;
-    below_half = below_half || (significand & low_mask(dropped - 1)) != 0;
-  } else if (dropped == 64) {
-    half = (significand >> 63) != 0;
-    below_half = below_half || (significand & low_mask(63)) != 0;
-  } else {
-    below_half = true;
+  if (significand != 0) {
+    const int shift = 64 - bit_length(significand);
+    significand <<= shift;
+    exponent -= shift;
+    field = exponent + 63 + (format.max_field >> 1) - 1;
+    // The bits below the result's last kept one; more for a subnormal, whose
+    // last bit has the weight of the smallest normal's.
+    int dropped = 63 - fraction_bits;
+    if (field < 0) {
+      dropped -= field;
+      field = 0;
+    }
+    bool below_half = inexact;
+    kept = shift_right_sticky(significand, dropped - 1, below_half);
+    const bool half = (kept & 1) != 0;
+    kept >>= 1;
+    if (half && (below_half || (kept & 1) != 0)) ++kept;
+    if (field + static_cast<int>(kept >> fraction_bits) >= format.max_field) {
+      field = format.max_field;
+      kept = 0;
+    }
   }
-  if (half && (below_half || (kept & 1) != 0)) ++kept;
-
-  // Adding the kept bits, hidden bit included, onto the biased exponent less
-  // one lets a subnormal round up into the normals, and a carry out of the
-  // significand into the next binade, with no special case.
-  const int64_t exponent_field = int64_t{last_bit} + fraction_bits + bias - 1;
-  const int64_t max_field = (int64_t{1} << format.exponent_bits) - 1;
-  if (exponent_field + static_cast<int64_t>(kept >> fraction_bits) >= max_field) {
-    return sign | (static_cast<uint64_t>(max_field) << fraction_bits);
-  }
-  return sign | ((static_cast<uint64_t>(exponent_field) << fraction_bits) + kept);
+  const uint64_t sign = negative ? static_cast<uint64_t>(format.max_field) + 1 : 0;
+  return ((sign + static_cast<uint64_t>(field)) << fraction_bits) + kept;
 }
 
 }  // namespace
+
+uint64_t shift_right_sticky(uint64_t value, int count, bool& sticky) {
+  for (; count > 0 && value != 0; --count) {
+    sticky = sticky || (value & 1) != 0;
+    value >>= 1;
+  }
+  return value;
+}
 
 int bit_length(uint64_t value) {
   int length = 0;

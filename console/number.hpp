@@ -50,6 +50,10 @@ Exact multiply(Single value, int32_t factor);
 Single nearest_single(bool negative, uint64_t significand, int exponent, bool inexact = false);
 Double nearest_double(bool negative, uint64_t significand, int exponent, bool inexact = false);
 
+// floor(value / 2^count); sets `sticky` when that drops a set bit, and
+// leaves it as it was otherwise.
+uint64_t shift_right_sticky(uint64_t value, int count, bool& sticky);
+
 // Number of significant bits of a whole number (0 for 0).
 int bit_length(uint64_t value);
 

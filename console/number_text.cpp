@@ -8,34 +8,8 @@ namespace {
 
 constexpr uint32_t ten_to_7 = 10000000;
 constexpr uint32_t ten_to_8 = 100000000;
+constexpr uint64_t ten_to_12 = 1000000000000;
 constexpr uint16_t powers_of_5[] = {1, 5, 25, 125, 625, 3125, 15625};  // NOLINT(*-avoid-c-arrays)
-constexpr uint16_t powers_of_10[] = {1, 10, 100, 1000, 10000};         // NOLINT(*-avoid-c-arrays)
-
-// The largest value met is a significand times 5^53 (the smallest subnormal
-// scaled up to eight digits): below 2^130.
-using ScaledInteger = WideInteger<9>;
-
-// floor(significand * 2^exponent * 10^scale), or UINT64_MAX when that does
-// not fit in 64 bits. 10^scale = 5^scale * 2^scale, so a positive scale is a
-// multiplication by 5^scale and a shift; a negative one divides, and floors
-// taken one after the other give the floor of the whole quotient.
-uint64_t scaled_floor(uint32_t significand, int exponent, int scale) {
-  ScaledInteger value;
-  value.set(significand);
-  int shift = exponent;
-  if (scale > 0) {
-    for (int left = scale; left > 0; left -= 6)
-      value.multiply_add(powers_of_5[left < 6 ? left : 6], 0);
-    shift += scale;
-  }
-  if (shift >= 0) {
-    value.shift_left(shift);
-  } else {
-    value.shift_right(-shift);
-  }
-  for (int left = -scale; left > 0; left -= 4) value.divide(powers_of_10[left < 4 ? left : 4]);
-  return value.saturated();
-}
 
 // A magnitude rounded to at most 7 significant digits: digits * 10^exponent,
 // with no trailing zero in digits.
@@ -47,15 +21,34 @@ struct Decimal {
 // The first eight significant digits of the exact value decide the rounding:
 // half up looks only at the first digit dropped.
 Decimal round_to_7_digits(uint32_t significand, int exponent) {
-  const int binary_exponent = bit_length(significand) - 1 + exponent;
-  // 1233 / 4096 is just below log10(2): a first guess at the decimal
-  // exponent, put right by the loops below.
-  int scale = 7 - ((binary_exponent * 1233) >> 12);
-  uint64_t first_8 = scaled_floor(significand, exponent, scale);
-  while (first_8 < ten_to_7) first_8 = scaled_floor(significand, exponent, ++scale);
-  while (first_8 >= ten_to_8) first_8 = scaled_floor(significand, exponent, --scale);
+  // significand * 2^exponent as a whole number times a power of ten:
+  // 2^-n = 5^n * 10^-n.
+  WideInteger value;
+  value.set(significand);
+  if (exponent >= 0) {
+    for (int left = exponent; left > 0; left -= 15)
+      value.multiply_add(static_cast<uint16_t>(1U << (left < 15 ? left : 15)), 0);
+  } else {
+    for (int left = -exponent; left > 0; left -= 6)
+      value.multiply_add(powers_of_5[left < 6 ? left : 6], 0);
+  }
+  int power = exponent < 0 ? exponent : 0;
+  // Then exactly eight digits: floors taken one after the other give the
+  // floor of the whole quotient, and scaling up is exact.
+  while (value.saturated() >= ten_to_12) {
+    value.divide(10000);
+    power += 4;
+  }
+  while (value.saturated() >= ten_to_8) {
+    value.divide(10);
+    ++power;
+  }
+  while (value.saturated() < ten_to_7) {
+    value.multiply_add(10, 0);
+    --power;
+  }
 
-  Decimal decimal{(static_cast<uint32_t>(first_8) + 5) / 10, 1 - scale};
+  Decimal decimal{(static_cast<uint32_t>(value.saturated()) + 5) / 10, power + 1};
   if (decimal.digits == ten_to_7) {
     decimal.digits = ten_to_7 / 10;
     ++decimal.exponent;

@@ -36,19 +36,15 @@ Single next_random() {
 
 int32_t round_down(Exact value) {
   if (value.significand == 0) return 0;
-  uint64_t whole = 0;
+  uint64_t whole = value.significand;
   bool fraction = false;
   if (value.exponent >= 0) {
-    if (bit_length(value.significand) + value.exponent > 32) {
+    if (bit_length(whole) + value.exponent > 32) {
       return value.negative ? INT32_MIN : INT32_MAX;
     }
-    whole = value.significand << value.exponent;
-  } else if (value.exponent > -64) {
-    const int shift = -value.exponent;
-    whole = value.significand >> shift;
-    fraction = (value.significand & ((uint64_t{1} << shift) - 1)) != 0;
+    whole <<= value.exponent;
   } else {
-    fraction = true;
+    whole = shift_right_sticky(whole, -value.exponent, fraction);
   }
   if (value.negative) {
     const uint64_t magnitude = whole + (fraction ? 1 : 0);
