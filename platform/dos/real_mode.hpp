@@ -27,32 +27,19 @@ inline constexpr uint16_t pair(uint8_t high, uint8_t low) {
   return static_cast<uint16_t>(high << 8 | low);
 }
 
-// Calls software interrupt `Vector` with `r`, and stores what it returns in
-// `r`. The registers are passed whole, since a service may leave anything in
-// the upper halves; BP is kept, since some video BIOSes change it.
-template <uint8_t Vector>
-inline Registers& interrupt(Registers& r) {
-  uint32_t ax = r.ax, bx = r.bx, cx = r.cx, dx = r.dx, si = r.si, di = r.di;
-  bool carry = false, zero = false;
-  asm volatile("push %%bp\n\tint %[vector]\n\tpop %%bp"
-               : "+a"(ax), "+b"(bx), "+c"(cx), "+d"(dx), "+S"(si), "+D"(di), "=@ccc"(carry),
-                 "=@ccz"(zero)
-               : [vector] "i"(Vector)
-               : "memory");
-  r.ax = static_cast<uint16_t>(ax);
-  r.bx = static_cast<uint16_t>(bx);
-  r.cx = static_cast<uint16_t>(cx);
-  r.dx = static_cast<uint16_t>(dx);
-  r.si = static_cast<uint16_t>(si);
-  r.di = static_cast<uint16_t>(di);
-  r.carry = carry;
-  r.zero = zero;
-  return r;
-}
+// The software interrupts the machine calls.
+inline constexpr uint8_t video_vector = 0x10;
+inline constexpr uint8_t keyboard_vector = 0x16;
+inline constexpr uint8_t dos_vector = 0x21;
 
-inline Registers& bios_video(Registers& r) { return interrupt<0x10>(r); }
-inline Registers& bios_keyboard(Registers& r) { return interrupt<0x16>(r); }
-inline Registers& dos_call(Registers& r) { return interrupt<0x21>(r); }
+// Calls software interrupt `vector` (one of the three above) with `r`, and
+// stores what it returns in `r`. One routine serves all three, so that each
+// call site costs only a call.
+Registers& interrupt(uint8_t vector, Registers& r);
+
+inline Registers& bios_video(Registers& r) { return interrupt(video_vector, r); }
+inline Registers& bios_keyboard(Registers& r) { return interrupt(keyboard_vector, r); }
+inline Registers& dos_call(Registers& r) { return interrupt(dos_vector, r); }
 
 // A far address: segment and offset.
 struct FarAddress {
