@@ -25,9 +25,7 @@ uint64_t pack_nearest(bool negative, uint64_t significand, int exponent, bool in
   int field = 0;
   uint64_t kept = 0;
   if (significand != 0) {
-    const int shift = 64 - bit_length(significand);
-    significand <<= shift;
-    exponent -= shift;
+    for (; (significand >> 63) == 0; --exponent) significand <<= 1;
     field = exponent + 63 + (format.max_field >> 1) - 1;
     // The bits below the result's last kept one; more for a subnormal, whose
     // last bit has the weight of the smallest normal's.

@@ -11,18 +11,12 @@ constexpr uint32_t ten_to_8 = 100000000;
 constexpr uint64_t ten_to_12 = 1000000000000;
 constexpr uint16_t powers_of_5[] = {1, 5, 25, 125, 625, 3125, 15625};  // NOLINT(*-avoid-c-arrays)
 
-// A magnitude rounded to at most 7 significant digits: digits * 10^exponent,
-// with no trailing zero in digits.
-struct Decimal {
-  uint32_t digits;
-  int exponent;
-};
-
-// The first eight significant digits of the exact value decide the rounding:
-// half up looks only at the first digit dropped.
-Decimal round_to_7_digits(uint32_t significand, int exponent) {
-  // significand * 2^exponent as a whole number times a power of ten:
-  // 2^-n = 5^n * 10^-n.
+// Pushes significand * 2^exponent (> 0) rounded half up to 7 significant
+// digits, in fixed or scientific form. The first eight significant digits of
+// the exact value decide the rounding: half up looks only at the first digit
+// dropped.
+void push_magnitude(ShortText& text, uint32_t significand, int exponent) {
+  // The value as a whole number times a power of ten: 2^-n = 5^n * 10^-n.
   WideInteger value;
   value.set(significand);
   if (exponent >= 0) {
@@ -48,60 +42,34 @@ Decimal round_to_7_digits(uint32_t significand, int exponent) {
     --power;
   }
 
-  Decimal decimal{(static_cast<uint32_t>(value.saturated()) + 5) / 10, power + 1};
-  if (decimal.digits == ten_to_7) {
-    decimal.digits = ten_to_7 / 10;
-    ++decimal.exponent;
+  uint32_t rounded = (static_cast<uint32_t>(value.saturated()) + 5) / 10;
+  int leading = power + 7;  // the decimal exponent of the first digit
+  if (rounded == ten_to_7) {
+    rounded = ten_to_7 / 10;
+    ++leading;
   }
-  while (decimal.digits % 10 == 0) {
-    decimal.digits /= 10;
-    ++decimal.exponent;
-  }
-  return decimal;
-}
-
-void push_zeros(ShortText& text, int count) {
-  for (int i = 0; i < count; ++i) text.push('0');
-}
-
-void push_digits(ShortText& text, const uint8_t* digits, int first, int end) {
-  for (int i = first; i < end; ++i) text.push(digits[i]);
-}
-
-void push_form(ShortText& text, Decimal decimal) {
   uint8_t digits[7] = {};  // NOLINT(*-avoid-c-arrays)
-  int count = 0;
-  for (uint32_t rest = decimal.digits; rest != 0; rest /= 10) ++count;
-  uint32_t rest = decimal.digits;
-  for (int i = count; i-- > 0; rest /= 10) digits[i] = static_cast<uint8_t>('0' + rest % 10);
+  for (int i = 7; i-- > 0; rounded /= 10) digits[i] = static_cast<uint8_t>('0' + rounded % 10);
+  int count = 7;
+  while (digits[count - 1] == '0') --count;
 
-  const int e = decimal.exponent;
-  if (e < -7 || e > 7 || count + e > 7) {
-    text.push(digits[0]);
-    if (count > 1) {
-      text.push('.');
-      push_digits(text, digits, 1, count);
-    }
-    const int power = e + count - 1;
-    const int magnitude = power < 0 ? -power : power;
+  // Scientific form past 7 digits before the point or below 10^-7 at the
+  // last digit; then one digit goes before the point.
+  const bool scientific = leading >= 7 || leading - count + 1 < -7;
+  const int point = scientific ? 1 : leading + 1;  // digits before the point
+  if (point <= 0) text.push('.');
+  for (int i = point; i < 0; ++i) text.push('0');
+  const int end = count > point ? count : point;
+  for (int i = 0; i < end; ++i) {
+    if (i != 0 && i == point) text.push('.');
+    text.push(i < count ? digits[i] : '0');
+  }
+  if (scientific) {
+    const int magnitude = leading < 0 ? -leading : leading;
     text.push('E');
-    text.push(power < 0 ? '-' : '+');
+    text.push(leading < 0 ? '-' : '+');
     text.push(static_cast<uint8_t>('0' + magnitude / 10));
     text.push(static_cast<uint8_t>('0' + magnitude % 10));
-    return;
-  }
-  const int before_point = count + e;
-  if (before_point >= count) {
-    push_digits(text, digits, 0, count);
-    push_zeros(text, before_point - count);
-  } else if (before_point > 0) {
-    push_digits(text, digits, 0, before_point);
-    text.push('.');
-    push_digits(text, digits, before_point, count);
-  } else {
-    text.push('.');
-    push_zeros(text, -before_point);
-    push_digits(text, digits, 0, count);
   }
 }
 
@@ -129,7 +97,7 @@ ShortText number_text(Single value) {
     text.push('0');
   } else {
     const Exact x = exact(value);
-    push_form(text, round_to_7_digits(static_cast<uint32_t>(x.significand), x.exponent));
+    push_magnitude(text, static_cast<uint32_t>(x.significand), x.exponent);
   }
   return text;
 }
