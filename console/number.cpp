@@ -95,10 +95,10 @@ Exact exact(Single value) {
   const uint32_t fraction = value.bits & 0x7FFFFF;
   if (field == 0xFF) {
     if (fraction != 0) return {};
-    return {negative, 1, infinite_exponent};
+    return {1, infinite_exponent, negative};
   }
-  if (field == 0) return {negative, fraction, -149};
-  return {negative, fraction | (uint32_t{1} << 23), static_cast<int16_t>(field - 150)};
+  if (field == 0) return {fraction, -149, negative};
+  return {fraction | (uint32_t{1} << 23), static_cast<int16_t>(field - 150), negative};
 }
 
 Exact exact(Double value) {
@@ -107,10 +107,10 @@ Exact exact(Double value) {
   const uint64_t fraction = value.bits & low_mask(52);
   if (field == 0x7FF) {
     if (fraction != 0) return {};
-    return {negative, 1, infinite_exponent};
+    return {1, infinite_exponent, negative};
   }
-  if (field == 0) return {negative, fraction, -1074};
-  return {negative, fraction | (uint64_t{1} << 52), static_cast<int16_t>(field - 1075)};
+  if (field == 0) return {fraction, -1074, negative};
+  return {fraction | (uint64_t{1} << 52), static_cast<int16_t>(field - 1075), negative};
 }
 
 Double widen(Single value) {

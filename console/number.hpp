@@ -21,9 +21,9 @@ struct Double {
 // Products of a single and a whole number fit without rounding, which is what
 // extended-precision arithmetic gives for them too.
 struct Exact {
-  bool negative = false;
   uint64_t significand = 0;
   int16_t exponent = 0;
+  bool negative = false;
 };
 
 // The exponent an infinity is given as an Exact: far beyond any finite value.

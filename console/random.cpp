@@ -34,7 +34,7 @@ Single next_random() {
   return random_fraction(state.random_state);
 }
 
-int32_t round_down(Exact value) {
+int32_t round_down(const Exact& value) {
   if (value.significand == 0) return 0;
   uint64_t whole = value.significand;
   bool fraction = false;

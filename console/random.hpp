@@ -19,7 +19,7 @@ Single next_random();
 // The largest whole number not greater than the value (toward minus infinity).
 // Values beyond the 32-bit range give its nearest end (infinities too); a NaN
 // gives 0.
-int32_t round_down(Exact value);
+int32_t round_down(const Exact& value);
 int32_t round_down(Double value);
 
 // Upper-case hexadecimal digits of n read as unsigned, without leading zeros.
