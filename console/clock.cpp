@@ -69,7 +69,9 @@ Double text_to_number(TextView text) {
   // after the other give the floor of the whole quotient.
   int exponent = 0;
   bool inexact = false;
-  for (int excess; (excess = value.bit_count() - 64) > 0;) {
+  for (;;) {
+    const int excess = value.bit_count() - 64;
+    if (excess <= 0) break;
     const int step = excess < 15 ? excess : 15;
     inexact = value.divide(static_cast<uint16_t>(1U << step)) != 0 || inexact;
     exponent += step;
