@@ -84,7 +84,7 @@ support::ScreenImage DosSession::wait_for(
 std::string DosSession::wait_for_file(const std::string& name) {
   const auto deadline = steady_clock::now() + patience;
   while (steady_clock::now() < deadline) {
-    const std::string contents = emulator_.read_file(name);
+    std::string contents = emulator_.read_file(name);
     if (!contents.empty()) return contents;
     std::this_thread::sleep_for(milliseconds(150));
   }
