@@ -46,7 +46,7 @@ uint8_t highest_colour(DisplayClass display_class) {
 uint8_t standard_cursor_line(bool monochrome) { return monochrome ? 12 : 7; }
 
 // The screen sizes the display offers.
-bool size_offered(int32_t columns, int32_t rows) {
+bool size_offered(int16_t columns, int16_t rows) {
   const DisplayState& display = state.display;
   const bool columns_offered = columns == 80 || (columns == 40 && !display.monochrome);
   const bool ega_or_vga = display.adapter == Adapter::Ega || display.adapter == Adapter::Vga;
@@ -93,7 +93,7 @@ void begin_screen_operation() {
   load_default_palette();
 }
 
-__attribute__((noinline)) void set_text_mode(int32_t mode) {
+__attribute__((noinline)) void set_text_mode(int16_t mode) {
   const void* const caller = __builtin_return_address(0);
   begin_screen_operation();
   if (mode != 0) raise_error(illegal_function_call, caller);
@@ -114,7 +114,7 @@ __attribute__((noinline)) void set_text_mode(int32_t mode) {
   sync_cursor();
 }
 
-__attribute__((noinline)) void set_width(int32_t columns, int32_t rows) {
+__attribute__((noinline)) void set_width(int16_t columns, int16_t rows) {
   const void* const caller = __builtin_return_address(0);
   DisplayState& display = state.display;
   if (columns == -1) columns = display.mode.columns;
@@ -136,7 +136,7 @@ __attribute__((noinline)) void set_width(int32_t columns, int32_t rows) {
   sync_cursor();
 }
 
-__attribute__((noinline)) void set_colors(int32_t foreground, int32_t background) {
+__attribute__((noinline)) void set_colors(int16_t foreground, int16_t background) {
   const void* const caller = __builtin_return_address(0);
   begin_screen_operation();
   DisplayState& display = state.display;
@@ -158,7 +158,7 @@ __attribute__((noinline)) void set_colors(int32_t foreground, int32_t background
   sync_cursor();
 }
 
-__attribute__((noinline)) void set_palette(int32_t attribute, int32_t colour) {
+__attribute__((noinline)) void set_palette(int16_t attribute, int32_t colour) {
   const void* const caller = __builtin_return_address(0);
   begin_screen_operation();
   const DisplayClass display_class = state.display.display_class;

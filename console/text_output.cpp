@@ -84,7 +84,7 @@ void write_text(TextView text) {
   for (uint32_t i = 0; i < text.length; ++i) put_char(text[i]);
 }
 
-bool is_byte_or_omitted(int32_t value) { return value == omitted || (value >= 0 && value <= 255); }
+bool is_byte_or_omitted(int16_t value) { return value == omitted || (value >= 0 && value <= 255); }
 
 }  // namespace
 
@@ -124,8 +124,8 @@ void print_number(Single value) {
   sync_cursor();
 }
 
-__attribute__((noinline)) void move_cursor(int32_t row, int32_t column, int32_t visible,
-                                           int32_t start, int32_t stop) {
+__attribute__((noinline)) void move_cursor(int16_t row, int16_t column, int16_t visible,
+                                           int16_t start, int16_t stop) {
   const void* const caller = __builtin_return_address(0);
   begin_screen_operation();
   if (!is_byte_or_omitted(row) || !is_byte_or_omitted(column) || !is_byte_or_omitted(visible) ||

@@ -20,8 +20,8 @@ void print_line(TextView text);
 void print_number(Single value);
 // Places the cursor and sets its visibility and shape. Every argument given
 // must be 0-255; a bad one fails with "Illegal function call".
-void move_cursor(int32_t row = omitted, int32_t column = omitted, int32_t visible = omitted,
-                 int32_t start = omitted, int32_t stop = omitted);
+void move_cursor(int16_t row = omitted, int16_t column = omitted, int16_t visible = omitted,
+                 int16_t start = omitted, int16_t stop = omitted);
 
 // The steps under the operations above. They change the cells and the
 // console's cursor only; the operation that runs them shows the cursor after.

@@ -13,8 +13,9 @@ using TextAttribute = uint8_t;
 inline constexpr TextAttribute default_attribute = 7;  // light grey on black
 
 // Stands for an argument left out of move_cursor or set_colors; it keeps the
-// current setting.
-inline constexpr int32_t omitted = INT32_MIN;
+// current setting. No caller passes it by mistake: every value these
+// operations accept lies far from it.
+inline constexpr int16_t omitted = INT16_MIN;
 
 // The kind of display, which decides the palette and the sizes on offer.
 enum class DisplayClass : uint8_t {

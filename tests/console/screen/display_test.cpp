@@ -72,7 +72,8 @@ TEST_F(Display, ClearAfterPaletteChangeLeavesTheWholeScreenInTheChangedColour) {
 struct PaletteCase {
   const char* name;
   DisplayClass display_class;
-  int32_t attribute, colour;
+  int16_t attribute;
+  int32_t colour;
   bool accepted;
 };
 
@@ -119,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct ColourCase {
   const char* name;
-  int32_t foreground, background;
+  int16_t foreground, background;
   bool ega_monochrome;
   int attribute;  // -1: refused
 };
@@ -266,7 +267,7 @@ struct WidthCase {
   Adapter adapter;
   DisplayClass display_class;
   bool monochrome;
-  int32_t columns, rows;
+  int16_t columns, rows;
   bool accepted;
 };
 

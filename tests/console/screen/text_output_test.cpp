@@ -272,7 +272,7 @@ TEST_F(TextOutput, FormFeedClearsWindowAndLastRow) {
 // move_cursor's arguments, and whether they are accepted.
 struct CursorArguments {
   const char* name;
-  int32_t row, column, visible, start, stop;
+  int16_t row, column, visible, start, stop;
   bool accepted;
 };
 
