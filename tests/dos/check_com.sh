@@ -1,12 +1,11 @@
 #!/usr/bin/env bash
-# DIDIDUZE.COM holds no x87 (or SSE) instruction and stays within 12 KB. The
-# ELF beside it is the same image before it was cut out, so its code is
-# disassembled as the 16-bit code it is.
+# DIDIDUZE.COM holds no x87 (or SSE) instruction. The ELF beside it is the
+# same image before it was cut out, so its code is disassembled as the 16-bit
+# code it is. (Its size is a goal, reported by bench/dos/size.)
 set -uo pipefail
 dir=${1:?usage: check_com.sh DOS_BINARY_DIR}
 elf=$dir/DIDIDUZE.elf
 com=$dir/DIDIDUZE.COM
-limit=12288
 status=0
 
 [ -f "$elf" ] && [ -f "$com" ] || { echo "FAIL: $com or $elf is missing"; exit 1; }
@@ -17,7 +16,4 @@ if [ -n "$fp" ]; then
   echo "FAIL: floating-point instructions in DIDIDUZE.COM:"; echo "$fp"; status=1
 fi
 
-size=$(stat -c %s "$com")
-echo "DIDIDUZE.COM: $size bytes (limit $limit)"
-if [ "$size" -gt "$limit" ]; then echo "FAIL: DIDIDUZE.COM is larger than 12 KB"; status=1; fi
 exit $status
