@@ -50,7 +50,7 @@ struct FarAddress {
 // Reads and writes memory outside the program's segment through FS, which
 // the compiled code never uses.
 inline uint8_t peek8(uint16_t segment, uint16_t offset) {
-  uint8_t value;
+  uint8_t value = 0;
   asm volatile("mov %w1, %%fs\n\tmovb %%fs:(%2), %0"
                : "=q"(value)
                : "r"(segment), "r"(static_cast<uint32_t>(offset))
@@ -59,7 +59,7 @@ inline uint8_t peek8(uint16_t segment, uint16_t offset) {
 }
 
 inline uint16_t peek16(uint16_t segment, uint16_t offset) {
-  uint16_t value;
+  uint16_t value = 0;
   asm volatile("mov %w1, %%fs\n\tmovw %%fs:(%2), %0"
                : "=r"(value)
                : "r"(segment), "r"(static_cast<uint32_t>(offset))
@@ -75,21 +75,22 @@ inline void poke16(uint16_t segment, uint16_t offset, uint16_t value) {
 }
 
 inline uint8_t read_port(uint16_t port) {
-  uint8_t value;
+  uint8_t value = 0;
   asm volatile("inb %w1, %0" : "=a"(value) : "Nd"(port));
   return value;
 }
 
 // The program's own segment: CS = DS = ES = SS in a .COM.
 inline uint16_t code_segment() {
-  uint16_t segment;
+  uint16_t segment = 0;
   asm("mov %%cs, %0" : "=r"(segment));
   return segment;
 }
 
 // Interrupt vector `number`, read and set through DOS.
 inline FarAddress get_vector(uint8_t number) {
-  uint16_t segment, offset;
+  uint16_t segment = 0;
+  uint16_t offset = 0;
   asm volatile("pushw %%es\n\tint $0x21\n\tmov %%es, %0\n\tpopw %%es"
                : "=r"(segment), "=b"(offset)
                : "a"(static_cast<uint16_t>(0x3500 | number))
