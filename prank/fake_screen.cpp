@@ -5,7 +5,6 @@
 
 #include "console/console.hpp"
 #include "prank/prank.hpp"
-#include "prank/text_sequence.hpp"
 
 namespace prank {
 namespace {
@@ -30,62 +29,36 @@ void print_time_stamp() {
   console::print_text(suffix);
 }
 
-// NOLINTNEXTLINE(*-avoid-c-arrays)
-constexpr Piece variant_0[] = {
-    text(" has occurred at 002C:00000012."),
-};
-// NOLINTNEXTLINE(*-avoid-c-arrays)
-constexpr Piece variant_1[] = {
-    text(" has occurred in module "),
-    line("VMM(01)+00C287E12. "),
-};
-// NOLINTNEXTLINE(*-avoid-c-arrays)
-constexpr Piece variant_2[] = {
-    text(" has occurred in module "),
-    line("(unknown) at 2012:0C8E01F0. "),
-};
-// NOLINTNEXTLINE(*-avoid-c-arrays)
-constexpr Piece variant_3[] = {
-    text(" has occurred in module "),
-    text("(None of Your Business) at "),
-    text("  0A10:09AC8416."),
-};
-// Followed by the time stamp.
-// NOLINTNEXTLINE(*-avoid-c-arrays)
-constexpr Piece variant_4[] = {
-    text(" has occurred in module "),
-    text("Windows95 at approximately "),
-};
-// NOLINTNEXTLINE(*-avoid-c-arrays)
-constexpr Piece variant_5[] = {
-    line(" has not yet occurred, but it could have if it wanted to. "),
-};
-constexpr auto variant_0_texts = pack<packed_size(variant_0)>(variant_0);
-constexpr auto variant_1_texts = pack<packed_size(variant_1)>(variant_1);
-constexpr auto variant_2_texts = pack<packed_size(variant_2)>(variant_2);
-constexpr auto variant_3_texts = pack<packed_size(variant_3)>(variant_3);
-constexpr auto variant_4_texts = pack<packed_size(variant_4)>(variant_4);
-constexpr auto variant_5_texts = pack<packed_size(variant_5)>(variant_5);
-
-// Indexed by the variant drawn, round_down of a draw times 6: always 0 to 5.
-// NOLINTNEXTLINE(*-avoid-c-arrays)
-constexpr TextView variant_texts[] = {
-    variant_0_texts.view(), variant_1_texts.view(), variant_2_texts.view(),
-    variant_3_texts.view(), variant_4_texts.view(), variant_5_texts.view(),
-};
-constexpr int32_t variant_count = sizeof variant_texts / sizeof variant_texts[0];
-constexpr int32_t time_stamp_variant = 4;
-
-// Rows 15 to 19 from column 1.
-// NOLINTNEXTLINE(*-avoid-c-arrays)
-constexpr Piece instructions[] = {
-    line("     *  Press any key to terminate this application."),
-    line(""),
-    line("     *  Press CTRL-ALT-DEL again to restart your computer. You will lose any"),
-    line("        unsaved information in all applications."),
-    line(""),
-};
-constexpr auto instruction_texts = pack<packed_size(instructions)>(instructions);
+void print_variant(int32_t variant) {
+  switch (variant) {
+    case 0:
+      console::print_text(" has occurred at 002C:00000012.");
+      break;
+    case 1:
+      console::print_text(" has occurred in module ");
+      console::print_line("VMM(01)+00C287E12. ");
+      break;
+    case 2:
+      console::print_text(" has occurred in module ");
+      console::print_line("(unknown) at 2012:0C8E01F0. ");
+      break;
+    case 3:
+      console::print_text(" has occurred in module ");
+      console::print_text("(None of Your Business) at ");
+      console::print_text("  0A10:09AC8416.");
+      break;
+    case 4:
+      console::print_text(" has occurred in module ");
+      console::print_text("Windows95 at approximately ");
+      print_time_stamp();
+      break;
+    case 5:
+      console::print_line(" has not yet occurred, but it could have if it wanted to. ");
+      break;
+    default:  // round_down of a draw times 6 is always 0 to 5
+      break;
+  }
+}
 
 }  // namespace
 
@@ -109,12 +82,16 @@ void draw_fake_screen() {
   console::move_cursor(12, 1);
   console::print_text("  A fatal exception 0");
   console::print_text(digit);
-  if (variant >= 0 && variant < variant_count) print_sequence(variant_texts[variant]);
-  if (variant == time_stamp_variant) print_time_stamp();
+  print_variant(variant);
   console::print_line("  The current application will be terminated.");
 
   console::move_cursor(15, 1);
-  print_sequence(instruction_texts.view());
+  console::print_line("     *  Press any key to terminate this application.");
+  console::print_line("");
+  console::print_line(
+      "     *  Press CTRL-ALT-DEL again to restart your computer. You will lose any");
+  console::print_line("        unsaved information in all applications.");
+  console::print_line("");
 
   // Switches the cursor on; it then blinks at row 24, column 1 while the
   // victim's key is awaited.

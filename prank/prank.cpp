@@ -2,33 +2,38 @@
 // victim's key, the reveal. The console's shutdown ends the run afterwards.
 #include "prank/prank.hpp"
 
+#include <stddef.h>
+#include <stdint.h>
+
 #include "console/console.hpp"
-#include "prank/text_sequence.hpp"
 
 namespace prank {
 namespace {
 
-// NOLINTNEXTLINE(*-avoid-c-arrays)
-constexpr Piece intro_texts[] = {
-    line("Quibbletrap"),
-    line(""),
-    line("This program simulates a Windows fatal exception error."),
-    line("Run fullscreen, press any key and wait for the user of this computer to return."),
-    line("Then just watch the look on their face!"),
-};
-constexpr auto intro = pack<packed_size(intro_texts)>(intro_texts);
+// Reveal row 4, "(" + home_page_address + "). Someone in the room", built at
+// compile time so that it goes out whole in one print_line: a long address
+// then wraps by the console's rules like any other long line.
+constexpr char address_opening[] = "(";                       // NOLINT(*-avoid-c-arrays)
+constexpr char address_closing[] = "). Someone in the room";  // NOLINT(*-avoid-c-arrays)
+constexpr uint32_t address_line_length =
+    sizeof address_opening - 1 + sizeof home_page_address - 1 + sizeof address_closing - 1;
 
-// Row 4 goes out whole in one print_line: a long address then wraps by the
-// console's rules like any other long line.
-// NOLINTNEXTLINE(*-avoid-c-arrays)
-constexpr Piece reveal_texts[] = {
-    line("Gotcha!!"),
-    line(""),
-    line("You've been had by Quibbletrap, courtesy of Pendrak"),
-    line("(", home_page_address, "). Someone in the room"),
-    line("is probably laughing at you right now."),
+struct AddressLine {
+  uint8_t codes[address_line_length] = {};  // NOLINT(*-avoid-c-arrays)
 };
-constexpr auto reveal = pack<packed_size(reveal_texts)>(reveal_texts);
+
+constexpr AddressLine make_address_line() {
+  AddressLine line;
+  uint32_t n = 0;
+  const char* const parts[] = {address_opening, home_page_address,  // NOLINT(*-avoid-c-arrays)
+                               address_closing};
+  for (const char* part : parts) {
+    for (const char* c = part; *c != '\0'; ++c) line.codes[n++] = static_cast<uint8_t>(*c);
+  }
+  return line;
+}
+
+constexpr AddressLine address_line = make_address_line();
 
 // Polls until a key press gives a result; which key it was does not matter.
 void wait_for_key() {
@@ -43,7 +48,12 @@ void run_prank() {
   console::seed_random(console::widen(console::seconds_since_midnight()));
 
   console::clear_screen();
-  print_sequence(intro.view());
+  console::print_line("Quibbletrap");
+  console::print_line("");
+  console::print_line("This program simulates a Windows fatal exception error.");
+  console::print_line(
+      "Run fullscreen, press any key and wait for the user of this computer to return.");
+  console::print_line("Then just watch the look on their face!");
   wait_for_key();
 
   draw_fake_screen();
@@ -51,7 +61,11 @@ void run_prank() {
 
   console::clear_screen();
   restore_palette();
-  print_sequence(reveal.view());
+  console::print_line("Gotcha!!");
+  console::print_line("");
+  console::print_line("You've been had by Quibbletrap, courtesy of Pendrak");
+  console::print_line(console::TextView(address_line.codes, address_line_length));
+  console::print_line("is probably laughing at you right now.");
 }
 
 }  // namespace prank
