@@ -3,6 +3,8 @@
 // with the core's own run on the in-memory machine.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <memory>
 #include <regex>
 
 #include "tests/dos/dos_session.hpp"
@@ -126,6 +128,28 @@ support::ScreenImage with_location_of(support::ScreenImage expected,
   return expected;
 }
 
+// The instruction that ends just before `offset` in the program's own image,
+// as the disassembler shows it: the program runs at the offsets it was
+// linked at, so a call there is the call the report names.
+std::string instruction_ending_at(uint16_t offset) {
+  const std::string command =
+      "objdump -d -m i8086 " + std::string(QUIBBLETRAP_DOS_BINARY_DIR) + "/DIDIDUZE.elf";
+  const std::unique_ptr<FILE, int (*)(FILE*)> listing(popen(command.c_str(), "r"), pclose);
+  if (!listing) return "no disassembly";
+  const std::regex instruction(R"(^\s*([0-9a-f]+):\t[0-9a-f ]+\t(.*)$)");
+  std::string previous;
+  char line[512];
+  while (std::fgets(line, sizeof line, listing.get()) != nullptr) {
+    std::string text(line);
+    if (!text.empty() && text.back() == '\n') text.pop_back();
+    std::smatch parts;
+    if (!std::regex_match(text, parts, instruction)) continue;
+    if (std::stoul(parts[1].str(), nullptr, 16) == offset) return previous;
+    previous = parts[2].str();
+  }
+  return "no instruction ends there";
+}
+
 struct NoPaletteDisplay {
   const char* machine;
   console::DisplayFound found;
@@ -156,6 +180,10 @@ TEST_P(NoPaletteRun, ReportsTheRefusedPaletteChangeOnScreenAndToARedirectedOutpu
   const std::string report_row = prompt.row_text(2);
   ASSERT_TRUE(std::regex_search(report_row, location, report_pattern)) << screen_text(prompt);
   EXPECT_EQ(screen_differences(with_location_of(expected.at_waits.at(1), prompt), prompt), "");
+  // The offset is the one just past the refused palette change's call.
+  const auto offset = static_cast<uint16_t>(std::stoul(location[2].str(), nullptr, 16));
+  EXPECT_TRUE(std::regex_search(instruction_ending_at(offset), std::regex("call.*set_palette")))
+      << "before " << location[2].str() << ": " << instruction_ending_at(offset);
 
   session->key();
   EXPECT_EQ(session->wait_for_file("STATUS1.TXT").substr(0, 1), "0");

@@ -1,0 +1,78 @@
+# The front of DIDIDUZE.COM: unpacks the program into place at offset 100h
+# and runs it. The program's own start-up then checks the processor, so
+# everything here is plain 8086 code.
+#
+# The unpacker and the packed stream first move up to just above where the
+# unpacked program will end, so that the output never overtakes the input.
+# The stream's format is the packer's (platform/dos/pack/lz_pack.hpp).
+
+        .code16
+        .include "unpacked_size.inc"    # written by the packer
+
+        .set    program_start, 0x100
+        .set    program_end, program_start + unpacked_size
+        # The unpacker and the stream, moved, start where the program ends.
+        .set    moved_size, packed_end - unpacker
+
+        .section .start, "ax"
+        .globl  _start
+_start:
+        # DS, ES and SS are the program's segment, as for every .COM.
+        mov     $packed_end - 1, %si    # top down: the copy may overlap its source
+        mov     $program_end + moved_size - 1, %di
+        mov     $moved_size, %cx
+        std
+        rep movsb
+        cld
+        mov     $program_end + (stream - unpacker), %si
+        mov     $program_start, %di
+        mov     $program_end + moved_size, %bp
+        mov     $program_end, %ax
+        jmp     *%ax
+
+# SI: the stream, BP: its end, DI: where the output goes.
+unpacker:
+.Lgroup:
+        cmp     %bp, %si
+        jae     .Lrun
+        lodsb
+        mov     %al, %dl                # the group's flags, first item lowest
+        mov     $8, %dh
+.Litem:
+        cmp     %bp, %si
+        jae     .Lrun
+        shr     %dl
+        jnc     .Lmatch
+        movsb                           # a literal
+        jmp     .Lnext
+.Lmatch:
+        lodsw
+        mov     %ax, %bx
+        and     $0x0fff, %bx            # distance less one
+        mov     $12, %cl
+        shr     %cl, %ax                # length less three
+        add     $3, %ax
+        mov     %ax, %cx
+        push    %si
+        mov     %di, %si
+        sub     %bx, %si
+        dec     %si
+        rep movsb                       # byte by byte: it may overlap itself
+        pop     %si
+.Lnext:
+        dec     %dh
+        jnz     .Litem
+        jmp     .Lgroup
+.Lrun:
+        mov     $program_start, %ax
+        jmp     *%ax
+
+stream:
+        .incbin "packed_stream.lz"      # written by the packer
+packed_end:
+
+        # For the link-time check that the moved copy leaves the stack its
+        # room.
+        .globl  program_end, unpacker, packed_end
+
+        .section .note.GNU-stack, "", @progbits
