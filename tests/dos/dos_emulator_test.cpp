@@ -3,11 +3,11 @@
 // with the core's own run on the in-memory machine.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <memory>
 #include <regex>
+#include <sstream>
 
 #include "tests/dos/dos_session.hpp"
+#include "tests/dos/emulator.hpp"
 #include "tests/dos/expected_screens.hpp"
 #include "tests/support/screen_image.hpp"
 
@@ -132,18 +132,13 @@ support::ScreenImage with_location_of(support::ScreenImage expected,
 // as the disassembler shows it: the program runs at the offsets it was
 // linked at, so a call there is the call the report names.
 std::string instruction_ending_at(uint16_t offset) {
-  const std::string command =
-      "objdump -d -m i8086 " + std::string(QUIBBLETRAP_DOS_BINARY_DIR) + "/DIDIDUZE.elf";
-  const std::unique_ptr<FILE, int (*)(FILE*)> listing(popen(command.c_str(), "r"), pclose);
-  if (!listing) return "no disassembly";
+  std::istringstream listing(capture(
+      {"objdump", "-d", "-m", "i8086", std::string(QUIBBLETRAP_DOS_BINARY_DIR) + "/DIDIDUZE.elf"}));
   const std::regex instruction(R"(^\s*([0-9a-f]+):\t[0-9a-f ]+\t(.*)$)");
   std::string previous;
-  char line[512];
-  while (std::fgets(line, sizeof line, listing.get()) != nullptr) {
-    std::string text(line);
-    if (!text.empty() && text.back() == '\n') text.pop_back();
+  for (std::string line; std::getline(listing, line);) {
     std::smatch parts;
-    if (!std::regex_match(text, parts, instruction)) continue;
+    if (!std::regex_match(line, parts, instruction)) continue;
     if (std::stoul(parts[1].str(), nullptr, 16) == offset) return previous;
     previous = parts[2].str();
   }
@@ -181,9 +176,10 @@ TEST_P(NoPaletteRun, ReportsTheRefusedPaletteChangeOnScreenAndToARedirectedOutpu
   ASSERT_TRUE(std::regex_search(report_row, location, report_pattern)) << screen_text(prompt);
   EXPECT_EQ(screen_differences(with_location_of(expected.at_waits.at(1), prompt), prompt), "");
   // The offset is the one just past the refused palette change's call.
-  const auto offset = static_cast<uint16_t>(std::stoul(location[2].str(), nullptr, 16));
-  EXPECT_TRUE(std::regex_search(instruction_ending_at(offset), std::regex("call.*set_palette")))
-      << "before " << location[2].str() << ": " << instruction_ending_at(offset);
+  const std::string call =
+      instruction_ending_at(static_cast<uint16_t>(std::stoul(location[2].str(), nullptr, 16)));
+  EXPECT_TRUE(std::regex_search(call, std::regex("call.*set_palette")))
+      << "before " << location[2].str() << ": " << call;
 
   session->key();
   EXPECT_EQ(session->wait_for_file("STATUS1.TXT").substr(0, 1), "0");

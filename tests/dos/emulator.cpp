@@ -47,7 +47,8 @@ pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>
   return pid;
 }
 
-// Runs a command to its end and returns its standard output.
+}  // namespace
+
 std::string capture(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
   int pipe_fds[2];
   if (pipe(pipe_fds) != 0) return {};
@@ -60,6 +61,8 @@ std::string capture(const std::vector<std::string>& argv, const std::vector<std:
   if (pid > 0) waitpid(pid, nullptr, 0);
   return out;
 }
+
+namespace {
 
 bool still_running(pid_t pid) { return pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0; }
 

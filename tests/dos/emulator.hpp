@@ -31,6 +31,10 @@ struct EmulatorSetup {
   std::vector<std::string> programs;                       // paths of .COM files copied onto C:
 };
 
+// Runs a command (found on PATH) to its end, with `env` added to this
+// process's environment, and returns its standard output.
+std::string capture(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
+
 class Emulator {
  public:
   // Starts Xvfb and DOSBox and waits for the DOSBox window. Returns nothing,
