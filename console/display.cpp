@@ -9,7 +9,6 @@ namespace {
 
 using Palette = uint8_t[16];  // NOLINT(*-avoid-c-arrays)
 
-constexpr Palette colour64_palette = {0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
 constexpr Palette colour16_palette = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 constexpr Palette mono3_palette = {0, 1, 1, 1, 1, 1, 1, 1, 0, 2, 2, 2, 2, 2, 2, 2};
 constexpr Palette no_palette = {};
@@ -17,7 +16,7 @@ constexpr Palette no_palette = {};
 const Palette& palette_of(DisplayClass display_class) {
   switch (display_class) {
     case DisplayClass::Colour64:
-      return colour64_palette;
+      return colour64_default_palette;
     case DisplayClass::Colour16:
       return colour16_palette;
     case DisplayClass::Mono3:

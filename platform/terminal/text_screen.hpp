@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "console/platform.hpp"
+#include "console/types.hpp"
 
 namespace terminal {
 
 // The Colour64 defaults: the colours every palette entry shows after a mode
 // is set.
-inline constexpr std::array<uint8_t, 16> default_palette = {0,  1,  2,  3,  4,  5,  20, 7,
-                                                            56, 57, 58, 59, 60, 61, 62, 63};
+inline constexpr std::array<uint8_t, 16> default_palette =
+    std::to_array(console::colour64_default_palette);
 
 struct CursorLook {
   int row = 0;  // counted from 0

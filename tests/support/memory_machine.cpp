@@ -20,7 +20,8 @@ MemoryMachine::MemoryMachine(const console::DisplayFound& found)
       page(found.page),
       current_class(found.display_class),
       found_(found) {
-  std::copy(std::begin(colour64_defaults), std::end(colour64_defaults), palette);
+  std::copy(std::begin(console::colour64_default_palette),
+            std::end(console::colour64_default_palette), palette);
 }
 
 int MemoryMachine::run(void (*program)()) {
@@ -35,7 +36,8 @@ void MemoryMachine::set_mode(const console::DisplayMode& m) {
   calls.push_back({"set_mode", m.columns, m.rows, m.native});
   mode = m;
   cells.assign(static_cast<size_t>(m.columns) * m.rows, Cell{});
-  std::copy(std::begin(colour64_defaults), std::end(colour64_defaults), palette);
+  std::copy(std::begin(console::colour64_default_palette),
+            std::end(console::colour64_default_palette), palette);
   border = 0;
   cursor_row = cursor_column = 0;
   page = 0;

@@ -117,10 +117,4 @@ class MemoryMachine final : public console::Platform {
   size_t stdin_position_ = 0;
 };
 
-// The display colours of the Colour64 default palette, the colours a
-// machine shows before anything changes them.
-inline constexpr uint8_t colour64_defaults[16] = {
-    0,  1,  2,  3,  4,  5,  20, 7,  // NOLINT(*-avoid-c-arrays)
-    56, 57, 58, 59, 60, 61, 62, 63};
-
 }  // namespace support

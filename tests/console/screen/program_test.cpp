@@ -61,8 +61,7 @@ TEST_F(Program, NormalEndRestoresTheDisplayAndKeepsTheScreen) {
   EXPECT_EQ(0, count_calls("set_mode"));
   EXPECT_EQ("line 5", machine.row_text(5).substr(0, 6));
   for (const console::Cell& cell : machine.cells) ASSERT_EQ(0x0F, cell.attribute);
-  EXPECT_EQ(std::vector<uint8_t>(std::begin(support::colour64_defaults),
-                                 std::end(support::colour64_defaults)),
+  EXPECT_EQ((std::vector<uint8_t>{0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63}),
             std::vector<uint8_t>(std::begin(machine.palette), std::end(machine.palette)));
   EXPECT_EQ(5, machine.cursor_row);
   EXPECT_EQ(0, machine.cursor_column);
