@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "platform/terminal/decimal.hpp"
+
 namespace terminal {
 namespace {
 
@@ -70,16 +72,6 @@ uint32_t nearest_of_256(Rgb rgb) {
   return best;
 }
 
-void append_number(std::string& out, uint32_t n) {
-  char digits[10];  // NOLINT(*-avoid-c-arrays)
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + n % 10);
-    n /= 10;
-  } while (n != 0);
-  while (count > 0) out.push_back(digits[--count]);
-}
-
 }  // namespace
 
 Rgb ega_rgb(uint8_t colour) {
@@ -113,19 +105,19 @@ void append_colour_parameters(std::string& out, ColourDepth depth, uint32_t valu
   switch (depth) {
     case ColourDepth::Direct:
       out += background ? "48;2;" : "38;2;";
-      append_number(out, value >> 16);
+      append_decimal(out, value >> 16);
       out.push_back(';');
-      append_number(out, (value >> 8) & 0xFF);
+      append_decimal(out, (value >> 8) & 0xFF);
       out.push_back(';');
-      append_number(out, value & 0xFF);
+      append_decimal(out, value & 0xFF);
       return;
     case ColourDepth::Indexed256:
       out += background ? "48;5;" : "38;5;";
-      append_number(out, value);
+      append_decimal(out, value);
       return;
     case ColourDepth::Indexed16:
-      append_number(out,
-                    (value < 8 ? (background ? 40 : 30) : (background ? 100 : 90)) + value % 8);
+      append_decimal(out,
+                     (value < 8 ? (background ? 40 : 30) : (background ? 100 : 90)) + value % 8);
       return;
     case ColourDepth::None:
       return;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/terminal/decimal.hpp"
 #include "platform/terminal/glyphs.hpp"
 
 namespace terminal {
@@ -12,11 +13,6 @@ namespace {
 constexpr int shortest_erased_run = 6;
 // Up to this many unchanged cells are written again rather than jumped.
 constexpr int longest_rewritten_gap = 4;
-
-void append_number(std::string& out, int n) {
-  if (n >= 10) append_number(out, n / 10);
-  out.push_back(static_cast<char>('0' + n % 10));
-}
 
 }  // namespace
 
@@ -150,7 +146,7 @@ void Renderer::paint_row(const TextScreen& screen, int row, std::string& out) {
         move_to(screen, row, column, out);
         set_colours(0, wanted.background, false, out);
         out += "\x1b[";
-        append_number(out, count);
+        append_decimal(out, count);
         out.push_back('X');
         for (int k = column; k <= last_changed; ++k)
           shown(row, k) = Look{' ', 0, wanted.background, true};
@@ -191,9 +187,9 @@ void Renderer::paint_cursor(const TextScreen& screen, std::string& out) {
 
 void Renderer::append_hand_back(const TextScreen& screen, std::string& out) {
   out += "\x1b[0m\x1b[";
-  append_number(out, std::min(screen.cursor.row, terminal_rows_ - 1) + 1);
+  append_decimal(out, std::min(screen.cursor.row, terminal_rows_ - 1) + 1);
   out.push_back(';');
-  append_number(out, std::min(screen.cursor.column, terminal_columns_ - 1) + 1);
+  append_decimal(out, std::min(screen.cursor.column, terminal_columns_ - 1) + 1);
   out += "H\x1b[?25h\x1b[0 q";
   foreground_known_ = background_known_ = false;
   position_known_ = false;
@@ -228,23 +224,23 @@ void Renderer::move_to(const TextScreen& screen, int row, int column, std::strin
       out.push_back('\r');
     } else if (gap > 0) {
       out += "\x1b[";
-      if (gap > 1) append_number(out, gap);
+      if (gap > 1) append_decimal(out, gap);
       out.push_back('C');
     } else {
       out += "\x1b[";
-      append_number(out, row + 1);
+      append_decimal(out, row + 1);
       out.push_back(';');
-      append_number(out, column + 1);
+      append_decimal(out, column + 1);
       out.push_back('H');
     }
   } else if (position_known_ && row == cursor_row_ + 1 && column == 0) {
     out += "\r\n";  // the row below is on the terminal, so this never scrolls
   } else {
     out += "\x1b[";
-    if (row != 0 || column != 0) append_number(out, row + 1);
+    if (row != 0 || column != 0) append_decimal(out, row + 1);
     if (column != 0) {
       out.push_back(';');
-      append_number(out, column + 1);
+      append_decimal(out, column + 1);
     }
     out.push_back('H');
   }
