@@ -14,6 +14,18 @@ constexpr int shortest_erased_run = 6;
 // Up to this many unchanged cells are written again rather than jumped.
 constexpr int longest_rewritten_gap = 4;
 
+// The cursor position sequence in its shortest form: column 1 is left out,
+// and so is row 1 with it.
+void append_position(std::string& out, int row, int column) {
+  out += "\x1b[";
+  if (row != 0 || column != 0) append_decimal(out, row + 1);
+  if (column != 0) {
+    out.push_back(';');
+    append_decimal(out, column + 1);
+  }
+  out.push_back('H');
+}
+
 }  // namespace
 
 Renderer::Renderer(RenderOptions options, int terminal_rows, int terminal_columns)
@@ -227,22 +239,12 @@ void Renderer::move_to(const TextScreen& screen, int row, int column, std::strin
       if (gap > 1) append_decimal(out, gap);
       out.push_back('C');
     } else {
-      out += "\x1b[";
-      append_decimal(out, row + 1);
-      out.push_back(';');
-      append_decimal(out, column + 1);
-      out.push_back('H');
+      append_position(out, row, column);
     }
   } else if (position_known_ && row == cursor_row_ + 1 && column == 0) {
     out += "\r\n";  // the row below is on the terminal, so this never scrolls
   } else {
-    out += "\x1b[";
-    if (row != 0 || column != 0) append_decimal(out, row + 1);
-    if (column != 0) {
-      out.push_back(';');
-      append_decimal(out, column + 1);
-    }
-    out.push_back('H');
+    append_position(out, row, column);
   }
   position_known_ = true;
   cursor_row_ = row;
