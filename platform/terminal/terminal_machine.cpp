@@ -43,6 +43,20 @@ bool read_one_byte(int fd, uint8_t& byte) {
   }
 }
 
+// Writes all of `bytes`, or as much as `fd` takes before it fails: a
+// terminal or a file that is gone can show nothing more.
+void write_all(int fd, const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+    } else if (!(n < 0 && errno == EINTR)) {
+      return;
+    }
+  }
+}
+
 bool readable_now(int fd) {
   pollfd p{fd, POLLIN, 0};
   return poll(&p, 1, 0) > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
@@ -69,7 +83,7 @@ void TerminalMachine::hand_back() {
   if (dirty_) renderer_.render(screen_, output_);
   dirty_ = false;
   renderer_.append_hand_back(screen_, output_);
-  write_terminal(output_);
+  write_all(fd_, output_);
   output_.clear();
   flush_stdout();
   undo_.run();
@@ -85,20 +99,6 @@ void TerminalMachine::read_terminal_size() {
   changed();
 }
 
-void TerminalMachine::write_terminal(const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd_, bytes.data() + done, bytes.size() - done);
-    if (n > 0) {
-      done += static_cast<size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else {
-      return;  // the terminal is gone: nothing more can be shown
-    }
-  }
-}
-
 void TerminalMachine::flush() {
   if (handed_back_) return;
   if (dirty_) {
@@ -106,22 +106,13 @@ void TerminalMachine::flush() {
     dirty_ = false;
   }
   if (!output_.empty()) {
-    write_terminal(output_);
+    write_all(fd_, output_);
     output_.clear();
   }
 }
 
 void TerminalMachine::flush_stdout() {
-  size_t done = 0;
-  while (done < stdout_bytes_.size()) {
-    const ssize_t n =
-        write(STDOUT_FILENO, stdout_bytes_.data() + done, stdout_bytes_.size() - done);
-    if (n > 0) {
-      done += static_cast<size_t>(n);
-    } else if (!(n < 0 && errno == EINTR)) {
-      break;
-    }
-  }
+  write_all(STDOUT_FILENO, stdout_bytes_);
   stdout_bytes_.clear();
 }
 
@@ -136,7 +127,7 @@ void TerminalMachine::service_signals() {
     flush();
     std::string bytes;
     renderer_.append_hand_back(screen_, bytes);
-    write_terminal(bytes);
+    write_all(fd_, bytes);
     tty_mode_.restore_found();
     stop_process();
     resumed = true;

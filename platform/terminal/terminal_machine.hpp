@@ -70,7 +70,6 @@ class TerminalMachine final : public console::Platform {
   // Paints the pending screen update and writes it in one call.
   void flush();
   void flush_stdout();
-  void write_terminal(const std::string& bytes);
   // Acts on the signals that arrived: ends, suspends, repaints.
   void service_signals();
   void read_terminal_size();
