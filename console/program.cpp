@@ -2,6 +2,7 @@
 
 #include "console/state.hpp"
 #include "console/teletype.hpp"
+#include "console/text.hpp"
 
 namespace console {
 namespace {
@@ -29,10 +30,7 @@ void check_version() {
 }
 
 void write_hex4(uint16_t value) {
-  for (int shift = 12; shift >= 0; shift -= 4) {
-    const uint8_t digit = (value >> shift) & 15;
-    system_write(static_cast<uint8_t>(digit < 10 ? '0' + digit : 'A' + digit - 10));
-  }
+  for (int shift = 12; shift >= 0; shift -= 4) system_write(hex_digit((value >> shift) & 15));
 }
 
 void key_prompt() {

@@ -65,7 +65,7 @@ ShortText hex_text(int32_t n) {
     const uint32_t digit = (bits >> shift) & 0xF;
     if (digit == 0 && !started && shift != 0) continue;
     started = true;
-    text.push(static_cast<uint8_t>(digit < 10 ? '0' + digit : 'A' + digit - 10));
+    text.push(hex_digit(digit));
   }
   return text;
 }

@@ -46,6 +46,11 @@ struct ShortText {
   constexpr operator TextView() const { return view(); }
 };
 
+// The upper-case hexadecimal digit of 0-15.
+constexpr uint8_t hex_digit(uint32_t value) {
+  return static_cast<uint8_t>(value < 10 ? '0' + value : 'A' + value - 10);
+}
+
 // The characters first..first+count-1 of a text (counted from 0), clipped to
 // the text's end.
 constexpr TextView slice(TextView text, uint32_t first, uint32_t count) {
