@@ -119,9 +119,7 @@ void print_line(TextView text) {
 void print_number(Single value) {
   ShortText text = number_text(value);
   text.push(' ');
-  begin_screen_operation();
-  write_text(text);
-  sync_cursor();
+  print_text(text);
 }
 
 __attribute__((noinline)) void move_cursor(int16_t row, int16_t column, int16_t visible,
