@@ -28,7 +28,7 @@ bool supports_640x480x16() {
   Registers r;
   r.ax = 0x1B00;
   r.bx = 0;
-  r.di = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(state));
+  r.di = offset_of(state);
   if (bios_video(r).al() != 0x1B) return true;  // answers 1Ah but not 1Bh: a VGA
   const uint16_t offset = static_cast<uint16_t>(state[0] | state[1] << 8);
   const uint16_t segment = static_cast<uint16_t>(state[2] | state[3] << 8);

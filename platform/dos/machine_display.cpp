@@ -183,7 +183,7 @@ void DosMachine::set_palette(const uint8_t (&entries)[16],
   registers[16] = hardware_colour(border);
   Registers r;
   r.ax = 0x1002;
-  r.dx = static_cast<uint16_t>(reinterpret_cast<uintptr_t>(registers));  // ES:DX, ES = DS
+  r.dx = offset_of(registers);  // ES:DX, ES = DS
   bios_video(r);
 }
 

@@ -42,10 +42,6 @@ bool handle_is_console(uint16_t handle, uint16_t console_bit) {
   return (r.dx & device_bit) != 0 && (r.dx & console_bit) != 0;
 }
 
-uint16_t offset_of(const void* address) {
-  return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(address));
-}
-
 }  // namespace
 
 bool DosMachine::take_key(console::KeyPress& key) {

@@ -41,6 +41,12 @@ inline Registers& bios_video(Registers& r) { return interrupt(video_vector, r); 
 inline Registers& bios_keyboard(Registers& r) { return interrupt(keyboard_vector, r); }
 inline Registers& dos_call(Registers& r) { return interrupt(dos_vector, r); }
 
+// The offset of an address in the program's own segment, as the services
+// that take a buffer in DS or ES want it.
+inline uint16_t offset_of(const void* address) {
+  return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(address));
+}
+
 // A far address: segment and offset.
 struct FarAddress {
   uint16_t segment = 0;
