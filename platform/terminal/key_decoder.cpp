@@ -177,6 +177,14 @@ void KeyDecoder::ground_byte(uint8_t byte, int64_t now_ms) {
   }
 }
 
+// A byte that cannot be part of the sequence held: the sequence so far is
+// one unknown key, and the byte starts afresh.
+void KeyDecoder::restart_with(uint8_t byte, int64_t now_ms) {
+  emit(no_result);
+  sequence_length_ = 1;
+  ground_byte(byte, now_ms);
+}
+
 void KeyDecoder::add_parameter_byte(uint8_t byte) {
   if (byte >= '0' && byte <= '9') {
     if (parameter_count_ == 0) parameter_count_ = 1;
@@ -232,11 +240,7 @@ void KeyDecoder::feed_byte(uint8_t byte, int64_t now_ms) {
         finish_csi(byte);
         return;
       } else {
-        // A byte that cannot be part of the sequence: the sequence so far is
-        // one unknown key, and the byte starts afresh.
-        emit(no_result);
-        sequence_length_ = 1;
-        ground_byte(byte, now_ms);
+        restart_with(byte, now_ms);
         return;
       }
       if (sequence_length_ >= max_sequence_length) emit(no_result);
@@ -257,17 +261,13 @@ void KeyDecoder::feed_byte(uint8_t byte, int64_t now_ms) {
       } else if (is_final_byte(byte)) {
         finish_ss3(byte);
       } else {
-        emit(no_result);
-        sequence_length_ = 1;
-        ground_byte(byte, now_ms);
+        restart_with(byte, now_ms);
       }
       return;
 
     case State::Utf8:
       if ((byte & 0xC0) != 0x80) {
-        emit(no_result);
-        sequence_length_ = 1;
-        ground_byte(byte, now_ms);
+        restart_with(byte, now_ms);
         return;
       }
       code_point_ = (code_point_ << 6) | (byte & 0x3F);

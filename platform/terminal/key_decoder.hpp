@@ -52,6 +52,7 @@ class KeyDecoder {
   void add_parameter_byte(uint8_t byte);
   void settle_held();
   void ground_byte(uint8_t byte, int64_t now_ms);
+  void restart_with(uint8_t byte, int64_t now_ms);
 
   State state_ = State::Ground;
   int64_t held_since_ = 0;
