@@ -168,7 +168,7 @@ std::string visible_differences(support::ScreenImage expected, support::ScreenIm
   }
   for (support::ScreenImage* image : {&expected, &actual}) {
     for (support::SeenCell& cell : image->cells) {
-      if (cell.code == ' ' || cell.code == 0 || cell.code == 255) {
+      if (terminal::glyph_is_blank(cell.code)) {
         cell.code = ' ';
         cell.foreground = 0;
       }
