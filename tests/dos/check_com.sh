@@ -15,7 +15,7 @@ for f in "$program" "$unpacker"; do
 done
 
 # The unpacker's code ends where the packed stream, which is data, begins.
-stream=$(nm "$unpacker" | awk '$3 == "stream" { print $1 }')
+stream=$(nm "$unpacker" | sed -n 's/^\([0-9a-f]*\) t stream$/\1/p')
 [ -n "$stream" ] || { echo "FAIL: no packed stream in $unpacker"; exit 1; }
 program_code=$(objdump -d -m i8086 -j .text "$program")
 unpacker_code=$(objdump -d -m i8086 --stop-address="0x$stream" "$unpacker")
