@@ -12,10 +12,17 @@
 
 #include "console/program.hpp"
 #include "platform/terminal/capabilities.hpp"
+#include "platform/terminal/command_line.hpp"
 #include "platform/terminal/terminal_machine.hpp"
 #include "prank/prank.hpp"
 
-int main() {
+int main(int argc, char** argv) {
+  // Options are answered before anything opens or changes the terminal.
+  const terminal::CommandLineRequest request = terminal::read_command_line(argc, argv);
+  if (request != terminal::CommandLineRequest::RunPrank) {
+    return terminal::answer_command_line(request, QUIBBLETRAP_VERSION, stdout, stderr);
+  }
+
   std::setlocale(LC_CTYPE, "");
   const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
 
