@@ -7,14 +7,6 @@
 namespace terminal {
 namespace {
 
-constexpr uint8_t two_thirds = 0xAA;
-constexpr uint8_t one_third = 0x55;
-
-constexpr uint8_t level(uint8_t colour, int strong_bit, int weak_bit) {
-  return static_cast<uint8_t>(((colour >> strong_bit) & 1 ? two_thirds : 0) +
-                              ((colour >> weak_bit) & 1 ? one_third : 0));
-}
-
 // The standard 16 colours, in the terminal's order (black, red, green,
 // yellow, blue, magenta, cyan, white, then the bright ones), as the PC
 // shows them.
@@ -74,10 +66,6 @@ uint32_t nearest_of_256(Rgb rgb) {
 
 }  // namespace
 
-Rgb ega_rgb(uint8_t colour) {
-  return Rgb{level(colour, 2, 5), level(colour, 1, 4), level(colour, 0, 3)};
-}
-
 uint32_t terminal_colour(ColourDepth depth, uint8_t colour) {
   const Rgb rgb = ega_rgb(colour & 63);
   switch (depth) {
@@ -91,13 +79,6 @@ uint32_t terminal_colour(ColourDepth depth, uint8_t colour) {
       break;
   }
   return 0;
-}
-
-int ega_colour_for_rgb(Rgb rgb) {
-  for (int c = 0; c < 64; ++c) {
-    if (ega_rgb(static_cast<uint8_t>(c)) == rgb) return c;
-  }
-  return -1;
 }
 
 void append_colour_parameters(std::string& out, ColourDepth depth, uint32_t value,

@@ -6,24 +6,17 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/pc/cp437.hpp"
+
 namespace terminal {
 
 // The UTF-8 bytes of the glyph the PC shows for `code` (1 to 3 bytes).
 std::string_view glyph_utf8(uint8_t code);
 
-// A single printable ASCII byte (32-126) that stands in for `code`.
-char glyph_ascii(uint8_t code);
-
-// The Unicode code point of the glyph the PC shows for `code`.
-char32_t glyph_code_point(uint8_t code);
-
-// The PC character code whose glyph is `code_point`, or -1 when none is.
-// Code points 32-126 map to themselves; 0-31 and 127 map to nothing, so a
-// decoded key never turns into a control code this way.
-int code_for_code_point(char32_t code_point);
-
-// Whether the glyph for `code` leaves the cell empty (blank, NUL, 255), so
-// that its foreground colour cannot be seen.
-bool glyph_is_blank(uint8_t code);
+// The code page 437 tables, under the names the terminal uses.
+using pc::code_for_code_point;
+using pc::glyph_ascii;
+using pc::glyph_code_point;
+using pc::glyph_is_blank;
 
 }  // namespace terminal

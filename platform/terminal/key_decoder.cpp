@@ -1,10 +1,17 @@
 #include "platform/terminal/key_decoder.hpp"
 
+#include "platform/pc/pc_keys.hpp"
 #include "platform/terminal/glyphs.hpp"
-#include "platform/terminal/pc_keys.hpp"
 
 namespace terminal {
 namespace {
+
+using pc::alt_key_for_byte;
+using pc::key_for_byte;
+using pc::Modifiers;
+using pc::no_key_code;
+using pc::special_key;
+using pc::SpecialKey;
 
 constexpr uint8_t escape = 0x1B;
 constexpr console::KeyPress no_result{0, no_key_code};

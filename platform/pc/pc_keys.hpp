@@ -1,13 +1,13 @@
-// PC key codes for what a terminal sends: the scan code behind each ASCII
-// byte, and the extended codes of the function, cursor and editing keys
-// with Shift, Ctrl or Alt.
+// PC key codes: the scan code behind each ASCII byte, and the extended codes
+// of the function, cursor and editing keys with Shift, Ctrl or Alt, as a PC
+// keyboard gives them. Freestanding: no library needed.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
 #include "console/platform.hpp"
 
-namespace terminal {
+namespace pc {
 
 // Key codes that no key produces: the console takes such a key press and
 // gives no result for it.
@@ -23,7 +23,7 @@ console::KeyPress key_for_byte(uint8_t byte);
 // Alt+Backspace 14 and Alt+Esc 1, which the console does not recognise).
 console::KeyPress alt_key_for_byte(uint8_t byte);
 
-// The special keys that escape sequences name.
+// The function, cursor and editing keys.
 enum class SpecialKey : uint8_t {
   F1,
   F2,
@@ -60,4 +60,4 @@ struct Modifiers {
 // Ctrl+Up 141). Ctrl wins over Alt, and Alt over Shift, when several are held.
 console::KeyPress special_key(SpecialKey key, Modifiers modifiers);
 
-}  // namespace terminal
+}  // namespace pc
