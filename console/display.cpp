@@ -92,8 +92,8 @@ void begin_screen_operation() {
   load_default_palette();
 }
 
-__attribute__((noinline)) void set_text_mode(int16_t mode) {
-  const void* const caller = __builtin_return_address(0);
+__attribute__((noinline)) void set_text_mode(int16_t mode CONSOLE_CALL_SITE_PARAMETER) {
+  const CallSite caller = CONSOLE_CALL_SITE;
   begin_screen_operation();
   if (mode != 0) raise_error(illegal_function_call, caller);
   DisplayState& display = state.display;
@@ -113,8 +113,9 @@ __attribute__((noinline)) void set_text_mode(int16_t mode) {
   sync_cursor();
 }
 
-__attribute__((noinline)) void set_width(int16_t columns, int16_t rows) {
-  const void* const caller = __builtin_return_address(0);
+__attribute__((noinline)) void set_width(int16_t columns,
+                                         int16_t rows CONSOLE_CALL_SITE_PARAMETER) {
+  const CallSite caller = CONSOLE_CALL_SITE;
   DisplayState& display = state.display;
   if (columns == -1) columns = display.mode.columns;
   if (rows == -1) rows = display.mode.rows;
@@ -135,8 +136,9 @@ __attribute__((noinline)) void set_width(int16_t columns, int16_t rows) {
   sync_cursor();
 }
 
-__attribute__((noinline)) void set_colors(int16_t foreground, int16_t background) {
-  const void* const caller = __builtin_return_address(0);
+__attribute__((noinline)) void set_colors(int16_t foreground,
+                                          int16_t background CONSOLE_CALL_SITE_PARAMETER) {
+  const CallSite caller = CONSOLE_CALL_SITE;
   begin_screen_operation();
   DisplayState& display = state.display;
   if (foreground == omitted && background == omitted) raise_error(illegal_function_call, caller);
@@ -157,8 +159,9 @@ __attribute__((noinline)) void set_colors(int16_t foreground, int16_t background
   sync_cursor();
 }
 
-__attribute__((noinline)) void set_palette(int16_t attribute, int32_t colour) {
-  const void* const caller = __builtin_return_address(0);
+__attribute__((noinline)) void set_palette(int16_t attribute,
+                                           int32_t colour CONSOLE_CALL_SITE_PARAMETER) {
+  const CallSite caller = CONSOLE_CALL_SITE;
   begin_screen_operation();
   const DisplayClass display_class = state.display.display_class;
   if (display_class == DisplayClass::NoPalette) raise_error(illegal_function_call, caller);

@@ -3,20 +3,21 @@
 
 #include <stdint.h>
 
+#include "console/call_site.hpp"
 #include "console/types.hpp"
 
 namespace console {
 
 // Text mode 0 with colour on; 0 is the only mode accepted.
-void set_text_mode(int16_t mode);
+void set_text_mode(int16_t mode CONSOLE_CALL_SITE_DEFAULTED);
 // The screen size; -1 for either value keeps the current one.
-void set_width(int16_t columns, int16_t rows = -1);
+void set_width(int16_t columns, int16_t rows = -1 CONSOLE_CALL_SITE_DEFAULTED);
 // The colours of all following output and clears; `omitted` keeps one of the
 // two, and leaving out both fails.
-void set_colors(int16_t foreground, int16_t background = omitted);
+void set_colors(int16_t foreground, int16_t background = omitted CONSOLE_CALL_SITE_DEFAULTED);
 // From now on palette entry `attribute` shows display colour `colour`, in
 // every cell already on the screen too. A colour of -1 changes nothing.
-void set_palette(int16_t attribute, int32_t colour);
+void set_palette(int16_t attribute, int32_t colour CONSOLE_CALL_SITE_DEFAULTED);
 // All sixteen entries to the display class's defaults and the border black;
 // nothing on a display without a palette.
 void load_default_palette();

@@ -8,6 +8,7 @@
 
 #include <stdint.h>
 
+#include "console/call_site.hpp"
 #include "console/types.hpp"
 
 namespace console {
@@ -129,9 +130,10 @@ class Platform {
   // One step of a busy pause; the key prompt runs 200 x 1000 of them.
   virtual void idle() = 0;
   // The location printed in a run-time error report: the base of the
-  // program's code, and the position of `return_address` within it.
+  // program's code, and the position of `call_site` within it, different
+  // for each call site.
   virtual uint16_t code_base() = 0;
-  virtual uint16_t code_offset(const void* return_address) = 0;
+  virtual uint16_t code_offset(CallSite call_site) = 0;
   // Ends the process with an exit status. On a system too old to take one,
   // `with_status` is false and the process just ends.
   [[noreturn]] virtual void exit_process(uint8_t status, bool with_status) = 0;

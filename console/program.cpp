@@ -93,9 +93,9 @@ const char* error_message(uint8_t number) {
   return "Unprintable error";
 }
 
-void raise_error(uint8_t number, const void* return_address) {
+void raise_error(uint8_t number, CallSite call_site) {
   Platform& platform = machine();
-  report_run_time_error({number, platform.code_base(), platform.code_offset(return_address)});
+  report_run_time_error({number, platform.code_base(), platform.code_offset(call_site)});
 }
 
 }  // namespace console

@@ -42,7 +42,7 @@ struct SavedConsoleState {
 // The message of an error number; "Unprintable error" for numbers without one.
 const char* error_message(uint8_t number);
 
-// Raises an error for the console operation that `return_address` returns into.
-[[noreturn]] void raise_error(uint8_t number, const void* return_address);
+// Raises an error for the console operation called from `call_site`.
+[[noreturn]] void raise_error(uint8_t number, CallSite call_site);
 
 }  // namespace console

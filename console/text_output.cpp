@@ -123,8 +123,9 @@ void print_number(Single value) {
 }
 
 __attribute__((noinline)) void move_cursor(int16_t row, int16_t column, int16_t visible,
-                                           int16_t start, int16_t stop) {
-  const void* const caller = __builtin_return_address(0);
+                                           int16_t start,
+                                           int16_t stop CONSOLE_CALL_SITE_PARAMETER) {
+  const CallSite caller = CONSOLE_CALL_SITE;
   begin_screen_operation();
   if (!is_byte_or_omitted(row) || !is_byte_or_omitted(column) || !is_byte_or_omitted(visible) ||
       !is_byte_or_omitted(start) || !is_byte_or_omitted(stop)) {

@@ -3,6 +3,7 @@
 
 #include <stdint.h>
 
+#include "console/call_site.hpp"
 #include "console/number.hpp"
 #include "console/text.hpp"
 #include "console/types.hpp"
@@ -21,7 +22,7 @@ void print_number(Single value);
 // Places the cursor and sets its visibility and shape. Every argument given
 // must be 0-255; a bad one fails with "Illegal function call".
 void move_cursor(int16_t row = omitted, int16_t column = omitted, int16_t visible = omitted,
-                 int16_t start = omitted, int16_t stop = omitted);
+                 int16_t start = omitted, int16_t stop = omitted CONSOLE_CALL_SITE_DEFAULTED);
 
 // The steps under the operations above. They change the cells and the
 // console's cursor only; the operation that runs them shows the cursor after.

@@ -150,7 +150,9 @@ void DosMachine::idle() { asm volatile("nop"); }
 
 uint16_t DosMachine::code_base() { return code_segment(); }
 
-uint16_t DosMachine::code_offset(const void* return_address) { return offset_of(return_address); }
+uint16_t DosMachine::code_offset(console::CallSite call_site) {
+  return offset_of(call_site.return_address);
+}
 
 void DosMachine::exit_process(uint8_t status, bool with_status) {
   if (with_status) {

@@ -9,7 +9,8 @@ namespace {
 constexpr uint8_t division_by_zero = 11;
 
 [[noreturn]] void report_divide_fault(uint16_t offset) {
-  console::raise_error(division_by_zero, reinterpret_cast<const void*>(uintptr_t{offset}));
+  console::raise_error(division_by_zero,
+                       console::CallSite{reinterpret_cast<const void*>(uintptr_t{offset})});
 }
 
 constinit dos::DosMachine machine{report_divide_fault};

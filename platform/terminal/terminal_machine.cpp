@@ -351,8 +351,9 @@ uint16_t TerminalMachine::code_base() { return code_base_paragraph; }
 
 // The position within the program's own code, so it is the same in every run
 // whatever address the code was loaded at.
-uint16_t TerminalMachine::code_offset(const void* return_address) {
-  const auto address = reinterpret_cast<uintptr_t>(return_address);    // NOLINT(*-reinterpret-cast)
+uint16_t TerminalMachine::code_offset(console::CallSite call_site) {
+  const auto address =
+      reinterpret_cast<uintptr_t>(call_site.return_address);           // NOLINT(*-reinterpret-cast)
   const auto start = reinterpret_cast<uintptr_t>(__executable_start);  // NOLINT(*-reinterpret-cast)
   return static_cast<uint16_t>(address - start);
 }

@@ -126,9 +126,9 @@ int MemoryMachine::read_stdin_byte() {
   return static_cast<uint8_t>((*stdin_bytes)[stdin_position_++]);
 }
 
-uint16_t MemoryMachine::code_offset(const void* return_address) {
+uint16_t MemoryMachine::code_offset(console::CallSite call_site) {
   return static_cast<uint16_t>(
-      reinterpret_cast<uintptr_t>(return_address));  // NOLINT(*-reinterpret-cast)
+      reinterpret_cast<uintptr_t>(call_site.return_address));  // NOLINT(*-reinterpret-cast)
 }
 
 void MemoryMachine::exit_process(uint8_t status, bool with_status) {

@@ -109,7 +109,7 @@ class MemoryMachine final : public console::Platform {
   void give_back_handlers() override { handlers_taken = false; }
   void idle() override { ++idles; }
   uint16_t code_base() override { return 0x1234; }
-  uint16_t code_offset(const void* return_address) override;
+  uint16_t code_offset(console::CallSite call_site) override;
   [[noreturn]] void exit_process(uint8_t status, bool with_status) override;
 
  private:

@@ -140,8 +140,8 @@ TEST(TerminalMachine, ClockAndVersion) {
   EXPECT_EQ(machine.display_class(), console::DisplayClass::Colour64);
   // Two places in the code have two positions, the same in every run.
   EXPECT_NE(
-      machine.code_offset(reinterpret_cast<const void*>(&same_termios)),               // NOLINT
-      machine.code_offset(reinterpret_cast<const void*>(&terminal::glyph_is_blank)));  // NOLINT
+      machine.code_offset({reinterpret_cast<const void*>(&same_termios)}),               // NOLINT
+      machine.code_offset({reinterpret_cast<const void*>(&terminal::glyph_is_blank)}));  // NOLINT
 }
 
 }  // namespace
