@@ -18,14 +18,44 @@ support::ScreenImage golden_screen(const std::string& name) {
   return support::load_golden(support::golden_dir() + "/" + name).image;
 }
 
-// Starts a session or skips the test when the emulator cannot start.
+// Starts a session. A machine without the emulator's tools skips the test,
+// naming them; where they are all installed, a run that cannot start fails.
 // `session` names the variable it declares, so it takes no parentheses.
 // NOLINTBEGIN(bugprone-macro-parentheses)
-#define START_OR_SKIP(session, setup)               \
-  std::string why_not;                              \
-  auto session = DosSession::start(setup, why_not); \
-  if (!session) GTEST_SKIP() << "DOSBox cannot start here: " << why_not
+#define START_OR_SKIP(session, setup)                                        \
+  if (const std::string missing = missing_tools(); !missing.empty())         \
+    GTEST_SKIP() << "not installed, so DOSBox cannot run here: " << missing; \
+  std::string why_not;                                                       \
+  auto session = DosSession::start(setup, why_not);                          \
+  if (!session) FAIL() << "DOSBox did not start, though its tools are installed: " << why_not
 // NOLINTEND(bugprone-macro-parentheses)
+
+// The autoexec lines that record the DOS clock in `clock_file` just before
+// DIDIDUZE runs with `arguments`, and its exit status in `status_file`.
+std::vector<std::string> run_after_clock(const std::string& arguments,
+                                         const std::string& clock_file,
+                                         const std::string& status_file) {
+  std::vector<std::string> lines = {"CLOCK > " + clock_file};
+  for (auto& line : run_recording_status("DIDIDUZE" + arguments, status_file)) {
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
+// CLOCK.COM's reading in `clock_file`: the earliest the program can have
+// read the clock. It must lie in the few seconds after the faked start of
+// the minute hour:minute; the test fails otherwise.
+console::ClockReading clock_before_start(DosSession& session, const std::string& clock_file,
+                                         uint8_t hour, uint8_t minute) {
+  constexpr int seconds_to_start = 20;  // boot and glyph sheet, on a slow machine
+  std::istringstream fields(session.wait_for_file(clock_file));
+  int h = -1, m = -1, s = -1, c = -1;
+  fields >> h >> m >> s >> c;
+  EXPECT_TRUE(h == hour && m == minute && s >= 0 && s < seconds_to_start && c >= 0 && c < 100)
+      << "the DOS clock read " << h << ":" << m << ":" << s << "." << c << " before the start";
+  return {static_cast<uint8_t>(h), static_cast<uint8_t>(m), static_cast<uint8_t>(s),
+          static_cast<uint8_t>(c)};
+}
 
 bool is_intro(const support::ScreenImage& s) { return row_starts_with(s, 1, "Quibbletrap"); }
 bool is_fake_screen(const support::ScreenImage& s) {
@@ -48,24 +78,27 @@ TEST_P(VgaRun, ShowsIntroFakeScreenAndRevealThenEndsWithStatusZero) {
   std::snprintf(clock, sizeof clock, "2026-03-02 %02d:%02d:00", start.hour, start.minute);
   EmulatorSetup setup;
   setup.clock = clock;
-  setup.autoexec = run_recording_status("DIDIDUZE", "STATUS.TXT");
+  setup.autoexec = run_after_clock("", "CLOCK.TXT", "STATUS.TXT");
   setup.autoexec.push_back("HOLD");
   START_OR_SKIP(session, setup);
 
   const auto intro = session->wait_for(is_intro, "the intro");
+  const auto earliest = clock_before_start(*session, "CLOCK.TXT", start.hour, start.minute);
   EXPECT_EQ(screen_differences(golden_screen("intro.screen"), intro), "");
 
   session->key();
   const auto fake = session->wait_for(is_fake_screen, "the fake screen");
-  const auto start_clock = find_start_clock(fake, start.hour, start.minute, 1);
-  EXPECT_TRUE(start_clock.has_value()) << "no start-up clock in the minute gives this screen:\n"
-                                       << screen_text(fake);
+  const auto start_clock = find_start_clock(fake, earliest, 1);
+  EXPECT_TRUE(start_clock.has_value())
+      << "no start-up clock just after the DOS clock's reading gives this screen:\n"
+      << screen_text(fake);
   if (start_clock) {
     const auto expected = run_in_memory({}, *start_clock).at_waits.at(1);
     EXPECT_EQ(screen_differences(expected, fake), "");
-    std::printf("start-up at %02d:%02d:%02d.%02d: fake screen\n%s", start_clock->hour,
-                start_clock->minute, start_clock->second, start_clock->hundredths,
-                screen_text(fake).substr(11 * 83, 2 * 83).c_str());
+    std::printf("DOS clock %02d:%02d:%02d.%02d, start-up at %02d:%02d:%02d.%02d: fake screen\n%s",
+                earliest.hour, earliest.minute, earliest.second, earliest.hundredths,
+                start_clock->hour, start_clock->minute, start_clock->second,
+                start_clock->hundredths, screen_text(fake).substr(11 * 83, 2 * 83).c_str());
   }
 
   session->key();
@@ -90,16 +123,17 @@ TEST(EgaRun, ShowsTheSameScreensAsTheVga) {
   EmulatorSetup setup;
   setup.machine = "ega";
   setup.clock = "2026-03-02 15:05:00";
-  setup.autoexec = run_recording_status("DIDIDUZE", "STATUS.TXT");
+  setup.autoexec = run_after_clock("", "CLOCK.TXT", "STATUS.TXT");
   setup.autoexec.push_back("HOLD");
   START_OR_SKIP(session, setup);
 
   EXPECT_EQ(
       screen_differences(golden_screen("intro.screen"), session->wait_for(is_intro, "the intro")),
       "");
+  const auto earliest = clock_before_start(*session, "CLOCK.TXT", 15, 5);
   session->key();
   const auto fake = session->wait_for(is_fake_screen, "the fake screen");
-  const auto start_clock = find_start_clock(fake, 15, 5, 1);
+  const auto start_clock = find_start_clock(fake, earliest, 1);
   ASSERT_TRUE(start_clock.has_value()) << screen_text(fake);
   EXPECT_EQ(screen_differences(run_in_memory({}, *start_clock).at_waits.at(1), fake), "");
   session->key();
@@ -252,7 +286,7 @@ TEST(RedirectedInput, OneByteEndsAtTheSecondWaitAndTwoBytesReachTheReveal) {
   EmulatorSetup setup;
   setup.clock = "2026-03-02 15:05:00";
   setup.files = {{"ONE.TXT", "x"}, {"TWO.TXT", "xy"}};
-  setup.autoexec = run_recording_status("DIDIDUZE < ONE.TXT", "STATUS1.TXT");
+  setup.autoexec = run_after_clock(" < ONE.TXT", "CLOCK.TXT", "STATUS1.TXT");
   setup.autoexec.push_back("HOLD");
   for (const auto& line : run_recording_status("DIDIDUZE < TWO.TXT", "STATUS2.TXT")) {
     setup.autoexec.push_back(line);
@@ -263,7 +297,8 @@ TEST(RedirectedInput, OneByteEndsAtTheSecondWaitAndTwoBytesReachTheReveal) {
   // One byte: the fake screen stays, in the default palette, and no reveal.
   EXPECT_EQ(session->wait_for_file("STATUS1.TXT").substr(0, 1), "0");
   const auto after_one = session->wait_for(is_fake_screen, "the fake screen");
-  EXPECT_TRUE(find_start_clock(after_one, 15, 5, -1, "x").has_value()) << screen_text(after_one);
+  const auto earliest = clock_before_start(*session, "CLOCK.TXT", 15, 5);
+  EXPECT_TRUE(find_start_clock(after_one, earliest, -1, "x").has_value()) << screen_text(after_one);
   EXPECT_FALSE(is_reveal(after_one));
 
   session->key();

@@ -62,6 +62,20 @@ std::string capture(const std::vector<std::string>& argv, const std::vector<std:
   return out;
 }
 
+std::string missing_tools() {
+  std::string missing;
+  const char* path = std::getenv("PATH");
+  for (const char* tool : {"Xvfb", "dosbox", "faketime", "xdotool", "import"}) {
+    bool found = false;
+    std::istringstream folders(path != nullptr ? path : "");
+    for (std::string folder; !found && std::getline(folders, folder, ':');) {
+      found = !folder.empty() && access((folder + "/" + tool).c_str(), X_OK) == 0;
+    }
+    if (!found) missing += (missing.empty() ? "" : " ") + std::string(tool);
+  }
+  return missing;
+}
+
 namespace {
 
 bool still_running(pid_t pid) { return pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0; }

@@ -35,6 +35,10 @@ struct EmulatorSetup {
 // process's environment, and returns its standard output.
 std::string capture(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
 
+// The programs a DOSBox run needs that are not on PATH, space-separated;
+// empty when all are there. Only then may a test skip instead of failing.
+std::string missing_tools();
+
 class Emulator {
  public:
   // Starts Xvfb and DOSBox and waits for the DOSBox window. Returns nothing,

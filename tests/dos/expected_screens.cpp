@@ -31,20 +31,22 @@ ExpectedRun run_in_memory(const console::DisplayFound& found, console::ClockRead
 }
 
 std::optional<console::ClockReading> find_start_clock(
-    const support::ScreenImage& screen, uint8_t hour, uint8_t minute, int wait,
+    const support::ScreenImage& screen, console::ClockReading earliest, int wait,
     const std::optional<std::string>& stdin_bytes) {
-  for (uint8_t second = 0; second < 60; ++second) {
-    for (uint8_t hundredths = 0; hundredths < 100; ++hundredths) {
-      const console::ClockReading clock{hour, minute, second, hundredths};
-      const ExpectedRun run = run_in_memory({}, clock, stdin_bytes);
-      const support::ScreenImage* candidate = nullptr;
-      if (wait < 0) {
-        candidate = &run.at_end;
-      } else if (static_cast<size_t>(wait) < run.at_waits.size()) {
-        candidate = &run.at_waits[static_cast<size_t>(wait)];
-      }
-      if (candidate != nullptr && same_cells(*candidate, screen)) return clock;
+  const int first =
+      ((earliest.hour * 60 + earliest.minute) * 60 + earliest.second) * 100 + earliest.hundredths;
+  for (int at = first; at <= first + start_window_hundredths; ++at) {
+    const console::ClockReading clock{
+        static_cast<uint8_t>(at / 360000 % 24), static_cast<uint8_t>(at / 6000 % 60),
+        static_cast<uint8_t>(at / 100 % 60), static_cast<uint8_t>(at % 100)};
+    const ExpectedRun run = run_in_memory({}, clock, stdin_bytes);
+    const support::ScreenImage* candidate = nullptr;
+    if (wait < 0) {
+      candidate = &run.at_end;
+    } else if (static_cast<size_t>(wait) < run.at_waits.size()) {
+      candidate = &run.at_waits[static_cast<size_t>(wait)];
     }
+    if (candidate != nullptr && same_cells(*candidate, screen)) return clock;
   }
   return std::nullopt;
 }

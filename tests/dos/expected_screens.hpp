@@ -23,11 +23,16 @@ struct ExpectedRun {
 ExpectedRun run_in_memory(const console::DisplayFound& found, console::ClockReading clock,
                           std::optional<std::string> stdin_bytes = std::nullopt);
 
-// The start-up clock, within the minute hour:minute, whose run shows
-// `screen` at wait `wait` (or at the end, for wait -1), compared canonically
-// and without the cursor. Nothing when no reading in the minute gives it.
+// How long after CLOCK.COM's reading the program reads the clock itself:
+// the load of the .COM and its start-up, within the next two ticks of 55 ms.
+inline constexpr int start_window_hundredths = 12;
+
+// The start-up clock, from `earliest` to start_window_hundredths after it,
+// whose run shows `screen` at wait `wait` (or at the end, for wait -1),
+// compared canonically and without the cursor. Nothing when no reading in
+// that span gives it.
 std::optional<console::ClockReading> find_start_clock(
-    const support::ScreenImage& screen, uint8_t hour, uint8_t minute, int wait,
+    const support::ScreenImage& screen, console::ClockReading earliest, int wait,
     const std::optional<std::string>& stdin_bytes = std::nullopt);
 
 // The two images compared canonically, cursor included; empty when equal.
