@@ -25,9 +25,6 @@ constexpr KeyCodeRange recognised_key_codes[] = {  // NOLINT(*-avoid-c-arrays)
     {79, 140}};  // End to Del; F1-F10 with Shift, Ctrl, Alt; Ctrl with PrtSc and
                  // the cursor keys; Alt with the top row; F11, F12 and theirs
 
-// A 101/102-key keyboard marks its grey keys with these character codes.
-bool is_grey_key_marker(uint8_t character) { return character == 224 || character == 240; }
-
 ShortText read_redirected_input() {
   const int byte = machine().read_stdin_byte();
   if (byte < 0) end_program();

@@ -14,4 +14,11 @@ ShortText poll_key();
 // Whether a key press with character code 0 and this key code gives a result.
 bool key_code_recognised(uint8_t key);
 
+// Whether a key press's character code is the mark a 101/102-key keyboard
+// puts on its grey keys (224 or 240): such a press counts as character code
+// 0, so a machine must not report a typed character with either code.
+constexpr bool is_grey_key_marker(uint8_t character) {
+  return character == 224 || character == 240;
+}
+
 }  // namespace console

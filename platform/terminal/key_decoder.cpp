@@ -1,5 +1,6 @@
 #include "platform/terminal/key_decoder.hpp"
 
+#include "console/keyboard.hpp"
 #include "platform/pc/pc_keys.hpp"
 #include "platform/terminal/glyphs.hpp"
 
@@ -21,11 +22,20 @@ bool is_final_byte(uint8_t b) { return b >= 0x40 && b <= 0x7E; }
 bool is_parameter_byte(uint8_t b) { return b >= 0x30 && b <= 0x3F; }
 bool is_intermediate_byte(uint8_t b) { return b >= 0x20 && b <= 0x2F; }
 
-// The xterm modifier parameter: 1 + (1 shift, 2 alt, 4 ctrl, 8 meta).
+// The modifier parameter of a sequence is 1 plus these bits.
+constexpr int shift_bit = 1;
+constexpr int alt_bit = 2;
+constexpr int ctrl_bit = 4;
+constexpr int meta_bit = 8;
+
+// A PC keyboard has no Meta key: Meta counts as Alt.
 Modifiers modifiers_from(int parameter) {
   const int bits = parameter > 1 ? parameter - 1 : 0;
-  return Modifiers{(bits & 1) != 0, (bits & 10) != 0, (bits & 4) != 0};
+  return Modifiers{(bits & shift_bit) != 0, (bits & (alt_bit | meta_bit)) != 0,
+                   (bits & ctrl_bit) != 0};
 }
+
+constexpr console::KeyPress stand_in_key{KeyDecoder::stand_in_character, no_key_code};
 
 // Final bytes shared by CSI and SS3: cursor keys, Home, End, F1-F4.
 std::optional<SpecialKey> key_for_final(uint8_t final_byte) {
@@ -144,8 +154,10 @@ void KeyDecoder::settle_held() {
       emit(sequence_length_ == 2 ? alt_key_for_byte('O') : no_result);
       return;
     case State::CsiBracket:
-    case State::Utf8:
       emit(no_result);
+      return;
+    case State::Utf8:
+      emit(stand_in_key);  // cut short: still a key press, of some character
       return;
   }
 }
@@ -165,7 +177,9 @@ void KeyDecoder::start_utf8(uint8_t lead, bool with_alt, int64_t now_ms) {
     continuation_left_ = 3;
     smallest_code_point_ = 0x10000;
   } else {
-    emit(no_result);  // not the first byte of any sequence
+    // Not the first byte of any UTF-8 sequence: an 8-bit byte from a
+    // terminal that does not send UTF-8, so one character of its own.
+    emit(stand_in_key);
     return;
   }
   state_ = State::Utf8;
@@ -185,9 +199,10 @@ void KeyDecoder::ground_byte(uint8_t byte, int64_t now_ms) {
 }
 
 // A byte that cannot be part of the sequence held: the sequence so far is
-// one unknown key, and the byte starts afresh.
+// one key (an unknown one, or a character cut short), and the byte starts
+// afresh.
 void KeyDecoder::restart_with(uint8_t byte, int64_t now_ms) {
-  emit(no_result);
+  emit(state_ == State::Utf8 ? stand_in_key : no_result);
   sequence_length_ = 1;
   ground_byte(byte, now_ms);
 }
@@ -210,14 +225,13 @@ void KeyDecoder::add_parameter_byte(uint8_t byte) {
 }
 
 void KeyDecoder::feed(uint8_t byte, int64_t now_ms) {
+  // A byte after the deadline belongs to no sequence held before it.
+  tick(now_ms);
   feed_byte(byte, now_ms);
-  // The timeout runs from the latest byte: a sequence split across reads
-  // is still one sequence.
-  if (state_ != State::Ground) held_since_ = now_ms;
 }
 
 void KeyDecoder::feed_byte(uint8_t byte, int64_t now_ms) {
-  ++sequence_length_;
+  if (sequence_length_ < longest_counted_length) ++sequence_length_;
   switch (state_) {
     case State::Ground:
       ground_byte(byte, now_ms);
@@ -248,9 +262,7 @@ void KeyDecoder::feed_byte(uint8_t byte, int64_t now_ms) {
         return;
       } else {
         restart_with(byte, now_ms);
-        return;
       }
-      if (sequence_length_ >= max_sequence_length) emit(no_result);
       return;
 
     case State::CsiBracket:
@@ -264,7 +276,6 @@ void KeyDecoder::feed_byte(uint8_t byte, int64_t now_ms) {
     case State::Ss3:
       if (is_parameter_byte(byte)) {
         add_parameter_byte(byte);
-        if (sequence_length_ >= max_sequence_length) emit(no_result);
       } else if (is_final_byte(byte)) {
         finish_ss3(byte);
       } else {
@@ -278,15 +289,22 @@ void KeyDecoder::feed_byte(uint8_t byte, int64_t now_ms) {
         return;
       }
       code_point_ = (code_point_ << 6) | (byte & 0x3F);
-      if (--continuation_left_ == 0) {
-        const int code = code_point_ < smallest_code_point_ ? -1 : code_for_code_point(code_point_);
-        if (utf8_with_alt_ || code < 0) {
-          emit(no_result);
-        } else {
-          emit(console::KeyPress{static_cast<uint8_t>(code), 0});
-        }
-      }
+      if (--continuation_left_ == 0) finish_utf8();
       return;
+  }
+}
+
+// Every character typed is a key press: its PC code where the code page
+// has one, else the stand-in. The stand-in also takes the place of the two
+// codes that would read as a grey key's mark (alpha and the triple bar), and
+// of any character with Alt, where the PC would name a key that the
+// character alone does not tell.
+void KeyDecoder::finish_utf8() {
+  const int code = code_point_ < smallest_code_point_ ? -1 : code_for_code_point(code_point_);
+  if (utf8_with_alt_ || code <= 0 || console::is_grey_key_marker(static_cast<uint8_t>(code))) {
+    emit(stand_in_key);
+  } else {
+    emit(console::KeyPress{static_cast<uint8_t>(code), no_key_code});
   }
 }
 

@@ -13,21 +13,29 @@ namespace terminal {
 
 class KeyDecoder {
  public:
-  // How long a lone ESC, or an unfinished sequence, waits for its next byte
-  // before it counts as typed on its own.
-  static constexpr int64_t escape_timeout_ms = 30;
+  // How long a sequence may take to arrive whole, counted from its first
+  // byte (the ESC, or a UTF-8 lead byte). Over a remote link the bytes of
+  // one key can arrive tens of milliseconds apart; after this long a lone
+  // ESC is the Escape key.
+  static constexpr int64_t escape_timeout_ms = 150;
+
+  // The character code of a key press whose character the PC's code page
+  // has no code for (Cyrillic or Greek letters, the euro sign, an 8-bit byte
+  // that is not UTF-8). It is a character, so it ends a wait as any key does.
+  static constexpr uint8_t stand_in_character = '?';
 
   // Feeds one byte that arrived at `now_ms` (any monotonic millisecond
-  // count). At most one key press comes out of each byte.
+  // count). Held bytes already past their time are settled first, as tick
+  // would. Each byte completes at most one key press.
   void feed(uint8_t byte, int64_t now_ms);
 
-  // Tells the decoder the time: held bytes older than the timeout become
-  // their key press (a lone ESC becomes Esc, code 27).
+  // Tells the decoder the time: held bytes past their time become their key
+  // press (a lone ESC becomes Esc, code 27).
   void tick(int64_t now_ms);
 
   // Takes the oldest decoded key press. Presses the console does not
-  // recognise (Alt+Enter, Ctrl+Up, unknown sequences) come out too, with
-  // character code 0, so that they are consumed like any other.
+  // recognise (Alt+Enter, Ctrl+Up, unknown sequences, however long) come out
+  // too, with character code 0, so that they are consumed like any other.
   bool take(console::KeyPress& key);
 
   // Whether bytes are held waiting for the rest of a sequence; `deadline`
@@ -42,9 +50,11 @@ class KeyDecoder {
   enum class State : uint8_t { Ground, Escape, Csi, CsiBracket, Ss3, Utf8 };
 
   static constexpr int max_parameters = 4;
-  static constexpr int max_sequence_length = 32;
+  // Sequence lengths are told apart up to here; longer ones count as this.
+  static constexpr int longest_counted_length = 4;
 
   void feed_byte(uint8_t byte, int64_t now_ms);
+  void finish_utf8();
   void emit(console::KeyPress key);
   void start_utf8(uint8_t lead, bool with_alt, int64_t now_ms);
   void finish_csi(uint8_t final_byte);
@@ -55,8 +65,8 @@ class KeyDecoder {
   void restart_with(uint8_t byte, int64_t now_ms);
 
   State state_ = State::Ground;
-  int64_t held_since_ = 0;
-  int sequence_length_ = 0;
+  int64_t held_since_ = 0;   // when the first byte held arrived
+  int sequence_length_ = 0;  // bytes held, up to longest_counted_length
   // CSI and SS3 parameters.
   int parameters_[max_parameters] = {};  // NOLINT(*-avoid-c-arrays)
   int parameter_count_ = 0;
