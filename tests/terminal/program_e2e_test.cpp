@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/prank/golden_cases.hpp"
 #include "tests/support/screen_image.hpp"
@@ -85,15 +86,17 @@ void expect_terminal_given_back(const TmuxSession& session, const Scratch& scrat
 
 // Every fake-screen variant, with a different key to end each wait.
 TEST(ProgramInTmux, ThreeScreensMatchTheGoldenScreens) {
-  const char* first_keys[] = {"F1", "Up", "M-x", "C-c", "-l é", "a"};  // NOLINT(*-avoid-c-arrays)
-  int k = 0;
+  // Cyrillic letters and the euro sign have no PC code, and end a wait all the same.
+  const std::vector<std::string> first_keys = {"F1",   "Up", "M-x",  "C-c",
+                                               "-l é", "a",  "-l ж", "-l €"};
+  size_t k = 0;
   for (const support::FakeScreenCase& c : support::load_fake_screen_cases()) {
     if (c.clock.hundredths != 0) continue;  // a frozen clock reads whole seconds
     SCOPED_TRACE(c.fixture);
     Scratch scratch;
     TmuxSession session(command(scratch, c.clock.hour, c.clock.minute, c.clock.second));
     expect_screen(session, "intro.screen");
-    session.send_keys(first_keys[k++ % 6]);
+    session.send_keys(first_keys[k++ % first_keys.size()]);
     expect_screen(session, c.fixture);
     session.send_keys("F12");
     expect_screen(session, "reveal.screen");
