@@ -98,7 +98,9 @@ class Platform {
 
   // --- keyboard ------------------------------------------------------------
   // Takes the oldest waiting key press, or returns false when none is
-  // waiting. Never waits.
+  // waiting. Returns at once while key presses wait; after a long run of
+  // empty polls (the console waiting for a key) a machine may rest in it
+  // until the next key press or event arrives.
   virtual bool take_key(KeyPress& key) = 0;
   // Drops every key press typed ahead.
   virtual void discard_keys() = 0;

@@ -1,19 +1,26 @@
 #!/usr/bin/env python3
 """Runs build/quibbletrap in a pseudo-terminal (80x25, 24-bit colour, a
 terminal with back-colour erase) and reports, for one whole run: bytes and
-write calls per screen, CPU used during a 5-second wait, key-to-screen
-latency (median over several runs) and the time from start to the intro."""
-import fcntl, os, pty, select, statistics, struct, sys, termios, time
+write calls per screen; over a 5-second wait on the fake screen, CPU used,
+wakeups (voluntary context switches) and system calls per second (goal: 0
+and 0); key-to-screen latency (median over several runs) and the time from
+start to the intro. The system calls are counted in a run of their own under
+strace, so that tracing slows none of the other figures."""
+import fcntl, os, pty, select, shutil, statistics, struct, sys, tempfile, termios, time
 
 PROGRAM = sys.argv[1] if len(sys.argv) > 1 else "build/quibbletrap"
 TICKS = os.sysconf("SC_CLK_TCK")
 
 
-def start():
+WAIT_SECONDS = 5
+
+
+def start(prefix=()):
     pid, fd = pty.fork()
     if pid == 0:
         os.environ.update(TERM="xterm-256color", COLORTERM="truecolor", LANG="C.UTF-8")
-        os.execv(PROGRAM, [PROGRAM])
+        command = [*prefix, PROGRAM]
+        os.execvp(command[0], command)
     fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
     return pid, fd
 
@@ -26,6 +33,11 @@ def writes(pid):
 def cpu(pid):
     fields = open(f"/proc/{pid}/stat").read().rsplit(")", 1)[1].split()
     return (int(fields[11]) + int(fields[12])) / TICKS
+
+
+def voluntary_switches(pid):
+    with open(f"/proc/{pid}/status") as f:
+        return int(next(l for l in f if l.startswith("voluntary_ctxt_switches")).split()[1])
 
 
 def read_until_quiet(fd, quiet=0.3):
@@ -56,10 +68,10 @@ def one_run(report):
     fake, t_first = read_until_quiet(fd)
     latency = (t_first - t_key) * 1000
     w1 = writes(pid)
-    c0 = cpu(pid)
+    c0, v0 = cpu(pid), voluntary_switches(pid)
     if report:
-        time.sleep(5)
-    c1 = cpu(pid)
+        time.sleep(WAIT_SECONDS)
+    c1, v1 = cpu(pid), voluntary_switches(pid)
     os.write(fd, b"b")
     reveal, _ = read_until_quiet(fd)
     os.waitpid(pid, 0)
@@ -68,12 +80,44 @@ def one_run(report):
         print(f"fake:   {len(fake):5d} bytes, {w1 - w0} write calls")
         print(f"reveal: {len(reveal):5d} bytes (with the hand-back)")
         print(f"whole run: {len(intro) + len(fake) + len(reveal)} bytes")
-        print(f"CPU during a 5 s wait: {(c1 - c0) / 5 * 100:.2f}% of one core")
+        print(f"CPU during a {WAIT_SECONDS} s wait: {(c1 - c0) / WAIT_SECONDS * 100:.2f}% of one core")
+        print(f"wakeups during the wait: {(v1 - v0) / WAIT_SECONDS:.1f} per second (goal 0)")
     return latency, t_intro * 1000
+
+
+def syscalls_during_wait():
+    """The system calls per second that the waiting program makes, from a run
+    under strace: the calls that start inside the wait's window."""
+    if shutil.which("strace") is None:
+        return None
+    with tempfile.TemporaryDirectory() as scratch:
+        log = os.path.join(scratch, "trace")
+        pid, fd = start(("strace", "-f", "-ttt", "-qq", "-o", log))
+        read_until_quiet(fd)
+        os.write(fd, b"a")
+        read_until_quiet(fd)
+        t0 = time.time()
+        time.sleep(WAIT_SECONDS)
+        t1 = time.time()
+        os.write(fd, b"b")
+        read_until_quiet(fd)
+        os.waitpid(pid, 0)
+        calls = 0
+        with open(log) as f:
+            for line in f:
+                fields = line.split(None, 2)
+                if len(fields) == 3 and t0 <= float(fields[1]) < t1:
+                    calls += 1
+    return calls / (t1 - t0)
 
 
 def main():
     runs = [one_run(True)] + [one_run(False) for _ in range(10)]
+    calls = syscalls_during_wait()
+    if calls is None:
+        print("system calls during the wait: not measured (no strace)")
+    else:
+        print(f"system calls during the wait: {calls:.1f} per second (goal 0)")
     print(f"key-to-screen latency, median of {len(runs)} runs: "
           f"{statistics.median(r[0] for r in runs):.2f} ms")
     print(f"start to intro, median: {statistics.median(r[1] for r in runs):.1f} ms")

@@ -18,10 +18,6 @@ extern "C" const char __executable_start[];  // NOLINT: provided by the linker
 namespace terminal {
 namespace {
 
-// Empty polls in a row before a poll may wait on the terminal.
-constexpr int polls_before_waiting = 64;
-// The longest such wait; a byte arriving ends it at once.
-constexpr int longest_poll_wait_ms = 20;
 // The key prompt's pause: 200 x 1000 idle steps, a sleep every 1000.
 constexpr uint32_t idle_steps_per_sleep = 1000;
 constexpr long idle_sleep_ns = 1'500'000;
@@ -251,19 +247,16 @@ bool TerminalMachine::take_key(console::KeyPress& key) {
   flush();
   service_signals();
   if (decoder_.take(key) || decode_waiting_bytes(key)) {
-    empty_polls_ = 0;
+    key_wait_.key_found();
     return true;
   }
-  if (++empty_polls_ < polls_before_waiting) return false;
-  // A long run of empty polls: the program is waiting for a key. Sleep on
-  // the terminal until a byte comes, a signal arrives or a held ESC is due.
-  int timeout = longest_poll_wait_ms;
-  if (const auto due = decoder_.deadline()) {
-    timeout = static_cast<int>(std::clamp<int64_t>(*due - monotonic_ms(), 0, timeout));
-  }
+  const int timeout = key_wait_.sleep_after_empty_poll(decoder_.deadline(), monotonic_ms());
+  if (timeout == 0) return false;
+  // The program is waiting for a key: sleep on the terminal until a byte
+  // comes, a signal arrives or held bytes fall due.
   wait_readable(fd_, timeout);
   if (decode_waiting_bytes(key)) {
-    empty_polls_ = 0;
+    key_wait_.key_found();
     return true;
   }
   return false;
@@ -278,9 +271,7 @@ void TerminalMachine::wait_key() {
   flush();
   console::KeyPress key;
   while (!decode_waiting_bytes(key)) {
-    const auto due = decoder_.deadline();
-    const int timeout = due ? static_cast<int>(std::max<int64_t>(*due - monotonic_ms(), 0)) : -1;
-    wait_readable(fd_, timeout);
+    wait_readable(fd_, sleep_timeout_ms(decoder_.deadline(), monotonic_ms()));
   }
 }
 

@@ -11,6 +11,7 @@
 #include "console/platform.hpp"
 #include "platform/terminal/capabilities.hpp"
 #include "platform/terminal/key_decoder.hpp"
+#include "platform/terminal/key_wait.hpp"
 #include "platform/terminal/renderer.hpp"
 #include "platform/terminal/text_screen.hpp"
 #include "platform/terminal/tty_mode.hpp"
@@ -88,11 +89,11 @@ class TerminalMachine final : public console::Platform {
   TextScreen screen_;
   Renderer renderer_;
   KeyDecoder decoder_;
+  KeyWaitPolicy key_wait_;
   std::string output_;
   std::string stdout_bytes_;
   bool dirty_ = false;
   bool handed_back_ = false;
-  int empty_polls_ = 0;
   uint32_t idle_steps_ = 0;
 };
 

@@ -8,11 +8,16 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <csignal>
 #include <cstring>
+#include <fstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -104,12 +109,63 @@ TEST(TerminalMachine, EmptyPollsReturnAndAKeyEndsTheWaitAtOnce) {
   TerminalMachine machine(pty.slave, colour);
   machine.set_break_checking(false);
   console::KeyPress key;
-  for (int i = 0; i < 200; ++i) ASSERT_FALSE(machine.take_key(key));
+  // Polls before the run of empty polls turns into a sleep return at once.
+  for (int i = 1; i < terminal::KeyWaitPolicy::empty_polls_before_sleeping; ++i) {
+    ASSERT_FALSE(machine.take_key(key));
+  }
   pty.type("\x03");
   bool got = false;
   for (int i = 0; i < 100 && !got; ++i) got = machine.take_key(key);
   ASSERT_TRUE(got);
   EXPECT_EQ(key.character, 3);  // Ctrl+C is a key, not a signal
+}
+
+// From /proc: the thread's state letter and how often it has given up the
+// processor of its own accord, once for every wakeup from a sleep.
+struct ThreadRest {
+  char state = '?';
+  long voluntary_switches = -1;
+};
+
+ThreadRest thread_rest(pid_t tid) {
+  ThreadRest rest;
+  std::ifstream status("/proc/self/task/" + std::to_string(tid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("State:", 0) == 0) rest.state = line[7];
+    if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+      rest.voluntary_switches = std::stol(line.substr(24));
+  }
+  return rest;
+}
+
+// A program polling in a loop for a key sleeps on the terminal with no
+// timeout: it does not wake until something happens. A resize still wakes
+// it (and repaints), and a key ends the wait.
+TEST(TerminalMachine, AWaitForAKeySleepsWithoutWakingUntilSomethingHappens) {
+  Pty pty;
+  TerminalMachine machine(pty.slave, colour);
+  std::atomic<pid_t> waiter_tid{0};
+  console::KeyPress key{};
+  std::thread waiter([&] {
+    waiter_tid = gettid();
+    while (!machine.take_key(key)) {
+    }
+  });
+  auto asleep = [&] { return waiter_tid != 0 && thread_rest(waiter_tid).state == 'S'; };
+  while (!asleep()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  pty.output();  // the first frame
+  const long before = thread_rest(waiter_tid).voluntary_switches;
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(thread_rest(waiter_tid).voluntary_switches, before);
+
+  winsize larger{30, 100, 0, 0};
+  ioctl(pty.master, TIOCSWINSZ, &larger);
+  std::raise(SIGWINCH);
+  EXPECT_NE(pty.output(), "");  // repainted for the new size
+  pty.type("x");
+  waiter.join();
+  EXPECT_EQ(key.character, 'x');
 }
 
 TEST(TerminalMachine, OneWritePerScreenUpdate) {
