@@ -16,6 +16,7 @@ PrankRun run_prank_on(support::MemoryMachine& machine, std::optional<console::Ke
   machine.on_poll = [&run, answer](support::MemoryMachine& m, int poll) {
     if (poll > poll_limit) throw std::runtime_error("the prank went on polling without end");
     run.at_polls.push_back(m.image());
+    run.calls_at_polls.push_back(m.calls.size());
     if (answer && m.keys.empty() && !m.stdin_bytes) m.keys.push_back(*answer);
   };
   run.status = machine.run(prank::run_prank);

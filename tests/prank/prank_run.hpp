@@ -2,6 +2,7 @@
 // person would see while it waits for keys.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <vector>
 
@@ -13,6 +14,7 @@ namespace prank_test {
 
 struct PrankRun {
   std::vector<support::ScreenImage> at_polls;  // the screen at each poll, in order
+  std::vector<size_t> calls_at_polls;          // how many display calls each poll followed
   support::ScreenImage at_end;                 // what the run left on the screen
   int status = -1;
 };

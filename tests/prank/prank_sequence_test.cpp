@@ -3,6 +3,7 @@
 // 40 columns, a cluttered screen and a display without a palette.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -72,6 +73,36 @@ TEST(KeyWaits, ASecondKeyTypedAheadShowsTheRevealAsSoonAsTheFakeScreenIsComplete
   ASSERT_EQ(run.at_polls.size(), 2U);
   EXPECT_EQ(differences(golden("fake-v0.screen").image, run.at_polls[1]), "");
   EXPECT_EQ(differences(golden("reveal.screen").image, run.at_end), "");
+}
+
+// After the victim's key the fake screen is cleared while it is still blue,
+// and only then does colour 0 turn black: the other order would show the
+// fake screen's text on black for a moment before the reveal.
+TEST(Reveal, TheFakeScreenIsClearedBeforeColourZeroTurnsBlackAgain) {
+  MemoryMachine machine;
+  machine.clock = variant_0_clock();
+  const prank_test::PrankRun run = run_prank_on(machine);
+  ASSERT_EQ(run.calls_at_polls.size(), 2U);
+
+  const std::vector<support::DisplayCall> after_key(
+      machine.calls.begin() + static_cast<std::ptrdiff_t>(run.calls_at_polls[1]),
+      machine.calls.end());
+  std::vector<bool> row_cleared(25, false);
+  bool turned_black = false;
+  for (const support::DisplayCall& call : after_key) {
+    if (call.name == "set_palette_entry" && call.a == 0) {
+      EXPECT_EQ(call.b, 0) << "colour 0 goes back to black";
+      turned_black = true;
+      break;
+    }
+    EXPECT_NE(call.name, "write_cells") << "the reveal's text went out before colour 0 was black";
+    if (call.name == "fill_rows") {
+      for (int row = call.a; row <= call.b; ++row) row_cleared.at(row) = true;
+    }
+  }
+  ASSERT_TRUE(turned_black) << "colour 0 was never set back after the victim's key";
+  EXPECT_EQ(row_cleared, std::vector<bool>(25, true))
+      << "rows that still held the fake screen when colour 0 turned black";
 }
 
 struct WaitKeys {
