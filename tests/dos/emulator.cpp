@@ -23,7 +23,7 @@ using std::chrono::seconds;
 using std::chrono::steady_clock;
 
 pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extra_env,
-            int stdout_fd = -1) {
+            int stdout_fd = -1, int stderr_fd = -1) {
   std::vector<std::string> env_strings;
   for (char** e = environ; *e != nullptr; ++e) env_strings.emplace_back(*e);
   for (const auto& e : extra_env) env_strings.push_back(e);
@@ -39,7 +39,7 @@ pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>
   const int null_fd = open("/dev/null", O_RDWR);
   posix_spawn_file_actions_adddup2(&actions, null_fd, 0);
   posix_spawn_file_actions_adddup2(&actions, stdout_fd >= 0 ? stdout_fd : null_fd, 1);
-  posix_spawn_file_actions_adddup2(&actions, null_fd, 2);
+  posix_spawn_file_actions_adddup2(&actions, stderr_fd >= 0 ? stderr_fd : null_fd, 2);
   pid_t pid = -1;
   if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env.data()) != 0) pid = -1;
   posix_spawn_file_actions_destroy(&actions);
@@ -93,6 +93,16 @@ void end(pid_t& pid) {
   pid = -1;
 }
 
+bool display_answers(const std::string& display, pid_t server) {
+  for (int i = 0; i < 25 && still_running(server); ++i) {
+    if (!capture({"xdotool", "getdisplaygeometry"}, {"DISPLAY=" + display}).empty()) {
+      return still_running(server);
+    }
+    std::this_thread::sleep_for(milliseconds(100));
+  }
+  return false;
+}
+
 std::string conf_text(const EmulatorSetup& setup, const std::string& folder) {
   std::ostringstream conf;
   conf << "[sdl]\nfullscreen=false\noutput=surface\nautolock=false\n"
@@ -142,10 +152,14 @@ std::optional<Emulator> Emulator::start(const EmulatorSetup& setup, std::string&
     const int null_fd = open("/dev/null", O_RDWR);
     posix_spawn_file_actions_adddup2(&actions, null_fd, 0);
     posix_spawn_file_actions_adddup2(&actions, null_fd, 1);
-    posix_spawn_file_actions_adddup2(&actions, null_fd, 2);
+    const int xvfb_log =
+        open((emulator.folder_ + "/xvfb.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    posix_spawn_file_actions_adddup2(&actions, xvfb_log, 2);
     posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 3);
-    std::vector<std::string> argv = {"Xvfb", "-displayfd", "3",         "-screen",
-                                     "0",    "800x600x24", "-nolisten", "tcp"};
+    // No reset when the last client leaves: a server resetting between
+    // one xdotool call and DOSBox's start refuses DOSBox.
+    std::vector<std::string> argv = {"Xvfb",       "-displayfd", "3",   "-screen", "0",
+                                     "800x600x24", "-nolisten",  "tcp", "-noreset"};
     std::vector<char*> args;
     args.reserve(argv.size() + 1);
     for (auto& a : argv) args.push_back(a.data());
@@ -155,11 +169,15 @@ std::optional<Emulator> Emulator::start(const EmulatorSetup& setup, std::string&
     }
     posix_spawn_file_actions_destroy(&actions);
     close(null_fd);
+    close(xvfb_log);
     close(pipe_fds[1]);
     char c = 0;
     while (read(pipe_fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
     close(pipe_fds[0]);
     if (emulator.xvfb_ <= 0) break;
+    // A server that lost the race for the number may still have written it
+    // before it gave up: the display must answer, from our own server.
+    if (!number.empty() && !display_answers(":" + number, emulator.xvfb_)) number.clear();
     if (number.empty()) std::this_thread::sleep_for(milliseconds(100 * (attempt + 1)));
   }
   if (emulator.xvfb_ <= 0 || number.empty()) {
@@ -174,7 +192,11 @@ std::optional<Emulator> Emulator::start(const EmulatorSetup& setup, std::string&
   argv.push_back(emulator.folder_ + "/dosbox.conf");
   const std::vector<std::string> env = {"DISPLAY=" + emulator.display_, "SDL_AUDIODRIVER=dummy",
                                         "HOME=" + emulator.folder_};
-  emulator.dosbox_ = spawn(argv, env);
+  // Its messages go to a file of its own, for the reason when it ends early.
+  const std::string log = emulator.folder_ + "/dosbox.log";
+  const int log_fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  emulator.dosbox_ = spawn(argv, env, log_fd, log_fd);
+  if (log_fd >= 0) close(log_fd);
   if (emulator.dosbox_ <= 0) {
     why_not = "dosbox could not be run";
     return std::nullopt;
@@ -188,7 +210,14 @@ std::optional<Emulator> Emulator::start(const EmulatorSetup& setup, std::string&
     }
     std::this_thread::sleep_for(milliseconds(200));
   }
-  why_not = "the DOSBox window did not appear";
+  std::ifstream messages(log);
+  std::string last_line;
+  for (std::string line; std::getline(messages, line);) {
+    if (!line.empty()) last_line = line;
+  }
+  why_not = std::string(still_running(emulator.xvfb_) ? "" : "Xvfb ended; ") + "display " +
+            emulator.display_ + ": the DOSBox window did not appear" +
+            (last_line.empty() ? std::string() : "; its last message: " + last_line);
   return std::nullopt;
 }
 
