@@ -1,13 +1,9 @@
 #include "platform/pixels/font.hpp"
 
+#include "platform/pixels/font_data.hpp"
+
 namespace pixels {
-namespace {
 
-// Filled in by the converted font.
-constexpr uint8_t blank_glyph[glyph_rows] = {};  // NOLINT(*-avoid-c-arrays)
-
-}  // namespace
-
-const uint8_t* glyph(uint8_t /*code*/) { return blank_glyph; }
+const uint8_t* glyph(uint8_t code) { return &font_data[code * glyph_rows]; }
 
 }  // namespace pixels

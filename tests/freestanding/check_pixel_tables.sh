@@ -3,6 +3,7 @@
 # browser build does: wasm32, freestanding, with no header but the compiler's
 # own. Fails on a compile error and on an include of anything beyond
 # <stdint.h>, <stddef.h> and the core's and these folders' own headers.
+# The host tools there (make_*.cpp, run at build time) are left out.
 set -uo pipefail
 root=${1:?usage: check_pixel_tables.sh REPO_ROOT CLANG}
 clang=${2:?usage: check_pixel_tables.sh REPO_ROOT CLANG}
@@ -20,6 +21,7 @@ shopt -s nullglob
 files=("$root"/platform/pc/*.[ch]pp "$root"/platform/pixels/*.[ch]pp)
 [ ${#files[@]} -gt 0 ] || fail "no sources found under $root/platform"
 for src in "${files[@]}"; do
+  case "$src" in */make_*.cpp) continue ;; esac
   while IFS= read -r line; do
     case "$line" in
       *'<stdint.h>'* | *'<stddef.h>'* | *'"console/'* | *'"platform/pc/'* | *'"platform/pixels/'*) ;;
