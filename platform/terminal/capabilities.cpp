@@ -1,20 +1,67 @@
 #include "platform/terminal/capabilities.hpp"
 
-namespace terminal {
+#include <array>
 
-Capabilities choose_capabilities(const std::optional<TerminfoFacts>& facts,
-                                 std::string_view colorterm, bool utf8_locale) {
+namespace terminal {
+namespace {
+
+// Terminal types whose emulators take OSC 11 and 12. Others (the Linux
+// console, for one) would show the sequences as text, or do nothing useful.
+constexpr std::array<std::string_view, 9> default_colour_families = {
+    "xterm", "rxvt", "st", "mlterm", "kitty", "alacritty", "foot", "vte", "gnome"};
+
+bool in_family(std::string_view term, std::string_view family) {
+  return term.substr(0, family.size()) == family &&
+         (term.size() == family.size() || term[family.size()] == '-');
+}
+
+// One line, short enough for an 80-column terminal.
+std::string colour_advice(std::string_view term) {
+  if (term.empty()) {
+    return "quibbletrap: TERM is not set, so no colours; set TERM, e.g. to xterm-256color\n";
+  }
+  return "quibbletrap: TERM=" + std::string(term) +
+         " has no colours; set TERM, e.g. to xterm-256color\n";
+}
+
+Capabilities decide(std::string_view term, const std::optional<TerminfoFacts>& facts,
+                    std::string_view colorterm, bool utf8_locale) {
   Capabilities caps;
   caps.utf8 = utf8_locale;
+  if (term.empty() || term == "dumb") {
+    caps.plain = true;
+    return caps;
+  }
+  for (const std::string_view family : default_colour_families) {
+    caps.sets_default_colours = caps.sets_default_colours || in_family(term, family);
+  }
   const bool direct = colorterm == "truecolor" || colorterm == "24bit";
   if (facts) {
     caps.erase_uses_background = facts->erase_uses_background;
+    caps.enter_alternate_screen = facts->enter_alternate_screen;
+    caps.leave_alternate_screen = facts->leave_alternate_screen;
+    if (caps.enter_alternate_screen.empty() || caps.leave_alternate_screen.empty()) {
+      caps.enter_alternate_screen.clear();
+      caps.leave_alternate_screen.clear();
+    }
     if (facts->colours < 8) return caps;
     caps.depth = direct                  ? ColourDepth::Direct
                  : facts->colours >= 256 ? ColourDepth::Indexed256
                                          : ColourDepth::Indexed16;
   } else if (direct) {
     caps.depth = ColourDepth::Direct;
+  }
+  return caps;
+}
+
+}  // namespace
+
+Capabilities choose_capabilities(std::string_view term, const std::optional<TerminfoFacts>& facts,
+                                 std::string_view colorterm, bool utf8_locale) {
+  Capabilities caps = decide(term, facts, colorterm, utf8_locale);
+  if (caps.depth == ColourDepth::None) {
+    caps.sets_default_colours = false;
+    caps.advice = colour_advice(term);
   }
   return caps;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "platform/terminal/colours.hpp"
@@ -14,22 +15,36 @@ namespace terminal {
 struct TerminfoFacts {
   int colours = 0;                     // "colors"; 0 or less: none
   bool erase_uses_background = false;  // "bce"
+  std::string enter_alternate_screen;  // "smcup", padding left out; empty: none
+  std::string leave_alternate_screen;  // "rmcup"
 };
 
 struct Capabilities {
   ColourDepth depth = ColourDepth::None;
   bool erase_uses_background = false;
   bool utf8 = false;
+  // The terminal type takes no escape sequence at all: the screen goes out
+  // as plain lines.
+  bool plain = false;
+  // The terminal type is known to take OSC 11 and 12 (its own background
+  // and cursor colour) and their resets, OSC 111 and 112.
+  bool sets_default_colours = false;
+  std::string enter_alternate_screen;
+  std::string leave_alternate_screen;
+  // The line for standard error after a run that could show no colours:
+  // its cause and the mend. Empty when there are colours.
+  std::string advice;
 };
 
 // Reads the terminfo entry of `term` (the TERM value); nothing when there
 // is no entry for it.
 std::optional<TerminfoFacts> read_terminfo(const char* term);
 
-// Decides the capabilities: a terminal whose entry has fewer than 8 colours
-// has none, whatever COLORTERM says; COLORTERM "truecolor" or "24bit" gives
-// 24-bit colour; 256 colours in terminfo give the 256 palette; else 16.
-Capabilities choose_capabilities(const std::optional<TerminfoFacts>& facts,
+// Decides the capabilities of terminal type `term` (empty: TERM unset). A
+// terminal whose entry has fewer than 8 colours has none, whatever COLORTERM
+// says; COLORTERM "truecolor" or "24bit" gives 24-bit colour; 256 colours in
+// terminfo give the 256 palette; else 16. TERM unset or "dumb" is plain.
+Capabilities choose_capabilities(std::string_view term, const std::optional<TerminfoFacts>& facts,
                                  std::string_view colorterm, bool utf8_locale);
 
 }  // namespace terminal

@@ -35,8 +35,10 @@ int main(int argc, char** argv) {
     return EXIT_FAILURE;
   }
   const char* colorterm = std::getenv("COLORTERM");
-  const terminal::Capabilities capabilities = terminal::choose_capabilities(
-      terminal::read_terminfo(std::getenv("TERM")), colorterm != nullptr ? colorterm : "", utf8);
+  const char* term = std::getenv("TERM");
+  const terminal::Capabilities capabilities =
+      terminal::choose_capabilities(term != nullptr ? term : "", terminal::read_terminfo(term),
+                                    colorterm != nullptr ? colorterm : "", utf8);
 
   static terminal::TerminalMachine machine(fd, capabilities);
   console::start_program(machine, prank::run_prank);

@@ -18,21 +18,34 @@ constexpr int longest_rewritten_gap = 4;
 // and so is row 1 with it.
 void append_position(std::string& out, int row, int column) {
   out += "\x1b[";
-  if (row != 0 || column != 0) append_decimal(out, row + 1);
+  if (row != 0 || column != 0) append_decimal(out, static_cast<uint32_t>(row + 1));
   if (column != 0) {
     out.push_back(';');
-    append_decimal(out, column + 1);
+    append_decimal(out, static_cast<uint32_t>(column + 1));
   }
   out.push_back('H');
+}
+
+// OSC `number` with display colour `colour` as #rrggbb, ended by BEL.
+void append_colour_setting(std::string& out, const char* number, uint8_t colour) {
+  constexpr const char* hex = "0123456789abcdef";
+  const Rgb rgb = ega_rgb(colour);
+  out += "\x1b]";
+  out += number;
+  out += ";#";
+  for (const uint8_t level : {rgb.red, rgb.green, rgb.blue}) {
+    out.push_back(hex[level >> 4]);
+    out.push_back(hex[level & 15]);
+  }
+  out.push_back('\a');
 }
 
 }  // namespace
 
 Renderer::Renderer(RenderOptions options, int terminal_rows, int terminal_columns)
-    : options_(options),
+    : options_(std::move(options)),
       terminal_rows_(terminal_rows),
-      terminal_columns_(terminal_columns),
-      black_(terminal_colour(options.depth, 0)) {}
+      terminal_columns_(terminal_columns) {}
 
 void Renderer::resize(int terminal_rows, int terminal_columns) {
   terminal_rows_ = std::max(terminal_rows, 1);
@@ -40,21 +53,24 @@ void Renderer::resize(int terminal_rows, int terminal_columns) {
   full_repaint_ = true;
 }
 
-int Renderer::visible_rows(const TextScreen& screen) const {
-  return std::min(screen.rows(), terminal_rows_);
-}
-
-int Renderer::visible_columns(const TextScreen& screen) const {
-  return std::min(screen.columns(), terminal_columns_);
+// A grid larger than the terminal keeps its top-left corner on it.
+Renderer::Origin Renderer::origin_of(const TextScreen& screen) const {
+  return Origin{std::max(terminal_rows_ - screen.rows(), 0) / 2,
+                std::max(terminal_columns_ - screen.columns(), 0) / 2};
 }
 
 Renderer::Look& Renderer::shown(int row, int column) {
-  return shown_[static_cast<size_t>(row) * static_cast<size_t>(shown_columns_) +
+  return shown_[static_cast<size_t>(row) * static_cast<size_t>(terminal_columns_) +
                 static_cast<size_t>(column)];
 }
 
 Renderer::Look Renderer::look_of(const TextScreen& screen, int row, int column) const {
-  const console::Cell cell = screen.cell(row, column);
+  const int grid_row = row - origin_.row, grid_column = column - origin_.column;
+  if (grid_row < 0 || grid_row >= screen.rows() || grid_column < 0 ||
+      grid_column >= screen.columns()) {
+    return Look{' ', 0, palette_values_[0], true};
+  }
+  const console::Cell cell = screen.cell(grid_row, grid_column);
   return Look{cell.code, palette_values_[cell.attribute & 15],
               palette_values_[(cell.attribute >> 4) & 7], true};
 }
@@ -66,58 +82,78 @@ bool Renderer::same_look(const Look& shown, const Look& wanted) {
 }
 
 void Renderer::render(const TextScreen& screen, std::string& out) {
-  for (int i = 0; i < 16; ++i) {
-    palette_values_[i] = terminal_colour(options_.depth, screen.palette[static_cast<size_t>(i)]);
-  }
-  const int rows = visible_rows(screen), columns = visible_columns(screen);
-  if (full_repaint_ || columns != shown_columns_ ||
-      shown_.size() != static_cast<size_t>(rows) * static_cast<size_t>(columns)) {
-    shown_columns_ = columns;
-    shown_.assign(static_cast<size_t>(rows) * static_cast<size_t>(columns), Look{});
-    repaint_all(screen, out);
-  } else {
-    erase_all_if_cheaper(screen, out);
-  }
-  for (int row = 0; row < rows; ++row) paint_row(screen, row, out);
+  paint_cells(screen, out);
   paint_cursor(screen, out);
 }
 
-void Renderer::repaint_all(const TextScreen& screen, std::string& out) {
-  full_repaint_ = false;
-  out += "\x1b[0m";
-  foreground_known_ = background_known_ = false;
-  cursor_state_known_ = false;
-  erase_everything(black_, out);
-  const int rows = visible_rows(screen), columns = visible_columns(screen);
-  if (options_.erase_uses_background || options_.depth == ColourDepth::None) {
-    std::fill(shown_.begin(), shown_.end(), Look{' ', 0, black_, true});
-    return;
+void Renderer::read_palette(const TextScreen& screen) {
+  for (int i = 0; i < 16; ++i) {
+    palette_values_[i] = terminal_colour(options_.depth, screen.palette[static_cast<size_t>(i)]);
   }
-  // The erase left the terminal's own background: paint the border black
-  // with spaces; the grid's cells stay unknown and are all painted.
-  for (int row = 0; row < terminal_rows_; ++row) {
-    const int first = row < rows ? columns : 0;
-    if (first >= terminal_columns_) continue;
-    move_to(screen, row, first, out);
-    for (int column = first; column < terminal_columns_; ++column) put_glyph(' ', out);
-  }
+  origin_ = origin_of(screen);
 }
 
-void Renderer::erase_everything(uint32_t background, std::string& out) {
+void Renderer::paint_cells(const TextScreen& screen, std::string& out) {
+  read_palette(screen);
+  if (!taken_over_) take_over(out);
+  update_default_colours(screen, out);
+  if (full_repaint_ || shown_.size() != static_cast<size_t>(terminal_rows_) *
+                                            static_cast<size_t>(terminal_columns_)) {
+    clear_terminal(false, out);
+  } else {
+    erase_all_if_cheaper(screen, out);
+  }
+  for (int row = 0; row < terminal_rows_; ++row) paint_row(screen, row, out);
+}
+
+void Renderer::take_over(std::string& out) {
+  out += options_.enter_alternate_screen;
+  taken_over_ = true;
+  full_repaint_ = true;
+}
+
+// The terminal's own background shows in the frame around the cells: it
+// follows the screen's background, in the same write as the cells.
+void Renderer::update_default_colours(const TextScreen& screen, std::string& out) {
+  if (!options_.sets_default_colours || screen.palette[0] == default_background_sent_) return;
+  append_colour_setting(out, "11", screen.palette[0]);
+  default_background_sent_ = screen.palette[0];
+}
+
+// Blanks the whole terminal in palette entry 0's colour: by an erase, or by
+// scrolling every row into the terminal's history (so that what the normal
+// screen showed before is kept there).
+void Renderer::clear_terminal(bool by_scrolling, std::string& out) {
+  full_repaint_ = false;
+  cursor_state_known_ = false;
+  const uint32_t background = palette_values_[0];
+  shown_.assign(static_cast<size_t>(terminal_rows_) * static_cast<size_t>(terminal_columns_),
+                Look{});
+  reset_colours(out);
   set_colours(0, background, false, out);
-  out += "\x1b[2J";
+  if (by_scrolling) {
+    position_known_ = false;
+    move_to(terminal_rows_ - 1, 0, out);
+    out.append(static_cast<size_t>(terminal_rows_), '\n');
+  } else {
+    out += "\x1b[2J";
+  }
+  // Without back-colour erase the terminal's own background shows: every
+  // cell is painted.
+  if (options_.erase_uses_background || options_.depth == ColourDepth::None) {
+    std::fill(shown_.begin(), shown_.end(), Look{' ', 0, background, true});
+  }
 }
 
 void Renderer::erase_all_if_cheaper(const TextScreen& screen, std::string& out) {
   if (!options_.erase_uses_background) return;
-  const int rows = visible_rows(screen), columns = visible_columns(screen);
   int changed = 0;
   // The most common background among the blank cells wanted.
   uint32_t backgrounds[16] = {};  // NOLINT(*-avoid-c-arrays)
   int counts[16] = {};            // NOLINT(*-avoid-c-arrays)
   int distinct = 0;
-  for (int row = 0; row < rows; ++row) {
-    for (int column = 0; column < columns; ++column) {
+  for (int row = 0; row < terminal_rows_; ++row) {
+    for (int column = 0; column < terminal_columns_; ++column) {
       const Look wanted = look_of(screen, row, column);
       if (!same_look(shown(row, column), wanted)) ++changed;
       if (!glyph_is_blank(wanted.code)) continue;
@@ -127,20 +163,17 @@ void Renderer::erase_all_if_cheaper(const TextScreen& screen, std::string& out) 
       if (k < 16) ++counts[k];
     }
   }
-  if (distinct == 0 || changed * 2 <= rows * columns) return;
+  if (distinct == 0 || changed * 2 <= terminal_rows_ * terminal_columns_) return;
   const int most = static_cast<int>(std::max_element(counts, counts + distinct) - counts);
   const uint32_t background = backgrounds[most];
-  // Erasing the whole terminal also paints the border, which stays black.
-  const bool border_shows = terminal_rows_ > screen.rows() || terminal_columns_ > screen.columns();
-  if (border_shows && background != black_) return;
-  erase_everything(background, out);
+  set_colours(0, background, false, out);
+  out += "\x1b[2J";
   std::fill(shown_.begin(), shown_.end(), Look{' ', 0, background, true});
 }
 
 void Renderer::paint_row(const TextScreen& screen, int row, std::string& out) {
-  const int columns = visible_columns(screen);
   int column = 0;
-  while (column < columns) {
+  while (column < terminal_columns_) {
     const Look wanted = look_of(screen, row, column);
     if (same_look(shown(row, column), wanted)) {
       ++column;
@@ -148,17 +181,17 @@ void Renderer::paint_row(const TextScreen& screen, int row, std::string& out) {
     }
     if (options_.erase_uses_background && glyph_is_blank(wanted.code)) {
       int last_changed = column;
-      for (int end = column; end < columns; ++end) {
+      for (int end = column; end < terminal_columns_; ++end) {
         const Look next = look_of(screen, row, end);
         if (!glyph_is_blank(next.code) || next.background != wanted.background) break;
         if (!same_look(shown(row, end), next)) last_changed = end;
       }
       const int count = last_changed - column + 1;
       if (count >= shortest_erased_run) {
-        move_to(screen, row, column, out);
+        reach(screen, row, column, out);
         set_colours(0, wanted.background, false, out);
         out += "\x1b[";
-        append_decimal(out, count);
+        append_decimal(out, static_cast<uint32_t>(count));
         out.push_back('X');
         for (int k = column; k <= last_changed; ++k)
           shown(row, k) = Look{' ', 0, wanted.background, true};
@@ -166,7 +199,7 @@ void Renderer::paint_row(const TextScreen& screen, int row, std::string& out) {
         continue;
       }
     }
-    move_to(screen, row, column, out);
+    reach(screen, row, column, out);
     set_colours(wanted.foreground, wanted.background, !glyph_is_blank(wanted.code), out);
     put_glyph(wanted.code, out);
     shown(row, column) = wanted;
@@ -176,79 +209,137 @@ void Renderer::paint_row(const TextScreen& screen, int row, std::string& out) {
 
 void Renderer::paint_cursor(const TextScreen& screen, std::string& out) {
   const CursorLook& cursor = screen.cursor;
-  const bool on_terminal =
-      cursor.row < visible_rows(screen) && cursor.column < visible_columns(screen);
+  const int row = origin_.row + cursor.row, column = origin_.column + cursor.column;
+  const bool on_terminal = cursor.row < screen.rows() && cursor.column < screen.columns() &&
+                           row < terminal_rows_ && column < terminal_columns_;
   if (cursor.visible && on_terminal) {
-    move_to(screen, cursor.row, cursor.column, out);
+    reach(screen, row, column, out);
     const bool block = cursor.start > cursor.stop || cursor.stop - cursor.start >= 3;
     if (!cursor_state_known_ || !cursor_shown_) out += "\x1b[?25h";
     if (!cursor_state_known_ || !cursor_shown_ || block != cursor_block_) {
       out += block ? "\x1b[1 q" : "\x1b[3 q";  // blinking, as on the PC
+    }
+    // The PC's cursor takes the foreground colour of the cell under it.
+    const uint8_t colour = screen.palette[screen.cell(cursor.row, cursor.column).attribute & 15];
+    if (options_.sets_default_colours && colour != cursor_colour_sent_) {
+      append_colour_setting(out, "12", colour);
+      cursor_colour_sent_ = colour;
     }
     cursor_shown_ = true;
     cursor_block_ = block;
   } else {
     // A hidden cursor still stands where the screen says, so that what
     // follows the program starts there.
-    if (on_terminal) move_to(screen, cursor.row, cursor.column, out);
+    if (on_terminal) reach(screen, row, column, out);
     if (!cursor_state_known_ || cursor_shown_) out += "\x1b[?25l";
     cursor_shown_ = false;
   }
   cursor_state_known_ = true;
 }
 
-void Renderer::append_hand_back(const TextScreen& screen, std::string& out) {
-  out += "\x1b[0m\x1b[";
-  append_decimal(out, std::min(screen.cursor.row, terminal_rows_ - 1) + 1);
-  out.push_back(';');
-  append_decimal(out, std::min(screen.cursor.column, terminal_columns_ - 1) + 1);
-  out += "H\x1b[?25h\x1b[0 q";
-  foreground_known_ = background_known_ = false;
-  position_known_ = false;
+void Renderer::append_cursor_and_colours_back(std::string& out) {
+  if (!cursor_state_known_ || !cursor_shown_) out += "\x1b[?25h";
+  out += "\x1b[0 q";
+  if (default_background_sent_ >= 0) out += "\x1b]111\a";
+  if (cursor_colour_sent_ >= 0) out += "\x1b]112\a";
+  default_background_sent_ = cursor_colour_sent_ = -1;
   cursor_state_known_ = false;
+  full_repaint_ = true;
 }
 
-void Renderer::move_to(const TextScreen& screen, int row, int column, std::string& out) {
-  if (position_known_ && cursor_row_ == row) {
-    if (cursor_column_ == column) return;
-    const int gap = column - cursor_column_;
-    if (gap > 0 && gap <= longest_rewritten_gap && background_known_) {
-      // Cells already right that the current colours can write again cost
-      // fewer bytes than a cursor movement.
-      bool rewritable = true;
-      for (int k = cursor_column_; k < column && rewritable; ++k) {
-        const Look cell = look_of(screen, row, k);
-        rewritable =
-            cell.background == background_ &&
-            (glyph_is_blank(cell.code) || (foreground_known_ && cell.foreground == foreground_)) &&
-            glyph_utf8(cell.code).size() == 1;
-      }
-      if (rewritable) {
-        for (int k = cursor_column_; k < column; ++k) {
-          const Look cell = look_of(screen, row, k);
-          put_glyph(cell.code, out);
-          shown(row, k) = cell;
-        }
-        return;
-      }
-    }
-    if (column == 0) {
-      out.push_back('\r');
-    } else if (gap > 0) {
-      out += "\x1b[";
-      if (gap > 1) append_decimal(out, gap);
-      out.push_back('C');
-    } else {
-      append_position(out, row, column);
-    }
-  } else if (position_known_ && row == cursor_row_ + 1 && column == 0) {
-    out += "\r\n";  // the row below is on the terminal, so this never scrolls
+void Renderer::append_suspend(const TextScreen& screen, std::string& out) {
+  reset_colours(out);
+  if (taken_over_ && has_alternate_screen()) {
+    append_cursor_and_colours_back(out);
+    out += options_.leave_alternate_screen;
+    position_known_ = false;
   } else {
-    append_position(out, row, column);
+    move_to(std::min(origin_of(screen).row + screen.cursor.row, terminal_rows_ - 1), 0, out);
+    append_cursor_and_colours_back(out);
   }
+  taken_over_ = false;
+}
+
+void Renderer::append_hand_back(const TextScreen& screen, std::string& out) {
+  if (has_alternate_screen()) {
+    // The run's screens stay off the normal screen's history: only the last
+    // one is drawn there, below what the normal screen showed before.
+    if (taken_over_) out += options_.leave_alternate_screen;
+    read_palette(screen);
+    update_default_colours(screen, out);
+    clear_terminal(true, out);
+    for (int row = 0; row < terminal_rows_; ++row) paint_row(screen, row, out);
+  } else {
+    paint_cells(screen, out);
+  }
+  reset_colours(out);
+  move_to(std::min(origin_.row + screen.cursor.row, terminal_rows_ - 1), 0, out);
+  append_cursor_and_colours_back(out);
+  taken_over_ = false;
+}
+
+std::string Renderer::emergency_hand_back() const {
+  std::string out = "\x1b[0m\x1b[?25h\x1b[0 q";
+  if (options_.sets_default_colours) out += "\x1b]111\a\x1b]112\a";
+  out += has_alternate_screen() ? options_.leave_alternate_screen : std::string("\r\n");
+  return out;
+}
+
+bool Renderer::rewrite_gap(const TextScreen& screen, int row, int column, std::string& out) {
+  if (!position_known_ || cursor_row_ != row || !background_known_) return false;
+  const int gap = column - cursor_column_;
+  if (gap <= 0 || gap > longest_rewritten_gap) return false;
+  for (int k = cursor_column_; k < column; ++k) {
+    const Look cell = look_of(screen, row, k);
+    const bool rewritable =
+        cell.background == background_ &&
+        (glyph_is_blank(cell.code) || (foreground_known_ && cell.foreground == foreground_)) &&
+        glyph_utf8(cell.code).size() == 1;
+    if (!rewritable) return false;
+  }
+  for (int k = cursor_column_; k < column; ++k) {
+    const Look cell = look_of(screen, row, k);
+    put_glyph(cell.code, out);
+    shown(row, k) = cell;
+  }
+  return true;
+}
+
+void Renderer::reach(const TextScreen& screen, int row, int column, std::string& out) {
+  if (!rewrite_gap(screen, row, column, out)) move_to(row, column, out);
+}
+
+void Renderer::move_to(int row, int column, std::string& out) {
+  if (position_known_ && cursor_row_ == row && cursor_column_ == column) return;
+  std::string move;
+  append_position(move, row, column);
+  if (position_known_) {
+    // With output processing off, CR only returns and LF only moves down;
+    // the rows below are on the terminal, so neither ever scrolls.
+    std::string relative;
+    const int down = row - cursor_row_;
+    const int gap = column - cursor_column_;
+    if (down >= 0 && (column == 0 || gap == 0)) {
+      if (column == 0 && cursor_column_ != 0) relative.push_back('\r');
+      relative.append(static_cast<size_t>(down), '\n');
+    } else if (down == 0 && gap > 0) {
+      relative = "\x1b[";
+      if (gap > 1) append_decimal(relative, static_cast<uint32_t>(gap));
+      relative.push_back('C');
+    }
+    if (!relative.empty() && relative.size() <= move.size()) move = relative;
+  }
+  out += move;
   position_known_ = true;
   cursor_row_ = row;
   cursor_column_ = column;
+}
+
+// A reset merges into the colour sequence that follows it, if one does.
+void Renderer::reset_colours(std::string& out) {
+  out += "\x1b[0m";
+  foreground_known_ = false;
+  background_known_ = false;
 }
 
 void Renderer::set_colours(uint32_t foreground, uint32_t background, bool need_foreground,
@@ -257,7 +348,11 @@ void Renderer::set_colours(uint32_t foreground, uint32_t background, bool need_f
   const bool set_background = !background_known_ || background != background_;
   const bool set_foreground = need_foreground && (!foreground_known_ || foreground != foreground_);
   if (!set_background && !set_foreground) return;
-  out += "\x1b[";
+  if (out.size() >= 4 && out.compare(out.size() - 4, 4, "\x1b[0m") == 0) {
+    out.replace(out.size() - 1, 1, ";");
+  } else {
+    out += "\x1b[";
+  }
   if (set_foreground) append_colour_parameters(out, options_.depth, foreground, false);
   if (set_foreground && set_background) out.push_back(';');
   if (set_background) append_colour_parameters(out, options_.depth, background, true);

@@ -1,7 +1,9 @@
-// Paints a TextScreen on a terminal with escape sequences. It remembers
-// what the terminal shows, so each frame sends only the cells whose look
-// changed (a palette change repaints exactly the cells that use the
-// entry), and colour escapes only where the colour changes.
+// Paints a TextScreen on a terminal with escape sequences. The grid stands
+// in the middle of the terminal, every cell around it in the colour of
+// palette entry 0, so the whole terminal takes the screen's background. The
+// renderer remembers what the terminal shows, so each frame sends only the
+// cells whose look changed (a palette change repaints exactly the cells that
+// use the entry), and colour escapes only where the colour changes.
 #pragma once
 
 #include <cstdint>
@@ -17,25 +19,48 @@ struct RenderOptions {
   ColourDepth depth = ColourDepth::Direct;
   bool utf8 = true;                   // glyphs as UTF-8, else ASCII stand-ins
   bool erase_uses_background = true;  // erasing paints the current background
+  // The terminal takes OSC 11 and 12: its own background (the frame around
+  // the cells) follows palette entry 0, and its cursor colour the cell
+  // under the cursor, until they are reset at the end.
+  bool sets_default_colours = false;
+  // What switches to the terminal's alternate screen and back; empty when
+  // it has none. The run is drawn there, so nothing of it reaches the
+  // scrollback, and the last screen is drawn again on the normal screen at
+  // the end.
+  std::string enter_alternate_screen;
+  std::string leave_alternate_screen;
 };
 
 class Renderer {
  public:
   explicit Renderer(RenderOptions options, int terminal_rows = 25, int terminal_columns = 80);
 
-  // The terminal's size changed: the next frame repaints everything.
+  // The terminal's size changed: the next frame centres the grid again and
+  // repaints everything.
   void resize(int terminal_rows, int terminal_columns);
-  // The terminal's contents are unknown (after a suspend, a mode change):
-  // the next frame repaints everything.
+  // The terminal's contents are unknown (after a mode change): the next
+  // frame repaints everything.
   void invalidate() { full_repaint_ = true; }
 
   // Appends the escape sequences and glyphs that make the terminal show
-  // `screen` at its top-left, the rest of the terminal black.
+  // `screen` centred on it, the cells around it in palette entry 0's colour.
+  // The first frame (and the first after a suspend) takes the terminal over.
   void render(const TextScreen& screen, std::string& out);
 
-  // Appends what hands the terminal back: colours reset, the cursor at
-  // `screen`'s cursor, visible, in the terminal's own shape.
+  // Appends what hands the terminal back for a while (a suspend): colours
+  // reset, the cursor visible in the terminal's own shape and colour, the
+  // normal screen back. The next frame takes the terminal over again.
+  void append_suspend(const TextScreen& screen, std::string& out);
+
+  // Appends what hands the terminal back at the end: `screen` drawn (on the
+  // normal screen, its earlier contents scrolled into its history), colours
+  // reset, the cursor visible in the terminal's own shape and colour at
+  // column 1 of the terminal on the row of `screen`'s cursor.
   void append_hand_back(const TextScreen& screen, std::string& out);
+
+  // What the end appends when nothing can be known of the terminal (a
+  // crash): colours, cursor and screen back, no position.
+  std::string emergency_hand_back() const;
 
  private:
   struct Look {
@@ -45,33 +70,53 @@ class Renderer {
     bool known = false;
   };
 
+  // Where the grid's top-left cell stands on the terminal.
+  struct Origin {
+    int row = 0;
+    int column = 0;
+  };
+  Origin origin_of(const TextScreen& screen) const;
+
+  // Looks are read in terminal coordinates: cells around the grid are
+  // blanks in palette entry 0's colour.
   Look look_of(const TextScreen& screen, int row, int column) const;
   static bool same_look(const Look& shown, const Look& wanted);
-  int visible_rows(const TextScreen& screen) const;
-  int visible_columns(const TextScreen& screen) const;
   Look& shown(int row, int column);
 
-  void repaint_all(const TextScreen& screen, std::string& out);
+  void read_palette(const TextScreen& screen);
+  // Everything but the cursor.
+  void paint_cells(const TextScreen& screen, std::string& out);
+  void take_over(std::string& out);
+  void clear_terminal(bool by_scrolling, std::string& out);
+  void update_default_colours(const TextScreen& screen, std::string& out);
   void erase_all_if_cheaper(const TextScreen& screen, std::string& out);
   void paint_row(const TextScreen& screen, int row, std::string& out);
   void paint_cursor(const TextScreen& screen, std::string& out);
+  void append_cursor_and_colours_back(std::string& out);
 
-  void move_to(const TextScreen& screen, int row, int column, std::string& out);
+  // Gets the cursor to a cell, writing again a short run of cells that are
+  // already right where that costs fewer bytes than a cursor movement.
+  void reach(const TextScreen& screen, int row, int column, std::string& out);
+  bool rewrite_gap(const TextScreen& screen, int row, int column, std::string& out);
+  // Moves the cursor by the shortest sequence; it never writes a cell.
+  void move_to(int row, int column, std::string& out);
   void set_colours(uint32_t foreground, uint32_t background, bool need_foreground,
                    std::string& out);
+  void reset_colours(std::string& out);
   void put_glyph(uint8_t code, std::string& out);
-  void erase_everything(uint32_t background, std::string& out);
+
+  bool has_alternate_screen() const { return !options_.enter_alternate_screen.empty(); }
 
   RenderOptions options_;
   int terminal_rows_;
   int terminal_columns_;
   bool full_repaint_ = true;
+  bool taken_over_ = false;
   uint32_t palette_values_[16] = {};  // NOLINT(*-avoid-c-arrays)
-  uint32_t black_ = 0;
+  Origin origin_;
 
-  // What the terminal shows, for the cells of the grid that fit on it.
+  // What the terminal shows, cell by cell.
   std::vector<Look> shown_;
-  int shown_columns_ = 0;
 
   // The terminal's state as our output left it.
   bool position_known_ = false;
@@ -84,6 +129,9 @@ class Renderer {
   bool cursor_state_known_ = false;
   bool cursor_shown_ = false;
   bool cursor_block_ = false;
+  // The display colours last sent with OSC 11 and OSC 12; -1: none.
+  int default_background_sent_ = -1;
+  int cursor_colour_sent_ = -1;
 };
 
 }  // namespace terminal

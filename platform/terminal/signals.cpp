@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
@@ -21,6 +22,8 @@ int wake_pipe[2] = {-1, -1};  // NOLINT(*-avoid-c-arrays)
 // Read by the crash handler; written once before it is installed.
 int crash_fd = -1;
 termios crash_termios{};
+std::array<char, 256> crash_bytes{};
+size_t crash_byte_count = 0;
 
 constexpr std::array<int, 4> terminating = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
 constexpr std::array<int, 5> crashing = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
@@ -55,8 +58,7 @@ extern "C" void on_resize(int) {
 extern "C" void on_crash(int signal) {
   if (crash_fd >= 0) {
     tcsetattr(crash_fd, TCSANOW, &crash_termios);
-    [[maybe_unused]] const ssize_t ignored =
-        write(crash_fd, crash_hand_back, sizeof crash_hand_back - 1);
+    [[maybe_unused]] const ssize_t ignored = write(crash_fd, crash_bytes.data(), crash_byte_count);
   }
   ::signal(signal, SIG_DFL);
   raise(signal);
@@ -75,7 +77,8 @@ void install(int signal, void (*handler)(int), UndoStack& undo) {
 
 }  // namespace
 
-void install_signal_handlers(UndoStack& undo, int terminal_fd, const termios& found) {
+void install_signal_handlers(UndoStack& undo, int terminal_fd, const termios& found,
+                             std::string_view crash_hand_back) {
   if (wake_pipe[0] < 0 && pipe(wake_pipe) == 0) {
     for (const int fd : wake_pipe) {
       fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
@@ -83,6 +86,8 @@ void install_signal_handlers(UndoStack& undo, int terminal_fd, const termios& fo
     }
   }
   crash_termios = found;
+  crash_byte_count = std::min(crash_hand_back.size(), crash_bytes.size() - 1);
+  std::copy_n(crash_hand_back.begin(), crash_byte_count, crash_bytes.begin());
   crash_fd = terminal_fd;
   undo.push([] { crash_fd = -1; });
   for (const int s : terminating) install(s, on_terminate, undo);

@@ -5,6 +5,8 @@
 
 #include <termios.h>
 
+#include <string_view>
+
 #include "platform/terminal/undo_stack.hpp"
 
 namespace terminal {
@@ -17,8 +19,10 @@ struct PendingSignals {
 };
 
 // Installs the handlers; `undo` gets their removal. The crash handler
-// restores `terminal_fd` to `found` and writes the hand-back sequence to it.
-void install_signal_handlers(UndoStack& undo, int terminal_fd, const termios& found);
+// restores `terminal_fd` to `found` and writes `crash_hand_back` to it (what
+// gives colours, cursor and screen back; at most 255 bytes are kept).
+void install_signal_handlers(UndoStack& undo, int terminal_fd, const termios& found,
+                             std::string_view crash_hand_back);
 
 // The read end of the self-pipe: readable while a signal waits to be taken.
 int signal_wake_fd();
@@ -33,10 +37,5 @@ PendingSignals take_pending_signals();
 // Stops the process as SIGTSTP's default action would; returns once it is
 // continued.
 void stop_process();
-
-// What hands the terminal back after a crash: colours reset, cursor shown
-// in the terminal's own shape.
-inline constexpr char crash_hand_back[] =
-    "\x1b[0m\x1b[?25h\x1b[0 q\r\n";  // NOLINT(*-avoid-c-arrays)
 
 }  // namespace terminal

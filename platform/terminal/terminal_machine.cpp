@@ -64,9 +64,14 @@ TerminalMachine::TerminalMachine(int terminal_fd, const Capabilities& capabiliti
     : fd_(terminal_fd),
       capabilities_(capabilities),
       renderer_(RenderOptions{capabilities.depth, capabilities.utf8,
-                              capabilities.erase_uses_background}) {
+                              capabilities.erase_uses_background, capabilities.sets_default_colours,
+                              capabilities.enter_alternate_screen,
+                              capabilities.leave_alternate_screen}),
+      plain_lines_(capabilities.utf8) {
   tty_mode_.read_found(fd_);
-  install_signal_handlers(undo_, fd_, tty_mode_.found());
+  install_signal_handlers(
+      undo_, fd_, tty_mode_.found(),
+      capabilities.plain ? std::string("\r\n") : renderer_.emergency_hand_back());
   tty_mode_.enter_raw(undo_);
   read_terminal_size();
 }
@@ -76,9 +81,12 @@ TerminalMachine::~TerminalMachine() { hand_back(); }
 void TerminalMachine::hand_back() {
   if (handed_back_) return;
   handed_back_ = true;
-  if (dirty_) renderer_.render(screen_, output_);
+  if (capabilities_.plain) {
+    if (dirty_) plain_lines_.render(screen_, output_);
+  } else {
+    renderer_.append_hand_back(screen_, output_);
+  }
   dirty_ = false;
-  renderer_.append_hand_back(screen_, output_);
   write_all(fd_, output_);
   output_.clear();
   flush_stdout();
@@ -98,7 +106,11 @@ void TerminalMachine::read_terminal_size() {
 void TerminalMachine::flush() {
   if (handed_back_) return;
   if (dirty_) {
-    renderer_.render(screen_, output_);
+    if (capabilities_.plain) {
+      plain_lines_.render(screen_, output_);
+    } else {
+      renderer_.render(screen_, output_);
+    }
     dirty_ = false;
   }
   if (!output_.empty()) {
@@ -122,7 +134,7 @@ void TerminalMachine::service_signals() {
   if (pending.suspend) {
     flush();
     std::string bytes;
-    renderer_.append_hand_back(screen_, bytes);
+    if (!capabilities_.plain) renderer_.append_suspend(screen_, bytes);
     write_all(fd_, bytes);
     tty_mode_.restore_found();
     stop_process();
@@ -351,6 +363,7 @@ uint16_t TerminalMachine::code_offset(console::CallSite call_site) {
 
 void TerminalMachine::exit_process(uint8_t status, bool with_status) {
   hand_back();
+  write_all(STDERR_FILENO, capabilities_.advice);
   std::exit(with_status ? status : 0);
 }
 

@@ -12,6 +12,7 @@
 #include "platform/terminal/capabilities.hpp"
 #include "platform/terminal/key_decoder.hpp"
 #include "platform/terminal/key_wait.hpp"
+#include "platform/terminal/plain_lines.hpp"
 #include "platform/terminal/renderer.hpp"
 #include "platform/terminal/text_screen.hpp"
 #include "platform/terminal/tty_mode.hpp"
@@ -88,6 +89,7 @@ class TerminalMachine final : public console::Platform {
   UndoStack undo_;
   TextScreen screen_;
   Renderer renderer_;
+  PlainLines plain_lines_;
   KeyDecoder decoder_;
   KeyWaitPolicy key_wait_;
   std::string output_;

@@ -2,9 +2,31 @@
 #include <curses.h>
 #include <term.h>
 
+#include <string>
+
 #include "platform/terminal/capabilities.hpp"
 
 namespace terminal {
+namespace {
+
+// A string capability without its padding ("$<5>"), which only slow
+// hardware terminals need; empty when the entry lacks it.
+std::string string_capability(const char* name) {
+  const char* value = tigetstr(const_cast<char*>(name));  // NOLINT: the C interface lacks const
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};  // NOLINT
+  std::string out;
+  for (const char* p = value; *p != '\0'; ++p) {
+    if (p[0] == '$' && p[1] == '<') {
+      while (*p != '\0' && *p != '>') ++p;
+      if (*p == '\0') break;
+      continue;
+    }
+    out.push_back(*p);
+  }
+  return out;
+}
+
+}  // namespace
 
 std::optional<TerminfoFacts> read_terminfo(const char* term) {
   if (term == nullptr || *term == '\0') return std::nullopt;
@@ -14,6 +36,8 @@ std::optional<TerminfoFacts> read_terminfo(const char* term) {
   TerminfoFacts facts;
   facts.colours = tigetnum(const_cast<char*>("colors"));  // NOLINT: the C interface lacks const
   facts.erase_uses_background = tigetflag(const_cast<char*>("bce")) > 0;  // NOLINT
+  facts.enter_alternate_screen = string_capability("smcup");
+  facts.leave_alternate_screen = string_capability("rmcup");
   del_curterm(cur_term);
   return facts;
 }

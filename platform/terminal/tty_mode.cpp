@@ -18,6 +18,9 @@ termios raw_mode_of(const termios& found) {
   raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
                                         IXON | IXOFF);
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+  // Bytes go out as written: a line feed only moves down, and no CR is
+  // added in front of the one the renderer already sent.
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
   raw.c_cflag |= CS8;
   raw.c_cc[VMIN] = 1;

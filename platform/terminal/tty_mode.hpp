@@ -8,8 +8,9 @@
 
 namespace terminal {
 
-// termios as found, with raw input: no echo, no canonical input, no flow
-// control, no translation of CR, bytes as they come. Signals from keys stay
+// termios as found, with raw input and output: no echo, no canonical input,
+// no flow control, no translation of CR or NL either way, bytes as they
+// come and as they are written. Signals from keys stay
 // as found; break checking switches them separately.
 termios raw_mode_of(const termios& found);
 

@@ -55,26 +55,81 @@ TEST(Colours, SgrParameters) {
   }
 }
 
+terminal::TerminfoFacts facts(int colours, bool bce, bool alternate_screen = false) {
+  terminal::TerminfoFacts f;
+  f.colours = colours;
+  f.erase_uses_background = bce;
+  if (alternate_screen) {
+    f.enter_alternate_screen = "\x1b[?1049h";
+    f.leave_alternate_screen = "\x1b[?1049l";
+  }
+  return f;
+}
+
 TEST(Capabilities, FromTerminfoAndColorterm) {
-  using terminal::TerminfoFacts;
   struct Case {
-    std::optional<TerminfoFacts> facts;
+    const char* term = nullptr;
+    std::optional<terminal::TerminfoFacts> facts;
     const char* colorterm = nullptr;
     ColourDepth depth = ColourDepth::None;
+    bool sets_default_colours = false;
   };
   for (const Case& c : {
-           Case{TerminfoFacts{256, true}, "truecolor", ColourDepth::Direct},
-           Case{TerminfoFacts{8, true}, "24bit", ColourDepth::Direct},
-           Case{TerminfoFacts{256, true}, "", ColourDepth::Indexed256},
-           Case{TerminfoFacts{8, false}, "", ColourDepth::Indexed16},
-           Case{TerminfoFacts{-1, false}, "truecolor",
-                ColourDepth::None},  // vt220 inside a colour terminal
-           Case{std::nullopt, "truecolor", ColourDepth::Direct},
-           Case{std::nullopt, "", ColourDepth::None},
+           Case{"xterm-256color", facts(256, true), "truecolor", ColourDepth::Direct, true},
+           Case{"rxvt-unicode", facts(8, true), "24bit", ColourDepth::Direct, true},
+           Case{"st", facts(256, true), "", ColourDepth::Indexed256, true},
+           Case{"linux", facts(8, false), "", ColourDepth::Indexed16, false},
+           Case{"tmux-256color", facts(256, true), "", ColourDepth::Indexed256, false},
+           Case{"stterm", facts(8, true), "", ColourDepth::Indexed16, false},
+           // vt220 inside a colour terminal: no colours, so none to set
+           Case{"vt220", facts(-1, false), "truecolor", ColourDepth::None, false},
+           Case{"xterm-mono", facts(-1, false), "", ColourDepth::None, false},
+           Case{"no-such-type", std::nullopt, "truecolor", ColourDepth::Direct, false},
+           Case{"no-such-type", std::nullopt, "", ColourDepth::None, false},
        }) {
-    EXPECT_EQ(terminal::choose_capabilities(c.facts, c.colorterm, true).depth, c.depth)
-        << c.colorterm;
+    const terminal::Capabilities caps =
+        terminal::choose_capabilities(c.term, c.facts, c.colorterm, true);
+    EXPECT_EQ(caps.depth, c.depth) << c.term << " " << c.colorterm;
+    EXPECT_EQ(caps.sets_default_colours, c.sets_default_colours) << c.term;
+    EXPECT_FALSE(caps.plain) << c.term;
+    // The line after the run names the cause only where colours are missing.
+    EXPECT_EQ(caps.advice.empty(), c.depth != ColourDepth::None) << c.term;
   }
+}
+
+// TERM unset or dumb: no escape sequence at all, whatever else is known, and
+// the note after the run says why there were no colours and what to set.
+TEST(Capabilities, UnsetOrDumbTerminalIsPlainWithAdvice) {
+  struct Case {
+    const char* term;
+    const char* named;
+  };
+  for (const Case& c : {Case{"", "TERM is not set"}, Case{"dumb", "TERM=dumb"}}) {
+    const terminal::Capabilities caps =
+        terminal::choose_capabilities(c.term, facts(256, true, true), "truecolor", true);
+    EXPECT_TRUE(caps.plain) << c.term;
+    EXPECT_EQ(caps.depth, ColourDepth::None) << c.term;
+    EXPECT_FALSE(caps.sets_default_colours) << c.term;
+    EXPECT_TRUE(caps.enter_alternate_screen.empty()) << c.term;
+    EXPECT_NE(caps.advice.find(c.named), std::string::npos) << caps.advice;
+    EXPECT_NE(caps.advice.find("no colours"), std::string::npos) << caps.advice;
+    EXPECT_NE(caps.advice.find("set TERM"), std::string::npos) << caps.advice;
+    EXPECT_EQ(caps.advice.find('\n'), caps.advice.size() - 1) << "one line";
+    EXPECT_LE(caps.advice.size(), 81u) << "fits an 80-column terminal";
+  }
+}
+
+// The alternate screen is used only where the entry can both enter and
+// leave it.
+TEST(Capabilities, AlternateScreenNeedsBothWays) {
+  terminal::TerminfoFacts half = facts(256, true, true);
+  half.leave_alternate_screen.clear();
+  EXPECT_TRUE(
+      terminal::choose_capabilities("xterm", half, "", true).enter_alternate_screen.empty());
+  const terminal::Capabilities whole =
+      terminal::choose_capabilities("xterm", facts(256, true, true), "", true);
+  EXPECT_EQ(whole.enter_alternate_screen, "\x1b[?1049h");
+  EXPECT_EQ(whole.leave_alternate_screen, "\x1b[?1049l");
 }
 
 TEST(Capabilities, TerminfoEntriesOfThisSystem) {
@@ -85,6 +140,8 @@ TEST(Capabilities, TerminfoEntriesOfThisSystem) {
   ASSERT_TRUE(xterm.has_value());
   EXPECT_EQ(xterm->colours, 256);
   EXPECT_TRUE(xterm->erase_uses_background);
+  EXPECT_EQ(xterm->enter_alternate_screen.rfind("\x1b[?1049h", 0), 0u);
+  EXPECT_TRUE(vt220->enter_alternate_screen.empty());
   EXPECT_FALSE(terminal::read_terminfo("no-such-terminal-type").has_value());
 }
 

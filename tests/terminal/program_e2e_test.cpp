@@ -32,7 +32,8 @@ struct Scratch {
 std::string two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
 // The shell line that records the terminal setting, runs the program with
-// the clock frozen at h:m:s, and leaves its exit status on the screen.
+// the clock frozen at h:m:s, and leaves its exit status on the screen. An
+// empty `term` leaves TERM unset.
 std::string command(const Scratch& scratch, int h, int m, int s,
                     const std::string& term = "xterm-256color", const std::string& redirect = "") {
   // h < 0: the real clock, with no faketime in between (it would catch the
@@ -41,8 +42,9 @@ std::string command(const Scratch& scratch, int h, int m, int s,
       h < 0 ? std::string()
             : "faketime -f '2024-03-01 " + two(h) + ":" + two(m) + ":" + two(s) + "' ";
   return "stty -g > " + scratch.dir + "/before; echo $$ > " + scratch.dir + "/pid; " +
-         "env TERM=" + term + " COLORTERM=truecolor LANG=C.UTF-8 FAKETIME_DONT_FAKE_MONOTONIC=1 " +
-         clock + QUIBBLETRAP_PROGRAM + " " + redirect +
+         (term.empty() ? std::string("env -u TERM") : "env TERM=" + term) +
+         " COLORTERM=truecolor LANG=C.UTF-8 FAKETIME_DONT_FAKE_MONOTONIC=1 " + clock +
+         QUIBBLETRAP_PROGRAM + " " + redirect +
          "; status=$?; sleep 1; echo EXIT=$status; stty -g > " + scratch.dir + "/after; sleep 60";
 }
 
@@ -155,8 +157,39 @@ TEST(ProgramInTmux, ColourlessTerminalEndsWithTheErrorReport) {
   // one comes after it.
   std::this_thread::sleep_for(std::chrono::seconds(1));
   session.send_keys("b");
-  expect_terminal_given_back(session, scratch, 5);
-  EXPECT_EQ(session.row(5), "EXIT=0");
+  expect_terminal_given_back(session, scratch, 6);
+  // After the run, one line says why and what to do.
+  EXPECT_EQ(session.row(5),
+            "quibbletrap: TERM=vt220 has no colours; set TERM, e.g. to xterm-256color");
+  EXPECT_EQ(session.row(6), "EXIT=0");
+}
+
+// A terminal type that takes no escape sequence: the screens go out as plain
+// lines, and after the run one line says why there was no blue screen.
+TEST(ProgramInTmux, UnsetOrDumbTerminalGetsPlainLinesAndTheReason) {
+  struct Case {
+    const char* term;
+    const char* advice;
+  };
+  for (const Case& c :
+       {Case{"", "quibbletrap: TERM is not set, so no colours; set TERM, e.g. to xterm-256color"},
+        Case{"dumb", "quibbletrap: TERM=dumb has no colours; set TERM, e.g. to xterm-256color"}}) {
+    SCOPED_TRACE(c.term);
+    Scratch scratch;
+    TmuxSession session(command(scratch, 8, 0, 0, c.term));
+    ASSERT_TRUE(session.wait_for_row(5, "Then just watch the look on their face!"));
+    EXPECT_EQ(session.row(1), "Quibbletrap");
+    EXPECT_EQ(session.row(2), "");
+    session.send_keys("a");
+    ASSERT_TRUE(session.wait_for_row(8, "Hit any key to return to system"));
+    EXPECT_EQ(session.row(6).rfind("Illegal function call in module DIDIDUZE at address ", 0), 0u)
+        << session.row(6);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    session.send_keys("b");
+    expect_terminal_given_back(session, scratch, 10);
+    EXPECT_EQ(session.row(9), c.advice);
+    EXPECT_EQ(session.row(10), "EXIT=0");
+  }
 }
 
 TEST(ProgramInTmux, RedirectedOutputTakesTheReport) {

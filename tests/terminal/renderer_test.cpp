@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -15,6 +16,14 @@ using terminal::Renderer;
 using terminal::RenderOptions;
 using terminal::TextScreen;
 
+RenderOptions options(ColourDepth depth, bool utf8, bool bce) {
+  RenderOptions o;
+  o.depth = depth;
+  o.utf8 = utf8;
+  o.erase_uses_background = bce;
+  return o;
+}
+
 std::string render(Renderer& renderer, const TextScreen& screen) {
   std::string out;
   renderer.render(screen, out);
@@ -27,20 +36,24 @@ void write_text(TextScreen& screen, int row, int column, const std::string& text
                static_cast<int>(text.size()), attribute);
 }
 
-// What the model says a cell must show, in the emulator's terms.
+// What the model says a cell must show, in the emulator's terms: the grid
+// centred, every cell around it a blank in palette entry 0's colour.
 void expect_terminal_shows(const vt::Terminal& term, const TextScreen& screen, ColourDepth depth,
                            const std::string& context) {
   ASSERT_TRUE(term.faults.empty()) << context << ": " << term.faults.front();
-  const uint32_t black = terminal::terminal_colour(depth, 0);
+  const int top = std::max(term.rows() - screen.rows(), 0) / 2;
+  const int left = std::max(term.columns() - screen.columns(), 0) / 2;
+  const uint32_t border = terminal::terminal_colour(depth, screen.palette[0]);
   for (int r = 0; r < term.rows(); ++r) {
     for (int c = 0; c < term.columns(); ++c) {
       const vt::Cell& shown = term.at(r, c);
-      if (r >= screen.rows() || c >= screen.columns()) {
+      const int row = r - top, column = c - left;
+      if (row < 0 || row >= screen.rows() || column < 0 || column >= screen.columns()) {
         ASSERT_EQ(shown.glyph, U' ') << context << " border " << r << "," << c;
-        ASSERT_EQ(shown.background, black) << context << " border " << r << "," << c;
+        ASSERT_EQ(shown.background, border) << context << " border " << r << "," << c;
         continue;
       }
-      const console::Cell cell = screen.cell(r, c);
+      const console::Cell cell = screen.cell(row, column);
       const uint32_t bg =
           terminal::terminal_colour(depth, screen.palette[(cell.attribute >> 4) & 7]);
       const uint32_t fg = terminal::terminal_colour(depth, screen.palette[cell.attribute & 15]);
@@ -60,8 +73,8 @@ void expect_terminal_shows(const vt::Terminal& term, const TextScreen& screen, C
 TEST(Renderer, FirstFrameErasesInBlackAndHidesTheCursor) {
   TextScreen screen;
   screen.cursor.visible = false;
-  Renderer renderer(RenderOptions{ColourDepth::Direct, true, true});
-  EXPECT_EQ(render(renderer, screen), "\x1b[0m\x1b[48;2;0;0;0m\x1b[2J\x1b[H\x1b[?25l");
+  Renderer renderer(options(ColourDepth::Direct, true, true));
+  EXPECT_EQ(render(renderer, screen), "\x1b[0;48;2;0;0;0m\x1b[2J\x1b[H\x1b[?25l");
   // Nothing changed: nothing is sent.
   EXPECT_EQ(render(renderer, screen), "");
 }
@@ -69,7 +82,7 @@ TEST(Renderer, FirstFrameErasesInBlackAndHidesTheCursor) {
 TEST(Renderer, SendsColoursOnlyWhereTheyChange) {
   TextScreen screen;
   screen.cursor.visible = false;
-  Renderer renderer(RenderOptions{ColourDepth::Direct, true, true});
+  Renderer renderer(options(ColourDepth::Direct, true, true));
   render(renderer, screen);
   write_text(screen, 0, 0, "Hi", 0x07);
   write_text(screen, 1, 0, "yo", 0x07);
@@ -81,7 +94,7 @@ TEST(Renderer, SendsColoursOnlyWhereTheyChange) {
 TEST(Renderer, PaletteChangeRepaintsOnlyTheCellsUsingTheEntry) {
   TextScreen screen;
   screen.cursor.visible = false;
-  Renderer renderer(RenderOptions{ColourDepth::Direct, true, true});
+  Renderer renderer(options(ColourDepth::Direct, true, true));
   write_text(screen, 2, 10, "AB", 0x07);
   write_text(screen, 5, 20, "C", 0x01);  // foreground 1
   write_text(screen, 7, 30, "D", 0x17);  // background 1
@@ -95,7 +108,7 @@ TEST(Renderer, PaletteChangeRepaintsOnlyTheCellsUsingTheEntry) {
 TEST(Renderer, WholeScreenInANewBackgroundIsOneErase) {
   TextScreen screen;
   screen.cursor.visible = false;
-  Renderer renderer(RenderOptions{ColourDepth::Direct, true, true});
+  Renderer renderer(options(ColourDepth::Direct, true, true));
   write_text(screen, 0, 0, "intro", 0x07);
   render(renderer, screen);
   screen.fill_rows(0, 24, 0x0F);
@@ -106,12 +119,35 @@ TEST(Renderer, WholeScreenInANewBackgroundIsOneErase) {
 TEST(Renderer, CursorShownAsBlinkingUnderlineAndHandedBack) {
   TextScreen screen;
   screen.cursor = {23, 0, true, 6, 7};
-  Renderer renderer(RenderOptions{ColourDepth::Indexed16, true, true});
+  Renderer renderer(options(ColourDepth::Indexed16, true, true));
   const std::string first = render(renderer, screen);
   EXPECT_NE(first.find("\x1b[24H\x1b[?25h\x1b[3 q"), std::string::npos) << first;
+  // The cursor already stands where it is handed back, and shows.
   std::string out;
   renderer.append_hand_back(screen, out);
-  EXPECT_EQ(out, "\x1b[0m\x1b[24;1H\x1b[?25h\x1b[0 q");
+  EXPECT_EQ(out, "\x1b[0m\x1b[0 q");
+}
+
+// From the cursor after an "A" at the top-left, each cell is reached by the
+// shortest bytes: line feeds and a return where they do the move.
+TEST(Renderer, ReachesEachCellByTheShortestMove) {
+  struct Case {
+    int row, column;
+    const char* bytes;
+  };
+  for (const Case& c : {Case{1, 1, "\nB"}, Case{2, 0, "\r\n\nB"}, Case{0, 20, "\x1b[19CB"},
+                        Case{0, 3, "  B"}, Case{5, 40, "\x1b[6;41HB"}, Case{0, 0, "\rB"}}) {
+    TextScreen screen;
+    screen.cursor.visible = false;
+    Renderer renderer(options(ColourDepth::Direct, true, true));
+    write_text(screen, 0, 0, "A", 0x07);
+    screen.cursor.column = 1;
+    render(renderer, screen);
+    write_text(screen, c.row, c.column, "B", 0x07);
+    screen.cursor.row = c.row;
+    screen.cursor.column = c.column + 1;
+    EXPECT_EQ(render(renderer, screen), c.bytes) << c.row << "," << c.column;
+  }
 }
 
 // Every one of the 256 codes shows as its glyph, in UTF-8 and as ASCII,
@@ -124,7 +160,7 @@ TEST(Renderer, ShowsAll256CodesWithoutControlBytes) {
       const auto byte = static_cast<uint8_t>(code);
       screen.write(code / 64, code % 64, &byte, 1, 0x1E);
     }
-    Renderer renderer(RenderOptions{ColourDepth::Indexed256, utf8, true});
+    Renderer renderer(options(ColourDepth::Indexed256, utf8, true));
     const std::string out = render(renderer, screen);
     vt::Terminal term(25, 80);
     term.feed(out);
@@ -167,7 +203,7 @@ TEST(Renderer, EveryFrameLeavesTheTerminalShowingTheScreen) {
     for (const bool bce : {true, false}) {
       for (const Size size : {Size{25, 80}, Size{30, 100}, Size{10, 40}, Size{24, 79}}) {
         TextScreen screen;
-        Renderer renderer(RenderOptions{depth, true, bce}, size.rows, size.columns);
+        Renderer renderer(options(depth, true, bce), size.rows, size.columns);
         vt::Terminal term(size.rows, size.columns);
         for (int frame = 0; frame < 60; ++frame) {
           const int steps = 1 + static_cast<int>(random() % 4);
@@ -206,12 +242,14 @@ TEST(Renderer, EveryFrameLeavesTheTerminalShowingTheScreen) {
                                       std::to_string(frame);
           expect_terminal_shows(term, screen, depth, context);
           if (::testing::Test::HasFatalFailure()) return;
+          const int top = std::max(size.rows - screen.rows(), 0) / 2;
+          const int left = std::max(size.columns - screen.columns(), 0) / 2;
           const bool cursor_on_terminal =
-              screen.cursor.row < size.rows && screen.cursor.column < size.columns;
+              top + screen.cursor.row < size.rows && left + screen.cursor.column < size.columns;
           ASSERT_EQ(term.cursor_visible, screen.cursor.visible && cursor_on_terminal) << context;
           if (term.cursor_visible) {
-            ASSERT_EQ(term.cursor_row, screen.cursor.row) << context;
-            ASSERT_EQ(term.cursor_column, screen.cursor.column) << context;
+            ASSERT_EQ(term.cursor_row, top + screen.cursor.row) << context;
+            ASSERT_EQ(term.cursor_column, left + screen.cursor.column) << context;
           }
         }
       }
@@ -219,15 +257,128 @@ TEST(Renderer, EveryFrameLeavesTheTerminalShowingTheScreen) {
   }
 }
 
-TEST(Renderer, ResizeRepaintsEverything) {
+// In a terminal larger than the grid the grid stands in the middle, and the
+// cells around it follow palette entry 0: the whole terminal turns blue in
+// the same single erase as the grid.
+TEST(Renderer, GridCentredAndTheWholeTerminalTakesTheBackground) {
+  TextScreen screen;
+  screen.cursor.visible = false;
+  Renderer renderer(options(ColourDepth::Direct, true, true), 44, 139);
+  vt::Terminal term(44, 139);
+  write_text(screen, 0, 0, "Quibbletrap", 0x07);
+  const std::string intro = render(renderer, screen);
+  EXPECT_NE(intro.find("\x1b[10;30H\x1b[38;2;170;170;170mQuibbletrap"), std::string::npos) << intro;
+  term.feed(intro);
+  expect_terminal_shows(term, screen, ColourDepth::Direct, "intro");
+  screen.fill_rows(0, 24, 0x0F);
+  screen.palette[0] = 1;
+  const std::string blue = render(renderer, screen);
+  EXPECT_EQ(blue, "\x1b[48;2;0;0;170m\x1b[2J");
+  term.feed(blue);
+  expect_terminal_shows(term, screen, ColourDepth::Direct, "blue");
+  // Back to black with text: the border follows without a full erase.
+  write_text(screen, 0, 0, "Gotcha!!", 0x0F);
+  screen.palette[0] = 0;
+  term.feed(render(renderer, screen));
+  expect_terminal_shows(term, screen, ColourDepth::Direct, "reveal");
+}
+
+TEST(Renderer, ResizeCentresTheGridAgain) {
   TextScreen screen;
   write_text(screen, 3, 3, "stays", 0x1F);
-  Renderer renderer(RenderOptions{ColourDepth::Direct, true, true}, 25, 80);
-  render(renderer, screen);
-  renderer.resize(40, 120);
-  vt::Terminal term(40, 120);  // a fresh terminal: only the repaint is seen
+  for (const bool bce : {true, false}) {
+    Renderer renderer(options(ColourDepth::Direct, true, bce), 25, 80);
+    render(renderer, screen);
+    renderer.resize(40, 120);
+    vt::Terminal term(40, 120);  // a fresh terminal: only the repaint is seen
+    term.feed(render(renderer, screen));
+    expect_terminal_shows(term, screen, ColourDepth::Direct, bce ? "bce" : "no bce");
+    EXPECT_EQ(term.cursor_row, 7);  // the cursor moves with the grid
+    EXPECT_EQ(term.cursor_column, 20);
+  }
+}
+
+// Where the terminal takes them, its own background follows palette entry 0
+// and its cursor the colour of the cell under it, each sent only when it
+// changes; the end resets both. Elsewhere no OSC is ever sent.
+TEST(Renderer, DefaultColoursFollowTheScreenAndAreResetAtTheEnd) {
+  for (const bool takes_them : {true, false}) {
+    RenderOptions o = options(ColourDepth::Indexed256, true, true);
+    o.sets_default_colours = takes_them;
+    Renderer renderer(o);
+    vt::Terminal term(25, 80);
+    TextScreen screen;
+    screen.cursor.visible = false;
+    std::string all = render(renderer, screen);
+    term.feed(all);
+    EXPECT_EQ(term.default_background, takes_them ? "#000000" : "");
+    screen.fill_rows(0, 24, 0x0F);
+    screen.palette[0] = 1;
+    screen.cursor = {23, 0, true, 6, 7};
+    const std::string blue = render(renderer, screen);
+    term.feed(blue);
+    all += blue;
+    EXPECT_EQ(term.default_background, takes_them ? "#0000aa" : "");
+    EXPECT_EQ(term.cursor_colour, takes_them ? "#ffffff" : "");
+    EXPECT_EQ(render(renderer, screen), "");  // nothing changed, nothing sent again
+    std::string end;
+    renderer.append_hand_back(screen, end);
+    term.feed(end);
+    all += end;
+    EXPECT_EQ(term.default_background, "");
+    EXPECT_EQ(term.cursor_colour, "");
+    EXPECT_TRUE(term.faults.empty()) << term.faults.front();
+    if (!takes_them) {
+      EXPECT_EQ(all.find("\x1b]"), std::string::npos);
+    }
+    EXPECT_EQ(renderer.emergency_hand_back().find("\x1b]111\a\x1b]112\a") != std::string::npos,
+              takes_them);
+  }
+}
+
+// The run is drawn on the alternate screen, so the normal screen's history
+// never holds it; at the end the last screen is drawn on the normal screen,
+// below what it showed before (kept in its history), the cursor at column 1
+// under the text. A suspend shows the normal screen until the next frame.
+TEST(Renderer, RunOnTheAlternateScreenAndTheLastScreenLeftOnTheNormalOne) {
+  RenderOptions o = options(ColourDepth::Direct, true, true);
+  o.enter_alternate_screen = "\x1b[?1049h";
+  o.leave_alternate_screen = "\x1b[?1049l";
+  Renderer renderer(o, 30, 90);
+  vt::Terminal term(30, 90);
+  term.scrolling_allowed = true;
+  term.feed("earlier output\r\n$ quibbletrap\r\n");
+  TextScreen screen;
+  screen.cursor.visible = false;
+  write_text(screen, 0, 0, "This program simulates", 0x07);
   term.feed(render(renderer, screen));
-  expect_terminal_shows(term, screen, ColourDepth::Direct, "after resize");
+  EXPECT_TRUE(term.on_alternate_screen);
+  std::string suspend;
+  renderer.append_suspend(screen, suspend);
+  term.feed(suspend);
+  EXPECT_FALSE(term.on_alternate_screen);
+  EXPECT_TRUE(term.cursor_visible);
+  EXPECT_EQ(term.row_text(0), U"earlier output");
+  term.feed(render(renderer, screen));  // resumed
+  EXPECT_TRUE(term.on_alternate_screen);
+  expect_terminal_shows(term, screen, ColourDepth::Direct, "resumed");
+  screen.fill_rows(0, 24, 0x07);
+  write_text(screen, 0, 0, "Gotcha!!", 0x0F);
+  screen.cursor = {5, 0, false, 6, 7};
+  std::string end;
+  renderer.append_hand_back(screen, end);
+  term.feed(end);
+  EXPECT_FALSE(term.on_alternate_screen);
+  expect_terminal_shows(term, screen, ColourDepth::Direct, "normal screen at the end");
+  ASSERT_GE(term.history.size(), 2u);
+  EXPECT_EQ(term.history[0], U"earlier output");
+  EXPECT_EQ(term.history[1], U"$ quibbletrap");
+  for (const std::u32string& line : term.history) {
+    EXPECT_EQ(line.find(U"simulates"), std::u32string::npos);
+  }
+  EXPECT_EQ(term.cursor_row, 2 + 5);
+  EXPECT_EQ(term.cursor_column, 0);
+  EXPECT_TRUE(term.cursor_visible);
 }
 
 }  // namespace

@@ -55,7 +55,15 @@ bool same_termios(const termios& a, const termios& b) {
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
 }
 
-const terminal::Capabilities colour{terminal::ColourDepth::Direct, true, true};
+terminal::Capabilities colour_capabilities() {
+  terminal::Capabilities caps;
+  caps.depth = terminal::ColourDepth::Direct;
+  caps.erase_uses_background = true;
+  caps.utf8 = true;
+  return caps;
+}
+
+const terminal::Capabilities colour = colour_capabilities();
 
 TEST(TerminalMachine, RawModeForTheRunAndTheFoundSettingAfter) {
   Pty pty;
@@ -67,6 +75,7 @@ TEST(TerminalMachine, RawModeForTheRunAndTheFoundSettingAfter) {
     tcgetattr(pty.slave, &during);
     EXPECT_EQ(during.c_lflag & (ECHO | ICANON), 0u);
     EXPECT_EQ(during.c_iflag & (IXON | ICRNL), 0u);
+    EXPECT_EQ(during.c_oflag & OPOST, 0u);  // a CR LF reaches the terminal as sent
     EXPECT_TRUE(machine.break_checking());  // as found: signals from keys on
     machine.set_break_checking(false);
     tcgetattr(pty.slave, &during);
@@ -174,14 +183,43 @@ TEST(TerminalMachine, OneWritePerScreenUpdate) {
   machine.fill_rows(0, 24, 0x07);
   const uint8_t text[] = {'H', 'i'};  // NOLINT(*-avoid-c-arrays)
   machine.write_cells(0, 0, text, 2, 0x07);
+  machine.write_cells(1, 0, text, 2, 0x07);
   machine.set_palette_entry(0, 1);
   EXPECT_EQ(pty.output(), "");  // nothing is written before the keyboard is read
   console::KeyPress key;
   machine.take_key(key);
   const std::string frame = pty.output();
-  EXPECT_NE(frame.find("Hi"), std::string::npos);
+  EXPECT_NE(frame.find("Hi\r\nHi"), std::string::npos);
+  EXPECT_EQ(frame.find("\r\r\n"), std::string::npos);
   machine.take_key(key);
   EXPECT_EQ(pty.output(), "");  // nothing changed, nothing sent
+}
+
+// A terminal type that takes no escape sequence gets the screen's text as
+// plain lines and not one ESC byte, from start to hand-back.
+TEST(TerminalMachine, PlainTerminalGetsLinesAndNoEscapeSequence) {
+  Pty pty;
+  terminal::Capabilities plain;
+  plain.plain = true;
+  {
+    TerminalMachine machine(pty.slave, plain);
+    const uint8_t title[] = {'Q', 'u', 'i', 'b'};      // NOLINT(*-avoid-c-arrays)
+    const uint8_t line[] = {'R', 'u', 'n', ' ', ' '};  // NOLINT(*-avoid-c-arrays)
+    machine.fill_rows(0, 24, 0x07);
+    machine.write_cells(0, 0, title, 4, 0x07);
+    machine.write_cells(2, 0, line, 5, 0x07);
+    machine.place_cursor(3, 0);
+    console::KeyPress key;
+    machine.take_key(key);
+    EXPECT_EQ(pty.output(), "Quib\r\n\r\nRun\r\n");
+    machine.fill_rows(0, 24, 0x1F);  // a clear shows nothing new
+    machine.write_cells(1, 0, line, 3, 0x1F);
+    machine.take_key(key);
+    EXPECT_EQ(pty.output(), "Run\r\n");
+    machine.shape_cursor(0, 7, false);
+    machine.hand_back();
+  }
+  EXPECT_EQ(pty.output(), "");
 }
 
 TEST(TerminalMachine, ClockAndVersion) {

@@ -18,7 +18,46 @@ std::vector<int> numbers(const std::string& parameters) {
 }  // namespace
 
 Terminal::Terminal(int rows, int columns)
-    : rows_(rows), columns_(columns), cells_(static_cast<size_t>(rows * columns)) {}
+    : rows_(rows),
+      columns_(columns),
+      normal_(static_cast<size_t>(rows * columns)),
+      alternate_(static_cast<size_t>(rows * columns)) {}
+
+std::u32string Terminal::row_text(int row) const {
+  std::u32string text;
+  for (int c = 0; c < columns_; ++c) text.push_back(at(row, c).glyph);
+  while (!text.empty() && text.back() == U' ') text.pop_back();
+  return text;
+}
+
+void Terminal::line_feed() {
+  wrap_pending_ = false;
+  if (cursor_row < rows_ - 1) {
+    ++cursor_row;
+    return;
+  }
+  if (on_alternate_screen || !scrolling_allowed) {
+    faults.push_back("line feed on the bottom row scrolled");
+    return;
+  }
+  history.push_back(row_text(0));
+  normal_.erase(normal_.begin(), normal_.begin() + columns_);
+  normal_.insert(normal_.end(), static_cast<size_t>(columns_), Cell{' ', foreground_, background_});
+}
+
+void Terminal::osc(const std::string& text) {
+  if (text.rfind("11;#", 0) == 0 && text.size() == 10) {
+    default_background = text.substr(3);
+  } else if (text.rfind("12;#", 0) == 0 && text.size() == 10) {
+    cursor_colour = text.substr(3);
+  } else if (text == "111") {
+    default_background.clear();
+  } else if (text == "112") {
+    cursor_colour.clear();
+  } else {
+    faults.push_back("unknown OSC " + text);
+  }
+}
 
 void Terminal::put(char32_t glyph) {
   if (wrap_pending_) {
@@ -30,7 +69,7 @@ void Terminal::put(char32_t glyph) {
       cursor_row = rows_ - 1;
     }
   }
-  cells_[cursor_row * columns_ + cursor_column] = Cell{glyph, foreground_, background_};
+  cells()[cursor_row * columns_ + cursor_column] = Cell{glyph, foreground_, background_};
   if (cursor_column == columns_ - 1) {
     wrap_pending_ = true;
   } else {
@@ -46,9 +85,26 @@ void Terminal::feed(const std::string& bytes) {
         state_ = State::Csi;
         parameters_.clear();
         intermediate_ = 0;
+      } else if (b == ']') {
+        state_ = State::Osc;
+        parameters_.clear();
       } else {
         faults.push_back("unknown escape " + std::string(1, ch));
         state_ = State::Ground;
+      }
+      continue;
+    }
+    if (state_ == State::Osc || state_ == State::OscEscape) {
+      if (b == 0x07 || (state_ == State::OscEscape && b == '\\')) {
+        state_ = State::Ground;
+        osc(parameters_);
+      } else if (b == 0x1B) {
+        state_ = State::OscEscape;
+      } else if (b < 0x20 || state_ == State::OscEscape) {
+        faults.push_back("broken OSC");
+        state_ = State::Ground;
+      } else {
+        parameters_.push_back(ch);
       }
       continue;
     }
@@ -81,12 +137,7 @@ void Terminal::feed(const std::string& bytes) {
       cursor_column = 0;
       wrap_pending_ = false;
     } else if (b == '\n') {
-      if (cursor_row == rows_ - 1) {
-        faults.push_back("line feed on the bottom row scrolled");
-      } else {
-        ++cursor_row;
-      }
-      wrap_pending_ = false;
+      line_feed();
     } else if (b == '\a') {
       // the bell
     } else if (b < 0x20 || b == 0x7F) {
@@ -114,8 +165,23 @@ void Terminal::csi(const std::string& parameters, char intermediate, char final_
   wrap_pending_ = wrap_pending_ && final_byte == 'm';
   if (parameters == "?25" && (final_byte == 'h' || final_byte == 'l')) {
     cursor_visible = final_byte == 'h';
-  } else if (intermediate == ' ' && final_byte == 'q') {
-    // cursor shape
+  } else if (parameters == "?1049" && (final_byte == 'h' || final_byte == 'l')) {
+    // Saves the cursor and clears the alternate screen on the way in;
+    // gives the cursor back on the way out.
+    const bool enter = final_byte == 'h';
+    if (enter == on_alternate_screen) faults.push_back("alternate screen switched twice");
+    if (enter) {
+      saved_row_ = cursor_row;
+      saved_column_ = cursor_column;
+      std::fill(alternate_.begin(), alternate_.end(), Cell{});
+    } else {
+      cursor_row = saved_row_;
+      cursor_column = saved_column_;
+    }
+    on_alternate_screen = enter;
+  } else if ((final_byte == 't' && (parameters == "22;0;0" || parameters == "23;0;0")) ||
+             (intermediate == ' ' && final_byte == 'q')) {
+    // the window title saved and given back; the cursor shape
   } else if (final_byte == 'H') {
     cursor_row = std::clamp((n.size() > 0 && n[0] > 0 ? n[0] : 1) - 1, 0, rows_ - 1);
     cursor_column = std::clamp((n.size() > 1 && n[1] > 0 ? n[1] : 1) - 1, 0, columns_ - 1);
@@ -123,10 +189,10 @@ void Terminal::csi(const std::string& parameters, char intermediate, char final_
     cursor_column = std::min(cursor_column + std::max(n[0], 1), columns_ - 1);
   } else if (final_byte == 'X') {
     for (int k = 0; k < std::max(n[0], 1) && cursor_column + k < columns_; ++k) {
-      cells_[cursor_row * columns_ + cursor_column + k] = Cell{' ', foreground_, background_};
+      cells()[cursor_row * columns_ + cursor_column + k] = Cell{' ', foreground_, background_};
     }
   } else if (final_byte == 'J' && n[0] == 2) {
-    std::fill(cells_.begin(), cells_.end(), Cell{' ', foreground_, background_});
+    std::fill(cells().begin(), cells().end(), Cell{' ', foreground_, background_});
   } else if (final_byte == 'm') {
     sgr(parameters);
   } else {

@@ -1,7 +1,9 @@
 // A small model of a terminal that understands exactly the sequences the
-// renderer may send, for tests. Anything else, and anything that would
-// garble a real terminal (a control byte, a C1 character, a scroll, a wrap
-// into the next row), is recorded as a fault.
+// renderer may send, for tests: cells, cursor, colours, the alternate screen
+// and the normal screen's history, and the default colours set by OSC.
+// Anything else, and anything that would garble a real terminal (a control
+// byte, a C1 character, a wrap into the next row, a scroll that was not
+// allowed), is recorded as a fault.
 #pragma once
 
 #include <cstdint>
@@ -25,25 +27,41 @@ class Terminal {
   // Interprets bytes; may be called with any split of the stream.
   void feed(const std::string& bytes);
 
-  const Cell& at(int row, int column) const { return cells_[row * columns_ + column]; }
+  // What the screen in use shows.
+  const Cell& at(int row, int column) const { return cells()[row * columns_ + column]; }
+  // The characters of one row of the screen in use, trailing blanks dropped.
+  std::u32string row_text(int row) const;
   int rows() const { return rows_; }
   int columns() const { return columns_; }
   int cursor_row = 0;
   int cursor_column = 0;
   bool cursor_visible = true;
+  bool on_alternate_screen = false;
+  // A line feed on the normal screen's bottom row scrolls its top row into
+  // the history instead of being a fault.
+  bool scrolling_allowed = false;
+  std::vector<std::u32string> history;  // oldest first, trailing blanks dropped
+  // What OSC 11 and OSC 12 last set ("#rrggbb"); empty: the terminal's own.
+  std::string default_background;
+  std::string cursor_colour;
   std::vector<std::string> faults;
 
  private:
   void put(char32_t glyph);
   void csi(const std::string& parameters, char intermediate, char final_byte);
   void sgr(const std::string& parameters);
+  void osc(const std::string& text);
+  void line_feed();
+  std::vector<Cell>& cells() { return on_alternate_screen ? alternate_ : normal_; }
+  const std::vector<Cell>& cells() const { return on_alternate_screen ? alternate_ : normal_; }
 
   int rows_, columns_;
-  std::vector<Cell> cells_;
+  std::vector<Cell> normal_, alternate_;
+  int saved_row_ = 0, saved_column_ = 0;
   uint32_t foreground_ = default_colour, background_ = default_colour;
   bool wrap_pending_ = false;
   // Parser state.
-  enum class State { Ground, Escape, Csi } state_ = State::Ground;
+  enum class State { Ground, Escape, Csi, Osc, OscEscape } state_ = State::Ground;
   std::string parameters_;
   char intermediate_ = 0;
   char32_t code_point_ = 0;
