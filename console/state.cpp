@@ -4,8 +4,6 @@ namespace console {
 
 // A constexpr default constructor makes the definition below a constant
 // initialisation: nothing runs before the program's entry.
-static_assert((ConsoleState{}, true));
-
-ConsoleState state;
+constinit ConsoleState state;
 
 }  // namespace console
