@@ -1,0 +1,26 @@
+# Writes the single-file page: the shell with the script and the module
+# (base64) put in its place. Run as cmake -DMODULE=... -DSHELL=... -DSCRIPT=...
+# -DOUTPUT=... -P make_page.cmake
+foreach(input MODULE SHELL SCRIPT OUTPUT)
+  if(NOT DEFINED ${input})
+    message(FATAL_ERROR "make_page: ${input} is not set")
+  endif()
+endforeach()
+
+find_program(BASE64 base64 REQUIRED)
+execute_process(COMMAND ${BASE64} -w 0 ${MODULE} OUTPUT_VARIABLE module_base64
+                RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "make_page: base64 failed on ${MODULE}")
+endif()
+string(STRIP "${module_base64}" module_base64)
+
+file(READ ${SHELL} page)
+file(READ ${SCRIPT} script)
+# A PC's cursor turns every 16 frames at 70 a second; the four phases of the
+# blink take 64 frames.
+math(EXPR blink_cycle_ms "64 * 1000 / 70")
+string(REPLACE "@BLINK_CYCLE_MS@" "${blink_cycle_ms}" page "${page}")
+string(REPLACE "@PAGE_SCRIPT@" "${script}" page "${page}")
+string(REPLACE "@MODULE_BASE64@" "${module_base64}" page "${page}")
+file(WRITE ${OUTPUT} "${page}")

@@ -1,0 +1,42 @@
+// What the compiler may call in freestanding WebAssembly with no C or C++
+// runtime: the four memory routines and the handler of a pure virtual call.
+#include <stddef.h>
+#include <stdint.h>
+
+extern "C" {
+
+void* memcpy(void* destination, const void* source, size_t count) {
+  auto* to = static_cast<uint8_t*>(destination);
+  const auto* from = static_cast<const uint8_t*>(source);
+  while (count-- != 0) *to++ = *from++;
+  return destination;
+}
+
+void* memmove(void* destination, const void* source, size_t count) {
+  auto* to = static_cast<uint8_t*>(destination);
+  const auto* from = static_cast<const uint8_t*>(source);
+  if (to <= from || to >= from + count) return memcpy(destination, source, count);
+  while (count-- != 0) to[count] = from[count];
+  return destination;
+}
+
+void* memset(void* destination, int value, size_t count) {
+  auto* to = static_cast<uint8_t*>(destination);
+  while (count-- != 0) *to++ = static_cast<uint8_t>(value);
+  return destination;
+}
+
+int memcmp(const void* left, const void* right, size_t count) {
+  const auto* a = static_cast<const uint8_t*>(left);
+  const auto* b = static_cast<const uint8_t*>(right);
+  for (; count != 0; --count, ++a, ++b) {
+    if (*a != *b) return *a < *b ? -1 : 1;
+  }
+  return 0;
+}
+
+// A pure virtual call is a fault of the program itself: trap rather than run
+// on through an empty table slot.
+[[noreturn]] void __cxa_pure_virtual() { __builtin_trap(); }
+
+}  // extern "C"

@@ -1,0 +1,171 @@
+#include "platform/web/web_machine.hpp"
+
+#include "platform/web/page_bridge.hpp"
+
+namespace web {
+namespace {
+
+// Empty polls in a row before a poll suspends the module until a key comes.
+// The first empty poll returns at once, so a program that polls only now and
+// then is never held up.
+constexpr uint8_t polls_before_waiting = 2;
+// The key prompt's pause: 200 x 1000 idle steps, a pause of the page every
+// 1000.
+constexpr uint16_t idle_steps_per_pause = 1000;
+
+// The report's code base; a page has no segments, so any fixed value will do.
+constexpr uint16_t code_base_paragraph = 0x1000;
+
+}  // namespace
+
+void WebMachine::push_key(console::KeyPress key) {
+  if (queue_length_ == queue_size) return;
+  queue_[(queue_head_ + queue_length_) % queue_size] = key;
+  ++queue_length_;
+}
+
+bool WebMachine::pop_key(console::KeyPress& key) {
+  if (queue_length_ == 0) return false;
+  key = queue_[queue_head_];
+  queue_head_ = (queue_head_ + 1) % queue_size;
+  --queue_length_;
+  return true;
+}
+
+void WebMachine::show_changes() {
+  if (screen_.changed()) page_screen_changed();
+}
+
+// --- display -----------------------------------------------------------------
+
+// A VGA in 80-column colour text mode, cursor at the top-left in the
+// standard underline shape.
+console::DisplayFound WebMachine::display_found() {
+  console::DisplayFound found;
+  found.display_class = console::DisplayClass::Colour64;
+  found.adapter = console::Adapter::Vga;
+  found.mode = console::DisplayMode{3, true, true, 80, 25};
+  found.cursor_start = 6;
+  found.cursor_stop = 7;
+  return found;
+}
+
+console::DisplayClass WebMachine::display_class() { return console::DisplayClass::Colour64; }
+
+void WebMachine::set_mode(const console::DisplayMode& mode) { screen_.reset(mode.columns); }
+
+void WebMachine::write_cells(uint8_t row, uint8_t column, const uint8_t* codes, uint8_t count,
+                             console::TextAttribute attribute) {
+  screen_.write(row, column, codes, count, attribute);
+}
+
+void WebMachine::fill_rows(uint8_t first, uint8_t last, console::TextAttribute attribute) {
+  screen_.fill_rows(first, last, attribute);
+}
+
+void WebMachine::scroll_up(uint8_t first, uint8_t last, console::TextAttribute attribute) {
+  screen_.scroll_up(first, last, attribute);
+}
+
+console::Cell WebMachine::read_cell(uint8_t row, uint8_t column) {
+  return screen_.cell(row, column);
+}
+
+void WebMachine::set_palette_entry(uint8_t index, uint8_t colour) {
+  screen_.set_palette_entry(index, colour);
+}
+
+void WebMachine::set_palette(const uint8_t (&entries)[16],  // NOLINT(*-avoid-c-arrays)
+                             uint8_t border) {
+  screen_.set_palette(entries, border);
+}
+
+void WebMachine::place_cursor(uint8_t row, uint8_t column) { screen_.place_cursor(row, column); }
+
+void WebMachine::shape_cursor(uint8_t start, uint8_t stop, bool visible) {
+  screen_.shape_cursor(start, stop, visible);
+}
+
+// One page only, as on an 80x25 screen that never pages.
+void WebMachine::show_page(uint8_t) {}
+
+// A page may not make a sound before the user has let it; the bell stays
+// silent.
+void WebMachine::beep() {}
+
+// --- keyboard ----------------------------------------------------------------
+
+bool WebMachine::take_key(console::KeyPress& key) {
+  if (pop_key(key)) {
+    empty_polls_ = 0;
+    return true;
+  }
+  if (++empty_polls_ < polls_before_waiting) return false;
+  // The program is waiting for a key: show what it drew, then sleep until
+  // the page queues one.
+  show_changes();
+  page_wait_for_key();
+  empty_polls_ = 0;
+  return pop_key(key);
+}
+
+void WebMachine::discard_keys() { queue_length_ = 0; }
+
+void WebMachine::wait_key() {
+  console::KeyPress key;
+  show_changes();
+  while (!pop_key(key)) page_wait_for_key();
+}
+
+// --- clock and streams -------------------------------------------------------
+
+console::ClockReading WebMachine::read_clock() {
+  const uint32_t time = page_local_time();
+  return console::ClockReading{static_cast<uint8_t>(time >> 24), static_cast<uint8_t>(time >> 16),
+                               static_cast<uint8_t>(time >> 8), static_cast<uint8_t>(time)};
+}
+
+bool WebMachine::stdin_is_console() { return true; }
+
+bool WebMachine::stdout_is_console() { return true; }
+
+// Standard input is the console, so the program never reads it as a stream.
+int WebMachine::read_stdin_byte() { return -1; }
+
+// Standard output is the console, which the console draws itself.
+void WebMachine::write_stdout(uint8_t) {}
+
+// --- system ------------------------------------------------------------------
+
+console::SystemVersion WebMachine::version() { return console::SystemVersion{7, 10}; }
+
+// A page has no break key to check.
+bool WebMachine::break_checking() { return false; }
+void WebMachine::set_break_checking(bool) {}
+void WebMachine::take_over_handlers() {}
+void WebMachine::give_back_handlers() {}
+
+void WebMachine::idle() {
+  if (++idle_steps_ % idle_steps_per_pause != 0) return;
+  show_changes();
+  page_pause();
+}
+
+uint16_t WebMachine::code_base() { return code_base_paragraph; }
+
+// The caller's line, with its file folded into the high bits, so that call
+// sites in different files on the same line are told apart too.
+uint16_t WebMachine::code_offset(console::CallSite call_site) {
+  uint16_t file_hash = 0;
+  for (const char* c = call_site.file; c != nullptr && *c != '\0'; ++c) {
+    file_hash = static_cast<uint16_t>(file_hash * 31 + static_cast<uint8_t>(*c));
+  }
+  return static_cast<uint16_t>(call_site.line ^ (file_hash << 11));
+}
+
+void WebMachine::exit_process(uint8_t status, bool) {
+  show_changes();
+  page_exit(status);
+}
+
+}  // namespace web

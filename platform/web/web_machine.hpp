@@ -1,0 +1,75 @@
+// A browser page as the console's machine. The machine keeps the text screen
+// (cells, palette, cursor) and a queue of key presses that the page fills;
+// the page paints the screen from the frames the machine draws. Waiting for
+// a key suspends the module, so a waiting page uses no processor time.
+// Freestanding: no library needed, no heap.
+#pragma once
+
+#include <stdint.h>
+
+#include "console/platform.hpp"
+#include "platform/pixels/text_screen.hpp"
+
+namespace web {
+
+class WebMachine final : public console::Platform {
+ public:
+  constexpr WebMachine() = default;
+
+  // Queues a key press the page received; a full queue drops it, as a PC's
+  // keyboard buffer does.
+  void push_key(console::KeyPress key);
+
+  // The screen the page paints.
+  pixels::TextScreen& screen() { return screen_; }
+
+  // --- Platform ------------------------------------------------------------
+  console::DisplayFound display_found() override;
+  console::DisplayClass display_class() override;
+  void set_mode(const console::DisplayMode& mode) override;
+  void write_cells(uint8_t row, uint8_t column, const uint8_t* codes, uint8_t count,
+                   console::TextAttribute attribute) override;
+  void fill_rows(uint8_t first, uint8_t last, console::TextAttribute attribute) override;
+  void scroll_up(uint8_t first, uint8_t last, console::TextAttribute attribute) override;
+  console::Cell read_cell(uint8_t row, uint8_t column) override;
+  void set_palette_entry(uint8_t index, uint8_t colour) override;
+  void set_palette(const uint8_t (&entries)[16],
+                   uint8_t border) override;  // NOLINT(*-avoid-c-arrays)
+  void place_cursor(uint8_t row, uint8_t column) override;
+  void shape_cursor(uint8_t start, uint8_t stop, bool visible) override;
+  void show_page(uint8_t page) override;
+  void beep() override;
+  bool take_key(console::KeyPress& key) override;
+  void discard_keys() override;
+  void wait_key() override;
+  console::ClockReading read_clock() override;
+  bool stdin_is_console() override;
+  bool stdout_is_console() override;
+  int read_stdin_byte() override;
+  void write_stdout(uint8_t code) override;
+  console::SystemVersion version() override;
+  bool break_checking() override;
+  void set_break_checking(bool on) override;
+  void take_over_handlers() override;
+  void give_back_handlers() override;
+  void idle() override;
+  uint16_t code_base() override;
+  uint16_t code_offset(console::CallSite call_site) override;
+  [[noreturn]] void exit_process(uint8_t status, bool with_status) override;
+
+ private:
+  static constexpr uint8_t queue_size = 16;  // a PC's keyboard buffer holds 15
+
+  bool pop_key(console::KeyPress& key);
+  // Tells the page to paint, if the screen changed, before the module waits.
+  void show_changes();
+
+  pixels::TextScreen screen_;
+  console::KeyPress queue_[queue_size] = {};  // NOLINT(*-avoid-c-arrays)
+  uint8_t queue_head_ = 0;                    // the oldest waiting key
+  uint8_t queue_length_ = 0;
+  uint8_t empty_polls_ = 0;
+  uint16_t idle_steps_ = 0;
+};
+
+}  // namespace web
