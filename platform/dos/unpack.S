@@ -5,19 +5,47 @@
 # The unpacker and the packed stream first move up to just above where the
 # unpacked program will end, so that the output never overtakes the input.
 # The stream's format is the packer's (platform/dos/pack/lz_pack.hpp).
+#
+# Before anything is written, the memory block DOS gave must hold all of
+# that and the stack, which DOS puts at the top of a block smaller than
+# 64 KB: otherwise the unpacker would write over the next block's header.
 
         .code16
         .include "unpacked_size.inc"    # written by the packer
+        .include "data_end.inc"         # where the running program's data ends
 
         .set    program_start, 0x100
         .set    program_end, program_start + unpacked_size
         # The unpacker and the stream, moved, start where the program ends.
         .set    moved_size, packed_end - unpacker
+        # The stack's room below the top of the block: for the program's own
+        # calls and for the BIOS, DOS and interrupt handlers that run on it.
+        .set    stack_room, 2048
 
         .section .start, "ax"
         .globl  _start
 _start:
-        # DS, ES and SS are the program's segment, as for every .COM.
+        # DS, ES and SS are the program's segment, as for every .COM, and
+        # the word at 2 of the program segment prefix is the segment just
+        # past the block.
+        mov     0x02, %ax
+        mov     %cs, %bx
+        sub     %bx, %ax                # the block's size in paragraphs
+        cmp     $0x1000, %ax
+        jae     .Lenough_memory         # a whole 64 KB segment
+        mov     $4, %cl
+        shl     %cl, %ax                # in bytes
+        cmp     $program_end + moved_size + stack_room, %ax
+        jb      .Lnot_enough_memory
+        cmp     $data_end + stack_room, %ax
+        jae     .Lenough_memory
+.Lnot_enough_memory:
+        mov     $.Lnot_enough_message, %dx
+        mov     $0x09, %ah
+        int     $0x21
+        int     $0x20                   # ends a .COM on every DOS version
+
+.Lenough_memory:
         mov     $packed_end - 1, %si    # top down: the copy may overlap its source
         mov     $program_end + moved_size - 1, %di
         mov     $moved_size, %cx
@@ -70,6 +98,10 @@ unpacker:
 stream:
         .incbin "packed_stream.lz"      # written by the packer
 packed_end:
+
+# Past the moved copy: read only before the move.
+.Lnot_enough_message:
+        .ascii  "\r\nNot enough memory\r\n$"
 
         # For the link-time check that the moved copy leaves the stack its
         # room.

@@ -282,6 +282,61 @@ TEST(DosVersion, BelowTwoTenIsRefusedOnScreenAndOnARedirectedOutput) {
   EXPECT_TRUE(session->emulator().wait_for_exit(std::chrono::seconds(30)));
 }
 
+// --- a machine short of memory ---------------------------------------------
+
+// DOS's own memory report after the run: it walks every memory block, so it
+// ends only while their headers are whole.
+bool memory_report_whole(const std::string& report) {
+  return report.find("free conventional memory") != std::string::npos;
+}
+
+TEST(ShortOfMemory, TooSmallABlockIsRefusedBeforeAnythingIsWritten) {
+  EmulatorSetup setup;
+  // About 18 KB free: room for the packed program, not for its unpacking.
+  setup.autoexec = {"LEAVE 20"};
+  for (auto& line : run_recording_status("DIDIDUZE > REFUSAL.TXT", "STATUS.TXT")) {
+    setup.autoexec.push_back(std::move(line));
+  }
+  setup.autoexec.push_back("mem > MEM.TXT");
+  setup.autoexec.push_back("HOLD");
+  START_OR_SKIP(session, setup);
+
+  EXPECT_EQ(session->wait_for_file("STATUS.TXT").substr(0, 1), "0");
+  EXPECT_EQ(session->emulator().read_file("REFUSAL.TXT"), "\r\nNot enough memory\r\n");
+  const std::string report = session->wait_for_file("MEM.TXT");
+  EXPECT_TRUE(memory_report_whole(report)) << report;
+  session->key();
+  EXPECT_TRUE(session->emulator().wait_for_exit(std::chrono::seconds(30)));
+}
+
+TEST(ShortOfMemory, ABlockSmallerThanASegmentThatHoldsTheProgramRunsIt) {
+  EmulatorSetup setup;
+  setup.clock = "2026-03-02 15:05:00";
+  // About 30 KB free: the program, its stack at the block's top, the unpacking.
+  setup.autoexec = {"LEAVE 32"};
+  for (auto& line : run_recording_status("DIDIDUZE", "STATUS.TXT")) {
+    setup.autoexec.push_back(std::move(line));
+  }
+  setup.autoexec.push_back("mem > MEM.TXT");
+  setup.autoexec.push_back("HOLD");
+  START_OR_SKIP(session, setup);
+
+  EXPECT_EQ(
+      screen_differences(golden_screen("intro.screen"), session->wait_for(is_intro, "the intro")),
+      "");
+  session->key();
+  session->wait_for(is_fake_screen, "the fake screen");
+  session->key();
+  EXPECT_EQ(session->wait_for_file("STATUS.TXT").substr(0, 1), "0");
+  EXPECT_EQ(screen_differences(golden_screen("reveal.screen"),
+                               session->wait_for(is_reveal, "the reveal")),
+            "");
+  const std::string report = session->wait_for_file("MEM.TXT");
+  EXPECT_TRUE(memory_report_whole(report)) << report;
+  session->key();
+  EXPECT_TRUE(session->emulator().wait_for_exit(std::chrono::seconds(30)));
+}
+
 TEST(RedirectedInput, OneByteEndsAtTheSecondWaitAndTwoBytesReachTheReveal) {
   EmulatorSetup setup;
   setup.clock = "2026-03-02 15:05:00";
