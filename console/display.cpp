@@ -1,5 +1,6 @@
 #include "console/display.hpp"
 
+#include "console/display_rules.hpp"
 #include "console/program.hpp"
 #include "console/state.hpp"
 #include "console/text_output.hpp"
@@ -41,20 +42,6 @@ uint8_t highest_colour(DisplayClass display_class) {
   return 0;
 }
 
-// The underline cursor of text mode 0: the cell's last scan line.
-uint8_t standard_cursor_line(bool monochrome) { return monochrome ? 12 : 7; }
-
-// The screen sizes the display offers.
-bool size_offered(int16_t columns, int16_t rows) {
-  const DisplayState& display = state.display;
-  const bool columns_offered = columns == 80 || (columns == 40 && !display.monochrome);
-  const bool ega_or_vga = display.adapter == Adapter::Ega || display.adapter == Adapter::Vga;
-  const bool rows_offered =
-      rows == 25 || (rows == 43 && ega_or_vga && display.display_class != DisplayClass::Colour16) ||
-      (rows == 50 && display.adapter == Adapter::Vga);
-  return columns_offered && rows_offered;
-}
-
 // Puts the display in `mode`; the window spans all rows but the last and the
 // cursor goes home, its visibility and shape kept.
 void switch_mode(const DisplayMode& mode) {
@@ -71,6 +58,18 @@ void blank_all_rows() { machine().fill_rows(0, state.display.mode.rows - 1, defa
 }  // namespace
 
 const uint8_t* default_palette(DisplayClass display_class) { return palette_of(display_class); }
+
+uint8_t standard_cursor_line(bool monochrome) { return monochrome ? 12 : 7; }
+
+bool size_offered(int16_t columns, int16_t rows) {
+  const DisplayState& display = state.display;
+  const bool columns_offered = columns == 80 || (columns == 40 && !display.monochrome);
+  const bool ega_or_vga = display.adapter == Adapter::Ega || display.adapter == Adapter::Vga;
+  const bool rows_offered =
+      rows == 25 || (rows == 43 && ega_or_vga && display.display_class != DisplayClass::Colour16) ||
+      (rows == 50 && display.adapter == Adapter::Vga);
+  return columns_offered && rows_offered;
+}
 
 void load_default_palette() {
   if (state.display.display_class == DisplayClass::NoPalette) return;
@@ -172,70 +171,6 @@ __attribute__((noinline)) void set_palette(int16_t attribute,
     machine().set_palette_entry(static_cast<uint8_t>(attribute), static_cast<uint8_t>(colour));
   }
   sync_cursor();
-}
-
-void adopt_display() {
-  Platform& platform = machine();
-  const DisplayFound found = platform.display_found();
-  const uint8_t standard_line = standard_cursor_line(found.monochrome);
-
-  SavedConsoleState& saved = state.saved;
-  saved.mode = found.mode;
-  saved.page = found.page;
-  const bool shape_usable =
-      !found.cursor_hidden && found.cursor_start <= 31 && found.cursor_stop <= 31;
-  saved.cursor_start = shape_usable ? found.cursor_start : standard_line;
-  saved.cursor_stop = shape_usable ? found.cursor_stop : standard_line;
-
-  DisplayState& display = state.display;
-  display.display_class = found.display_class;
-  display.adapter = found.adapter;
-  display.monochrome = found.monochrome;
-  state.display_cursor = {found.cursor_row, found.cursor_column};
-
-  CursorState& cursor = state.cursor;
-  cursor.visible = false;
-  cursor.shape_start = standard_line;
-  cursor.shape_stop = standard_line;
-
-  display.mode = found.mode;
-  if (found.mode.text && size_offered(found.mode.columns, found.mode.rows)) {
-    cursor.row = static_cast<uint8_t>(found.cursor_row + 1);
-    cursor.column = static_cast<uint8_t>(found.cursor_column + 1);
-    if (cursor.row == found.mode.rows) {
-      --cursor.row;
-      state.scroll_at_first = true;
-    }
-  } else {
-    // Settled on text mode 0 at 25 rows, keeping a width of 40; the display
-    // switches at the first screen operation.
-    display.mode.text = true;
-    display.mode.columns = found.mode.columns == 40 ? 40 : 80;
-    display.mode.rows = 25;
-    display.settle_first = true;
-    cursor.row = 1;
-    cursor.column = 1;
-  }
-  state.window = {1, static_cast<uint8_t>(display.mode.rows - 1)};
-}
-
-void restore_display() {
-  const DisplayMode& now = state.display.mode;
-  const DisplayMode& start = state.saved.mode;
-  if (now.text != start.text || now.colour != start.colour || now.columns != start.columns ||
-      now.rows != start.rows) {
-    machine().set_mode(start);
-    state.display.mode = start;
-    state.cursor.row = 1;
-    state.cursor.column = 1;
-  }
-  load_default_palette();
-  const CursorState& cursor = state.cursor;
-  const uint8_t column = cursor.column > start.columns ? start.columns : cursor.column;
-  Platform& display = machine();
-  display.place_cursor(cursor.row - 1, column - 1);
-  display.show_page(state.saved.page);
-  display.shape_cursor(state.saved.cursor_start, state.saved.cursor_stop, true);
 }
 
 }  // namespace console

@@ -1,5 +1,6 @@
 #include "console/program.hpp"
 
+#include "console/display_handover.hpp"
 #include "console/state.hpp"
 #include "console/teletype.hpp"
 #include "console/text.hpp"

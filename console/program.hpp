@@ -17,18 +17,6 @@ struct RunTimeError {
   uint16_t position = 0;   // just past the failing call
 };
 
-// What start-up found, for the shutdown to put back.
-struct SavedConsoleState {
-  DisplayMode mode;
-  uint8_t page = 0;
-  uint8_t cursor_start = 7;  // the standard visible shape if it was hidden
-  uint8_t cursor_stop = 7;
-  bool break_checking = false;
-  bool stdin_is_console = true;
-  bool stdout_is_console = true;
-  bool screen_used = false;
-};
-
 // Runs the whole program on a machine: the start-up checks and records, then
 // `program`, then end_program. Does not return.
 [[noreturn]] void start_program(Platform& platform, void (*program)());

@@ -4,11 +4,22 @@
 #include <stdint.h>
 
 #include "console/platform.hpp"
-#include "console/program.hpp"
 #include "console/random.hpp"
 #include "console/types.hpp"
 
 namespace console {
+
+// What start-up found, for the shutdown to put back.
+struct SavedConsoleState {
+  DisplayMode mode;
+  uint8_t page = 0;
+  uint8_t cursor_start = 7;  // the standard visible shape if it was hidden
+  uint8_t cursor_stop = 7;
+  bool break_checking = false;
+  bool stdin_is_console = true;
+  bool stdout_is_console = true;
+  bool screen_used = false;
+};
 
 struct DisplayState {
   DisplayClass display_class = DisplayClass::Colour64;
@@ -58,13 +69,5 @@ void begin_screen_operation();
 // Shows the console's cursor on the display: position (column W while a wrap
 // is pending), shape and visibility.
 void sync_cursor();
-
-// Start-up: records the display found into the saved state and takes it over
-// (mode, colours, cursor) without touching the screen.
-void adopt_display();
-
-// Program end, when the screen was used: the start-up mode again if it
-// differs, the default palette, the cursor in its start-up shape and visible.
-void restore_display();
 
 }  // namespace console
