@@ -67,6 +67,15 @@ class DosMachine final : public console::Platform {
                                                      0x1C};  // NOLINT(*-avoid-c-arrays)
   static constexpr int saved_vector_count = 4;
 
+  // Whether a multitasker takes back the time slice of a program that waits.
+  enum class Multitasker : uint8_t { Unknown, Absent, Present };
+
+  // A key press waits in the BIOS keyboard buffer.
+  bool key_waiting();
+  // Between two polls that found no key: gives up the time slice where a
+  // multitasker is there, then halts until the next interrupt (a key, the
+  // timer tick) unless a key came meanwhile.
+  void rest();
   void detect();
   uint8_t hardware_colour(uint8_t colour) const;
   // Where cell (row, column) of the shown page lies in video memory.
@@ -79,6 +88,7 @@ class DosMachine final : public console::Platform {
   console::Adapter adapter_ = console::Adapter::Cga;
   bool monochrome_ = false;
   bool handlers_taken_ = false;
+  Multitasker multitasker_ = Multitasker::Unknown;
   FarAddress saved_vectors_[saved_vector_count] = {};  // NOLINT(*-avoid-c-arrays)
 };
 

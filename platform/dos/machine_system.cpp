@@ -14,6 +14,9 @@ namespace dos {
 namespace {
 
 constexpr uint16_t keyboard_flags_offset = 0x96;
+constexpr uint16_t key_buffer_head_offset = 0x1A;  // next key to take
+constexpr uint16_t key_buffer_tail_offset = 0x1C;  // where the next key goes
+constexpr uint8_t multiplex_vector = 0x2F;
 constexpr uint8_t enhanced_keyboard_bit = 0x10;
 
 constexpr uint16_t stdin_handle = 0;
@@ -34,6 +37,36 @@ uint8_t keyboard_function(uint8_t plain) {
   return enhanced ? static_cast<uint8_t>(plain + 0x10) : plain;
 }
 
+// Multiplex function 1680h: gives up the rest of the time slice; AL becomes 0
+// where a multitasker did so, and stays 80h where none is there.
+bool release_time_slice() {
+  uint32_t ax = 0x1680;
+  asm volatile("pushl %%ebp\n\tint %[multiplex]\n\tpopl %%ebp"
+               : "+a"(ax)
+               : [multiplex] "i"(multiplex_vector)
+               : "ebx", "ecx", "edx", "esi", "edi", "cc", "memory");
+  return static_cast<uint8_t>(ax) == 0;
+}
+
+// Halts until the next interrupt if the BIOS keyboard buffer is empty. The
+// buffer is looked at with interrupts off, and STI takes effect only after
+// the HLT that follows it, so a key that comes in between still wakes it.
+void halt_unless_key_buffered() {
+  asm volatile(
+      "mov %w[segment], %%fs\n\t"
+      "cli\n\t"
+      "movw %%fs:(%[head]), %%ax\n\t"
+      "cmpw %%fs:(%[tail]), %%ax\n\t"
+      "jne 1f\n\t"
+      "sti\n\t"
+      "hlt\n"
+      "1:\tsti"
+      :
+      : [segment] "r"(bios_data), [head] "r"(uint32_t{key_buffer_head_offset}),
+        [tail] "r"(uint32_t{key_buffer_tail_offset})
+      : "eax", "cc", "memory");
+}
+
 bool handle_is_console(uint16_t handle, uint16_t console_bit) {
   Registers r;
   r.ax = 0x4400;
@@ -44,10 +77,32 @@ bool handle_is_console(uint16_t handle, uint16_t console_bit) {
 
 }  // namespace
 
-bool DosMachine::take_key(console::KeyPress& key) {
+bool DosMachine::key_waiting() {
   Registers r;
   r.ax = pair(keyboard_function(0x01), 0);
-  if (bios_keyboard(r).zero) return false;
+  return !bios_keyboard(r).zero;
+}
+
+void DosMachine::rest() {
+  if (multitasker_ == Multitasker::Unknown) {
+    // The multiplex interrupt is there from DOS 3 on; the first release
+    // tells whether anything takes it.
+    const bool multiplex = version().major >= 3 && get_vector(multiplex_vector).segment != 0;
+    multitasker_ = multiplex && release_time_slice() ? Multitasker::Present : Multitasker::Absent;
+  } else if (multitasker_ == Multitasker::Present) {
+    release_time_slice();
+  }
+  halt_unless_key_buffered();
+}
+
+bool DosMachine::take_key(console::KeyPress& key) {
+  // The waits poll over and over; an empty poll rests until the next
+  // interrupt, and a key's own interrupt ends the rest at once.
+  if (!key_waiting()) {
+    rest();
+    return false;
+  }
+  Registers r;
   r.ax = pair(keyboard_function(0x00), 0);
   bios_keyboard(r);
   key = {r.al(), r.ah()};
@@ -55,14 +110,17 @@ bool DosMachine::take_key(console::KeyPress& key) {
 }
 
 void DosMachine::discard_keys() {
-  console::KeyPress ignored;
-  while (take_key(ignored)) {
+  Registers r;
+  while (key_waiting()) {
+    r.ax = pair(keyboard_function(0x00), 0);
+    bios_keyboard(r);
   }
 }
 
 void DosMachine::wait_key() {
   // The BIOS takes the whole key press; a DOS read would leave the second
   // half of an extended key behind for the shell.
+  while (!key_waiting()) rest();
   Registers r;
   r.ax = pair(keyboard_function(0x00), 0);
   bios_keyboard(r);
