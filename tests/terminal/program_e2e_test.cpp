@@ -36,11 +36,13 @@ std::string two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 // empty `term` leaves TERM unset.
 std::string command(const Scratch& scratch, int h, int m, int s,
                     const std::string& term = "xterm-256color", const std::string& redirect = "") {
-  // h < 0: the real clock, with no faketime in between (it would catch the
-  // signals sent to the program and report them itself).
-  const std::string clock =
-      h < 0 ? std::string()
-            : "faketime -f '2024-03-01 " + two(h) + ":" + two(m) + ":" + two(s) + "' ";
+  // h < 0: the real clock. Else the frozen-clock library is preloaded into
+  // the program itself, so no process stands in between and nothing is left
+  // behind when the run is killed.
+  const std::string clock = h < 0 ? std::string()
+                                  : std::string("LD_PRELOAD=") + QUIBBLETRAP_FAKETIME_LIBRARY +
+                                        " FAKETIME='2024-03-01 " + two(h) + ":" + two(m) + ":" +
+                                        two(s) + "' ";
   return "stty -g > " + scratch.dir + "/before; echo $$ > " + scratch.dir + "/pid; " +
          (term.empty() ? std::string("env -u TERM") : "env TERM=" + term) +
          " COLORTERM=truecolor LANG=C.UTF-8 FAKETIME_DONT_FAKE_MONOTONIC=1 " + clock +
@@ -48,8 +50,7 @@ std::string command(const Scratch& scratch, int h, int m, int s,
          "; status=$?; sleep 1; echo EXIT=$status; stty -g > " + scratch.dir + "/after; sleep 60";
 }
 
-// pkill arguments that pick the program out of the run's session (faketime
-// starts it as a child of its own).
+// pkill arguments that pick the program out of the run's session.
 std::string program_in(const Scratch& scratch) {
   std::string pid = scratch.read("pid");
   while (!pid.empty() && pid.back() == '\n') pid.pop_back();
@@ -234,6 +235,46 @@ TEST(ProgramInTmux, SuspendGivesTheTerminalBackAndResumeRepaints) {
   ASSERT_TRUE(session.wait_for_row(23, "                           Press any key to continue..."));
   session.send_keys("b");
   expect_terminal_given_back(session, scratch, 6);
+}
+
+// Under an interactive shell with job control the stop really happens. The
+// shell (dash) does not put its own terminal setting back for a stopped
+// job, so the program must have given the terminal back before it stopped;
+// after `fg` it takes the terminal again, and the run goes on to its end.
+TEST(ProgramInTmux, SuspendUnderJobControlStopsWithTheTerminalGivenBack) {
+  Scratch scratch;
+  TmuxSession session("PS1='$ ' ENV= dash -i");
+  auto type_line = [&](const std::string& line) {
+    session.send_keys("-l " + e2e::shell_quote(line));
+    session.send_keys("Enter");
+  };
+  auto recorded = [&](const std::string& name) {
+    return session.wait_for([&](const TmuxSession&) { return !scratch.read(name).empty(); });
+  };
+  type_line("stty -g > " + scratch.dir + "/before; echo $$ > " + scratch.dir + "/pid");
+  ASSERT_TRUE(recorded("pid"));
+  type_line("TERM=xterm-256color COLORTERM=truecolor LANG=C.UTF-8 " +
+            std::string(QUIBBLETRAP_PROGRAM));
+  ASSERT_TRUE(session.wait_for_row(1, "Quibbletrap"));
+  std::string shell = scratch.read("pid");
+  while (!shell.empty() && shell.back() == '\n') shell.pop_back();
+  e2e::run("pkill -TSTP -P " + shell + " -x quibbletrap");
+
+  type_line("stty -g > " + scratch.dir + "/stopped; jobs > " + scratch.dir + "/jobs");
+  ASSERT_TRUE(recorded("stopped"))
+      << "the shell cannot read a line: the terminal was not given back";
+  EXPECT_EQ(scratch.read("stopped"), scratch.read("before"));
+  EXPECT_NE(scratch.read("jobs").find("Stopped"), std::string::npos) << scratch.read("jobs");
+
+  type_line("fg");
+  expect_screen(session, "intro.screen");
+  session.send_keys("a");
+  ASSERT_TRUE(session.wait_for_row(23, "                           Press any key to continue..."));
+  session.send_keys("b");
+  ASSERT_TRUE(session.wait_for_row(1, "Gotcha!!"));
+  type_line("stty -g > " + scratch.dir + "/after");
+  ASSERT_TRUE(recorded("after"));
+  EXPECT_EQ(scratch.read("after"), scratch.read("before"));
 }
 
 }  // namespace

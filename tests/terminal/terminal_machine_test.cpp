@@ -10,10 +10,12 @@
 #include <pty.h>
 #include <sys/ioctl.h>
 #include <termios.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -53,6 +55,16 @@ struct Pty {
 bool same_termios(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
          a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+// The local time of day now, in hundredths of a second since midnight.
+long local_hundredths_of_day() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  tm local{};
+  localtime_r(&now.tv_sec, &local);
+  return ((local.tm_hour * 60L + local.tm_min) * 60 + local.tm_sec) * 100 +
+         now.tv_nsec / 10'000'000;
 }
 
 terminal::Capabilities colour_capabilities() {
@@ -225,10 +237,28 @@ TEST(TerminalMachine, PlainTerminalGetsLinesAndNoEscapeSequence) {
 TEST(TerminalMachine, ClockAndVersion) {
   Pty pty;
   TerminalMachine machine(pty.slave, colour);
+  // The reading is the local time of day, between readings of the system's
+  // own local time just before and just after it; the zone is one far from
+  // UTC and off by a fraction of an hour (a POSIX rule, no zone files needed).
+  const char* zone_found = std::getenv("TZ");
+  const std::string zone_kept = zone_found != nullptr ? zone_found : "";
+  setenv("TZ", "QQQ-5:45", 1);
+  tzset();
+  const long before = local_hundredths_of_day();
   const console::ClockReading clock = machine.read_clock();
-  EXPECT_LT(clock.hour, 24);
-  EXPECT_LT(clock.minute, 60);
-  EXPECT_LT(clock.hundredths, 100);
+  const long after = local_hundredths_of_day();
+  if (zone_found != nullptr) {
+    setenv("TZ", zone_kept.c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  tzset();
+  const long reading =
+      ((clock.hour * 60L + clock.minute) * 60 + clock.second) * 100 + clock.hundredths;
+  if (before <= after) {  // not across midnight
+    EXPECT_LE(before, reading);
+    EXPECT_LE(reading, after);
+  }
   const console::SystemVersion v = machine.version();
   EXPECT_GE(v.major * 100 + v.minor, 210);
   EXPECT_EQ(machine.display_class(), console::DisplayClass::Colour64);

@@ -15,12 +15,6 @@
 namespace e2e {
 namespace {
 
-std::string quote(const std::string& s) {
-  std::string out = "'";
-  for (const char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
-
 int counter = 0;
 
 // tmux leaves out cells that an erase filled and nothing wrote since; their
@@ -54,6 +48,12 @@ void apply_sgr(const std::string& parameters, int& foreground, int& background) 
 
 }  // namespace
 
+std::string shell_quote(const std::string& s) {
+  std::string out = "'";
+  for (const char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
 std::string run(const std::string& command) {
   std::string out;
   FILE* pipe = popen(command.c_str(), "r");
@@ -68,7 +68,7 @@ std::string run(const std::string& command) {
 TmuxSession::TmuxSession(const std::string& shell_command, int columns, int rows)
     : socket_("quibbletrap-e2e-" + std::to_string(getpid()) + "-" + std::to_string(++counter)) {
   tmux("-f /dev/null new-session -d -s run -x " + std::to_string(columns) + " -y " +
-       std::to_string(rows) + " " + quote("sh -c " + quote(shell_command)));
+       std::to_string(rows) + " " + shell_quote("sh -c " + shell_quote(shell_command)));
 }
 
 TmuxSession::~TmuxSession() {

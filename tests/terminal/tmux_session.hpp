@@ -35,6 +35,9 @@ class TmuxSession {
   std::string socket_;
 };
 
+// `s` quoted for a POSIX shell, as one word.
+std::string shell_quote(const std::string& s);
+
 // Runs a shell command and returns its standard output.
 std::string run(const std::string& command);
 
