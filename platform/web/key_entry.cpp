@@ -11,6 +11,10 @@ constexpr uint8_t scan_backspace = 0x0E;
 constexpr uint8_t scan_tab = 0x0F;
 constexpr uint8_t scan_enter = 0x1C;
 
+// The character of a key whose character code page 437 has no code for (a
+// Cyrillic letter, the euro sign): still a key press, as on the terminal.
+constexpr uint8_t stand_in_character = '?';
+
 struct SpecialScan {
   uint8_t scan;
   pc::SpecialKey key;
@@ -87,7 +91,7 @@ bool key_press_for(uint32_t scan, uint32_t modifiers, uint32_t code_point,
     }
     return true;
   }
-  if (code_point == 0 || code_point > 0xFFFF) return false;
+  if (code_point == 0) return false;
   if (code_point < 128 && (held.ctrl || held.alt)) {
     uint8_t byte = static_cast<uint8_t>(code_point);
     if (byte >= 'A' && byte <= 'Z') byte = static_cast<uint8_t>(byte - 'A' + 'a');
@@ -101,8 +105,7 @@ bool key_press_for(uint32_t scan, uint32_t modifiers, uint32_t code_point,
     }
   }
   const int code = pc::code_for_code_point(static_cast<char32_t>(code_point));
-  if (code < 0) return false;
-  press = console::KeyPress{static_cast<uint8_t>(code), base};
+  press = console::KeyPress{code < 0 ? stand_in_character : static_cast<uint8_t>(code), base};
   return true;
 }
 

@@ -20,8 +20,9 @@ inline constexpr uint32_t extended_scan = 0xE000;
 
 // The key press a PC gives for scan code `scan` with `modifiers`, where the
 // key types `code_point` in the user's layout (0 when it types nothing, as
-// with the function keys). False when it gives none: a modifier alone, a key
-// a PC does not have, or a character with no code page 437 code.
+// with the function keys). A character that code page 437 lacks gives '?'.
+// False when the key gives no press: a key that types nothing and is none of
+// the PC's function, cursor, editing or control keys (a dead key).
 bool key_press_for(uint32_t scan, uint32_t modifiers, uint32_t code_point,
                    console::KeyPress& press);
 
