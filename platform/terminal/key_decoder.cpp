@@ -148,7 +148,7 @@ void KeyDecoder::settle_held() {
       emit(escape_key);
       return;
     case State::Csi:
-      emit(parameter_count_ == 0 && sequence_length_ == 2 ? alt_key_for_byte('[') : no_result);
+      emit(parameters_.empty() && sequence_length_ == 2 ? alt_key_for_byte('[') : no_result);
       return;
     case State::Ss3:
       emit(sequence_length_ == 2 ? alt_key_for_byte('O') : no_result);
@@ -209,16 +209,9 @@ void KeyDecoder::restart_with(uint8_t byte, int64_t now_ms) {
 
 void KeyDecoder::add_parameter_byte(uint8_t byte) {
   if (byte >= '0' && byte <= '9') {
-    if (parameter_count_ == 0) parameter_count_ = 1;
-    int& p = parameters_[parameter_count_ - 1];
-    if (p < 10000) p = p * 10 + (byte - '0');
+    parameters_.add_digit(byte - '0');
   } else if (byte == ';') {
-    if (parameter_count_ == 0) parameter_count_ = 1;
-    if (parameter_count_ < max_parameters) {
-      parameters_[parameter_count_++] = 0;
-    } else {
-      private_marker_ = true;  // more parameters than any key sends
-    }
+    if (!parameters_.start_next()) private_marker_ = true;  // more than any key sends
   } else {
     private_marker_ = true;  // '<', '=', '>', '?' or ':': not a key we know
   }
@@ -240,8 +233,7 @@ void KeyDecoder::feed_byte(uint8_t byte, int64_t now_ms) {
     case State::Escape:
       if (byte == '[' || byte == 'O') {
         state_ = byte == '[' ? State::Csi : State::Ss3;
-        parameter_count_ = 0;
-        parameters_[0] = 0;
+        parameters_.clear();
         private_marker_ = false;
       } else if (byte >= 0x80) {
         start_utf8(byte, true, now_ms);
@@ -309,15 +301,15 @@ void KeyDecoder::finish_utf8() {
 }
 
 void KeyDecoder::finish_csi(uint8_t final_byte) {
-  const Modifiers modifiers = modifiers_from(parameter_count_ >= 2 ? parameters_[1] : 1);
+  const Modifiers modifiers = modifiers_from(parameters_.at(1, 1));
   std::optional<SpecialKey> key;
   if (!private_marker_) {
     if (final_byte == '~') {
-      key = key_for_tilde(parameter_count_ >= 1 ? parameters_[0] : 0);
-    } else if (final_byte == 'Z' && parameter_count_ == 0) {
+      key = key_for_tilde(parameters_.at(0, 0));
+    } else if (final_byte == 'Z' && parameters_.empty()) {
       emit(console::KeyPress{0, 15});  // Shift+Tab
       return;
-    } else if (parameter_count_ == 0 || parameters_[0] == 1) {
+    } else if (parameters_.at(0, 1) == 1) {
       key = key_for_final(final_byte);
     }
   }
@@ -326,7 +318,7 @@ void KeyDecoder::finish_csi(uint8_t final_byte) {
 
 void KeyDecoder::finish_ss3(uint8_t final_byte) {
   const std::optional<SpecialKey> key = private_marker_ ? std::nullopt : key_for_final(final_byte);
-  const int modifier = parameter_count_ >= 1 ? parameters_[parameter_count_ - 1] : 1;
+  const int modifier = parameters_.last(1);
   emit(key ? special_key(*key, modifiers_from(modifier)) : no_result);
 }
 

@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "console/platform.hpp"
+#include "platform/terminal/sequence_parameters.hpp"
 
 namespace terminal {
 
@@ -49,7 +50,6 @@ class KeyDecoder {
  private:
   enum class State : uint8_t { Ground, Escape, Csi, CsiBracket, Ss3, Utf8 };
 
-  static constexpr int max_parameters = 4;
   // Sequence lengths are told apart up to here; longer ones count as this.
   static constexpr int longest_counted_length = 4;
 
@@ -65,12 +65,10 @@ class KeyDecoder {
   void restart_with(uint8_t byte, int64_t now_ms);
 
   State state_ = State::Ground;
-  int64_t held_since_ = 0;   // when the first byte held arrived
-  int sequence_length_ = 0;  // bytes held, up to longest_counted_length
-  // CSI and SS3 parameters.
-  int parameters_[max_parameters] = {};  // NOLINT(*-avoid-c-arrays)
-  int parameter_count_ = 0;
-  bool private_marker_ = false;  // an intermediate or private byte was seen
+  int64_t held_since_ = 0;         // when the first byte held arrived
+  int sequence_length_ = 0;        // bytes held, up to longest_counted_length
+  SequenceParameters parameters_;  // of a CSI or SS3 sequence
+  bool private_marker_ = false;    // an intermediate or private byte was seen
   // UTF-8 sequence.
   char32_t code_point_ = 0;
   int continuation_left_ = 0;
