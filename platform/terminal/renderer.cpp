@@ -99,7 +99,7 @@ void Renderer::paint_cells(const TextScreen& screen, std::string& out) {
   update_default_colours(screen, out);
   if (full_repaint_ || shown_.size() != static_cast<size_t>(terminal_rows_) *
                                             static_cast<size_t>(terminal_columns_)) {
-    clear_terminal(false, out);
+    clear_terminal(screen, false, out);
   } else {
     erase_all_if_cheaper(screen, out);
   }
@@ -123,14 +123,20 @@ void Renderer::update_default_colours(const TextScreen& screen, std::string& out
 // Blanks the whole terminal in palette entry 0's colour: by an erase, or by
 // scrolling every row into the terminal's history (so that what the normal
 // screen showed before is kept there).
-void Renderer::clear_terminal(bool by_scrolling, std::string& out) {
+void Renderer::clear_terminal(const TextScreen& screen, bool by_scrolling, std::string& out) {
   full_repaint_ = false;
   cursor_state_known_ = false;
   const uint32_t background = palette_values_[0];
   shown_.assign(static_cast<size_t>(terminal_rows_) * static_cast<size_t>(terminal_columns_),
                 Look{});
   reset_colours(out);
-  set_colours(0, background, false, out);
+  // The first text painted after the clear usually stands on the same
+  // background: its foreground goes into the same sequence.
+  uint32_t foreground = 0;
+  const bool erased_in_background =
+      options_.erase_uses_background || options_.depth == ColourDepth::None;
+  set_colours(foreground, background,
+              erased_in_background && first_text_foreground(screen, background, foreground), out);
   if (by_scrolling) {
     position_known_ = false;
     move_to(terminal_rows_ - 1, 0, out);
@@ -140,7 +146,7 @@ void Renderer::clear_terminal(bool by_scrolling, std::string& out) {
   }
   // Without back-colour erase the terminal's own background shows: every
   // cell is painted.
-  if (options_.erase_uses_background || options_.depth == ColourDepth::None) {
+  if (erased_in_background) {
     std::fill(shown_.begin(), shown_.end(), Look{' ', 0, background, true});
   }
 }
@@ -171,6 +177,31 @@ void Renderer::erase_all_if_cheaper(const TextScreen& screen, std::string& out) 
   std::fill(shown_.begin(), shown_.end(), Look{' ', 0, background, true});
 }
 
+bool Renderer::foreground_ahead(const TextScreen& screen, int row, int column, uint32_t background,
+                                uint32_t& foreground) {
+  if (column >= terminal_columns_) return false;
+  const Look next = look_of(screen, row, column);
+  if (same_look(shown(row, column), next) || glyph_is_blank(next.code) ||
+      next.background != background) {
+    return false;
+  }
+  foreground = next.foreground;
+  return true;
+}
+
+bool Renderer::first_text_foreground(const TextScreen& screen, uint32_t background,
+                                     uint32_t& foreground) const {
+  for (int row = 0; row < terminal_rows_; ++row) {
+    for (int column = 0; column < terminal_columns_; ++column) {
+      const Look cell = look_of(screen, row, column);
+      if (glyph_is_blank(cell.code)) continue;
+      foreground = cell.foreground;
+      return cell.background == background;
+    }
+  }
+  return false;
+}
+
 void Renderer::paint_row(const TextScreen& screen, int row, std::string& out) {
   int column = 0;
   while (column < terminal_columns_) {
@@ -189,7 +220,10 @@ void Renderer::paint_row(const TextScreen& screen, int row, std::string& out) {
       const int count = last_changed - column + 1;
       if (count >= shortest_erased_run) {
         reach(screen, row, column, out);
-        set_colours(0, wanted.background, false, out);
+        uint32_t foreground = 0;
+        set_colours(foreground, wanted.background,
+                    foreground_ahead(screen, row, column + count, wanted.background, foreground),
+                    out);
         out += "\x1b[";
         append_decimal(out, static_cast<uint32_t>(count));
         out.push_back('X');
@@ -200,7 +234,12 @@ void Renderer::paint_row(const TextScreen& screen, int row, std::string& out) {
       }
     }
     reach(screen, row, column, out);
-    set_colours(wanted.foreground, wanted.background, !glyph_is_blank(wanted.code), out);
+    // A blank shows no foreground: it takes the one of the text after it.
+    uint32_t foreground = wanted.foreground;
+    const bool blank = glyph_is_blank(wanted.code);
+    set_colours(foreground, wanted.background,
+                !blank || foreground_ahead(screen, row, column + 1, wanted.background, foreground),
+                out);
     put_glyph(wanted.code, out);
     shown(row, column) = wanted;
     ++column;
@@ -267,7 +306,7 @@ void Renderer::append_hand_back(const TextScreen& screen, std::string& out) {
     if (taken_over_) out += options_.leave_alternate_screen;
     read_palette(screen);
     update_default_colours(screen, out);
-    clear_terminal(true, out);
+    clear_terminal(screen, true, out);
     for (int row = 0; row < terminal_rows_; ++row) paint_row(screen, row, out);
   } else {
     paint_cells(screen, out);
@@ -285,51 +324,69 @@ std::string Renderer::emergency_hand_back() const {
   return out;
 }
 
-bool Renderer::rewrite_gap(const TextScreen& screen, int row, int column, std::string& out) {
-  if (!position_known_ || cursor_row_ != row || !background_known_) return false;
-  const int gap = column - cursor_column_;
-  if (gap <= 0 || gap > longest_rewritten_gap) return false;
-  for (int k = cursor_column_; k < column; ++k) {
+bool Renderer::rewritable(const TextScreen& screen, int row, int first, int end) const {
+  if (!background_known_ || end - first > longest_rewritten_gap) return false;
+  for (int k = first; k < end; ++k) {
     const Look cell = look_of(screen, row, k);
-    const bool rewritable =
+    const bool same_colours =
         cell.background == background_ &&
-        (glyph_is_blank(cell.code) || (foreground_known_ && cell.foreground == foreground_)) &&
-        glyph_utf8(cell.code).size() == 1;
-    if (!rewritable) return false;
-  }
-  for (int k = cursor_column_; k < column; ++k) {
-    const Look cell = look_of(screen, row, k);
-    put_glyph(cell.code, out);
-    shown(row, k) = cell;
+        (glyph_is_blank(cell.code) || (foreground_known_ && cell.foreground == foreground_));
+    if (!same_colours || glyph_utf8(cell.code).size() != 1) return false;
   }
   return true;
 }
 
+void Renderer::rewrite(const TextScreen& screen, int row, int end, std::string& out) {
+  for (int k = cursor_column_; k < end; ++k) {
+    const Look cell = look_of(screen, row, k);
+    put_glyph(cell.code, out);
+    shown(row, k) = cell;
+  }
+}
+
 void Renderer::reach(const TextScreen& screen, int row, int column, std::string& out) {
-  if (!rewrite_gap(screen, row, column, out)) move_to(row, column, out);
+  if (position_known_ && cursor_row_ == row && column > cursor_column_ &&
+      rewritable(screen, row, cursor_column_, column)) {
+    rewrite(screen, row, column, out);
+    return;
+  }
+  // A row further down, near its start: line breaks and the cells before
+  // the target written again can cost less than a position sequence.
+  if (position_known_ && row > cursor_row_ && column > 0 && rewritable(screen, row, 0, column)) {
+    const size_t cost = (cursor_column_ != 0 ? 1U : 0U) + static_cast<size_t>(row - cursor_row_) +
+                        static_cast<size_t>(column);
+    if (cost < movement(row, column).size()) {
+      move_to(row, 0, out);
+      rewrite(screen, row, column, out);
+      return;
+    }
+  }
+  move_to(row, column, out);
+}
+
+std::string Renderer::movement(int row, int column) const {
+  std::string move;
+  if (position_known_ && cursor_row_ == row && cursor_column_ == column) return move;
+  append_position(move, row, column);
+  if (!position_known_) return move;
+  // With output processing off, CR only returns and LF only moves down;
+  // the rows below are on the terminal, so neither ever scrolls.
+  std::string relative;
+  const int down = row - cursor_row_;
+  const int gap = column - cursor_column_;
+  if (down >= 0 && (column == 0 || gap == 0)) {
+    if (column == 0 && cursor_column_ != 0) relative.push_back('\r');
+    relative.append(static_cast<size_t>(down), '\n');
+  } else if (down == 0 && gap > 0) {
+    relative = "\x1b[";
+    if (gap > 1) append_decimal(relative, static_cast<uint32_t>(gap));
+    relative.push_back('C');
+  }
+  return !relative.empty() && relative.size() <= move.size() ? relative : move;
 }
 
 void Renderer::move_to(int row, int column, std::string& out) {
-  if (position_known_ && cursor_row_ == row && cursor_column_ == column) return;
-  std::string move;
-  append_position(move, row, column);
-  if (position_known_) {
-    // With output processing off, CR only returns and LF only moves down;
-    // the rows below are on the terminal, so neither ever scrolls.
-    std::string relative;
-    const int down = row - cursor_row_;
-    const int gap = column - cursor_column_;
-    if (down >= 0 && (column == 0 || gap == 0)) {
-      if (column == 0 && cursor_column_ != 0) relative.push_back('\r');
-      relative.append(static_cast<size_t>(down), '\n');
-    } else if (down == 0 && gap > 0) {
-      relative = "\x1b[";
-      if (gap > 1) append_decimal(relative, static_cast<uint32_t>(gap));
-      relative.push_back('C');
-    }
-    if (!relative.empty() && relative.size() <= move.size()) move = relative;
-  }
-  out += move;
+  out += movement(row, column);
   position_known_ = true;
   cursor_row_ = row;
   cursor_column_ = column;

@@ -87,7 +87,16 @@ class Renderer {
   // Everything but the cursor.
   void paint_cells(const TextScreen& screen, std::string& out);
   void take_over(std::string& out);
-  void clear_terminal(bool by_scrolling, std::string& out);
+  void clear_terminal(const TextScreen& screen, bool by_scrolling, std::string& out);
+  // The foreground of the text about to be painted at `row`, `column` on
+  // `background`; false when that cell is blank, right already, or on
+  // another background.
+  bool foreground_ahead(const TextScreen& screen, int row, int column, uint32_t background,
+                        uint32_t& foreground);
+  // The foreground of the first text on the screen, when it stands on
+  // `background`.
+  bool first_text_foreground(const TextScreen& screen, uint32_t background,
+                             uint32_t& foreground) const;
   void update_default_colours(const TextScreen& screen, std::string& out);
   void erase_all_if_cheaper(const TextScreen& screen, std::string& out);
   void paint_row(const TextScreen& screen, int row, std::string& out);
@@ -97,9 +106,14 @@ class Renderer {
   // Gets the cursor to a cell, writing again a short run of cells that are
   // already right where that costs fewer bytes than a cursor movement.
   void reach(const TextScreen& screen, int row, int column, std::string& out);
-  bool rewrite_gap(const TextScreen& screen, int row, int column, std::string& out);
+  // Whether cells `first` to `end` - 1 of `row` can be written again with
+  // the colours set now, one byte each.
+  bool rewritable(const TextScreen& screen, int row, int first, int end) const;
+  // Writes the cells from the cursor up to `end` of the cursor's row again.
+  void rewrite(const TextScreen& screen, int row, int end, std::string& out);
   // Moves the cursor by the shortest sequence; it never writes a cell.
   void move_to(int row, int column, std::string& out);
+  std::string movement(int row, int column) const;
   void set_colours(uint32_t foreground, uint32_t background, bool need_foreground,
                    std::string& out);
   void reset_colours(std::string& out);

@@ -108,6 +108,95 @@ TEST(ProgramInTmux, ThreeScreensMatchTheGoldenScreens) {
   }
 }
 
+// The part of a larger window where the 80x25 screen stands.
+support::ScreenImage centred_part(const support::ScreenImage& window) {
+  support::ScreenImage part;
+  part.columns = 80;
+  part.rows = 25;
+  part.cells.resize(80 * 25);
+  const int top = (window.rows - 25) / 2, left = (window.columns - 80) / 2;
+  for (int r = 1; r <= 25; ++r) {
+    for (int c = 1; c <= 80; ++c) part.at(r, c) = window.at(top + r, left + c);
+  }
+  part.cursor_row = window.cursor_row - top;
+  part.cursor_column = window.cursor_column - left;
+  part.cursor_visible = window.cursor_visible;
+  return part;
+}
+
+// At the end the cursor stands at the window's left edge, on the row under
+// the reveal, rather than in the grid.
+enum class CursorAt { Grid, LeftEdge };
+
+void expect_centred_screen(const TmuxSession& session, const std::string& fixture, int columns,
+                           int rows, CursorAt cursor = CursorAt::Grid) {
+  const support::ScreenImage expected = golden(fixture);
+  std::string diff;
+  const bool same = session.wait_for(
+      [&](const TmuxSession& s) {
+        const support::ScreenImage window = s.capture(columns, rows);
+        support::ScreenImage part = centred_part(window);
+        if (cursor == CursorAt::LeftEdge) {
+          const int top = (rows - 25) / 2;
+          if (window.cursor_column != 1 || window.cursor_row != top + expected.cursor_row) {
+            diff = "cursor at row " + std::to_string(window.cursor_row) + ", column " +
+                   std::to_string(window.cursor_column) + " of the window";
+            return false;
+          }
+          part.cursor_row = expected.cursor_row;
+          part.cursor_column = expected.cursor_column;
+        }
+        diff = e2e::visible_differences(expected, part);
+        return diff.empty();
+      },
+      std::chrono::seconds(5));
+  EXPECT_TRUE(same) << fixture << " in " << columns << "x" << rows << ":\n" << diff;
+}
+
+// In a window larger than the screen each screen stands in the middle, and
+// a resize during the run centres it again; the reveal stays there after
+// the end with the shell's next line under it, at the window's left edge.
+TEST(ProgramInTmux, LargerWindowShowsTheScreensCentredAndFollowsAResize) {
+  const support::FakeScreenCase* fake = nullptr;
+  const std::vector<support::FakeScreenCase> cases = support::load_fake_screen_cases();
+  for (const support::FakeScreenCase& c : cases) {
+    if (c.clock.hundredths == 0 && fake == nullptr) fake = &c;
+  }
+  ASSERT_NE(fake, nullptr);
+  Scratch scratch;
+  TmuxSession session(command(scratch, fake->clock.hour, fake->clock.minute, fake->clock.second),
+                      100, 30);
+  expect_centred_screen(session, "intro.screen", 100, 30);
+  session.send_keys("a");
+  expect_centred_screen(session, fake->fixture, 100, 30);
+  session.resize(120, 40);
+  expect_centred_screen(session, fake->fixture, 120, 40);
+  session.send_keys("b");
+  expect_centred_screen(session, "reveal.screen", 120, 40, CursorAt::LeftEdge);
+  ASSERT_TRUE(session.wait_for([](const TmuxSession& s) {
+    return s.capture(120, 40).row_text(7 + 6).rfind("EXIT=0", 0) == 0;
+  })) << session.capture(120, 40).row_text(7 + 6);
+}
+
+// Nothing drawn before the fake screen can be scrolled back to while it
+// shows, and after the end the history holds what the terminal showed
+// before the run, and still nothing of the run.
+TEST(ProgramInTmux, ScrollingBackShowsNothingOfTheRun) {
+  Scratch scratch;
+  TmuxSession session("echo EARLIER-LINE; " + command(scratch, 8, 0, 0));
+  ASSERT_TRUE(session.wait_for_row(1, "Quibbletrap"));
+  session.send_keys("a");
+  ASSERT_TRUE(session.wait_for_row(23, "                           Press any key to continue..."));
+  EXPECT_EQ(session.history().find("simulates"), std::string::npos) << session.history();
+  session.send_keys("b");
+  expect_screen(session, "reveal.screen");
+  expect_terminal_given_back(session, scratch, 6);
+  const std::string history = session.history();
+  EXPECT_NE(history.find("EARLIER-LINE"), std::string::npos) << history;
+  EXPECT_EQ(history.find("simulates"), std::string::npos) << history;
+  EXPECT_EQ(history.find("Press any key"), std::string::npos) << history;
+}
+
 TEST(ProgramInTmux, KeysWithoutAResultDoNotEndAWait) {
   Scratch scratch;
   TmuxSession session(command(scratch, 8, 0, 0));

@@ -135,8 +135,9 @@ TEST(Renderer, ReachesEachCellByTheShortestMove) {
     int row, column;
     const char* bytes;
   };
-  for (const Case& c : {Case{1, 1, "\nB"}, Case{2, 0, "\r\n\nB"}, Case{0, 20, "\x1b[19CB"},
-                        Case{0, 3, "  B"}, Case{5, 40, "\x1b[6;41HB"}, Case{0, 0, "\rB"}}) {
+  for (const Case& c :
+       {Case{1, 1, "\nB"}, Case{2, 0, "\r\n\nB"}, Case{0, 20, "\x1b[19CB"}, Case{0, 3, "  B"},
+        Case{2, 2, "\r\n\n  B"}, Case{5, 40, "\x1b[6;41HB"}, Case{0, 0, "\rB"}}) {
     TextScreen screen;
     screen.cursor.visible = false;
     Renderer renderer(options(ColourDepth::Direct, true, true));
@@ -267,7 +268,9 @@ TEST(Renderer, GridCentredAndTheWholeTerminalTakesTheBackground) {
   vt::Terminal term(44, 139);
   write_text(screen, 0, 0, "Quibbletrap", 0x07);
   const std::string intro = render(renderer, screen);
-  EXPECT_NE(intro.find("\x1b[10;30H\x1b[38;2;170;170;170mQuibbletrap"), std::string::npos) << intro;
+  EXPECT_NE(intro.find("\x1b[0;38;2;170;170;170;48;2;0;0;0m\x1b[2J\x1b[10;30HQuibbletrap"),
+            std::string::npos)
+      << intro;
   term.feed(intro);
   expect_terminal_shows(term, screen, ColourDepth::Direct, "intro");
   screen.fill_rows(0, 24, 0x0F);

@@ -159,6 +159,12 @@ bool TmuxSession::wait_for_row(int row_number, const std::string& text) const {
   return wait_for([&](const TmuxSession& s) { return s.row(row_number) == text; });
 }
 
+void TmuxSession::resize(int columns, int rows) const {
+  tmux("resize-window -t run -x " + std::to_string(columns) + " -y " + std::to_string(rows));
+}
+
+std::string TmuxSession::history() const { return tmux("capture-pane -p -S - -E -1 -t run"); }
+
 std::string visible_differences(support::ScreenImage expected, support::ScreenImage actual) {
   for (size_t i = 0; i < actual.cells.size() && i < expected.cells.size(); ++i) {
     if (actual.cells[i] == unreported) {

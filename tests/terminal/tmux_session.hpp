@@ -29,6 +29,10 @@ class TmuxSession {
   bool wait_for(const std::function<bool(const TmuxSession&)>& ready,
                 std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
   bool wait_for_row(int row, const std::string& text) const;
+  // Gives the window a new size, as a user's resize would.
+  void resize(int columns, int rows) const;
+  // The lines above the window that scrolling back would show, oldest first.
+  std::string history() const;
 
  private:
   std::string tmux(const std::string& arguments) const;
