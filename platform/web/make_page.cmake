@@ -1,22 +1,34 @@
-# Writes the single-file page: the shell with the script and the module
-# (base64) put in its place. Run as cmake -DMODULE=... -DSHELL=... -DSCRIPT=...
-# -DOUTPUT=... -P make_page.cmake
+# Writes the single-file page: the shell with the script and the module put
+# in their places. The module goes in gzipped, then base64: the page inflates
+# it with the browser's own DecompressionStream. The script loses its
+# whole-line comments and its indentation. Run as cmake -DMODULE=...
+# -DSHELL=... -DSCRIPT=... -DOUTPUT=... -P make_page.cmake
 foreach(input MODULE SHELL SCRIPT OUTPUT)
   if(NOT DEFINED ${input})
     message(FATAL_ERROR "make_page: ${input} is not set")
   endif()
 endforeach()
 
+find_program(GZIP gzip REQUIRED)
 find_program(BASE64 base64 REQUIRED)
-execute_process(COMMAND ${BASE64} -w 0 ${MODULE} OUTPUT_VARIABLE module_base64
+set(compressed ${OUTPUT}.module.gz)
+execute_process(COMMAND ${GZIP} -9 -n -c ${MODULE} OUTPUT_FILE ${compressed} RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "make_page: gzip failed on ${MODULE}")
+endif()
+execute_process(COMMAND ${BASE64} -w 0 ${compressed} OUTPUT_VARIABLE module_base64
                 RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
-  message(FATAL_ERROR "make_page: base64 failed on ${MODULE}")
+  message(FATAL_ERROR "make_page: base64 failed on ${compressed}")
 endif()
+file(REMOVE ${compressed})
 string(STRIP "${module_base64}" module_base64)
 
 file(READ ${SHELL} page)
 file(READ ${SCRIPT} script)
+string(REGEX REPLACE "\n[ ]*//[^\n]*" "" script "\n${script}")
+string(REGEX REPLACE "\n[ ]+" "\n" script "${script}")
+string(STRIP "${script}" script)
 # A PC's cursor turns every 16 frames at 70 a second; the four phases of the
 # blink take 64 frames.
 math(EXPR blink_cycle_ms "64 * 1000 / 70")

@@ -14,6 +14,7 @@
     suspension: null,  // "jspi" or "asyncify", chosen at load
     status: null,      // the exit status once the program has ended
     error: null,
+    startedAt: performance.now(),  // when this script began
     loadedAt: null,    // performance.now() when the module was ready
     firstFrameAt: null,
     lastFrameAt: null,
@@ -216,8 +217,9 @@
     addEventListener("keydown", onKeyDown, true);
     addEventListener("contextmenu", (event) => event.preventDefault());
     addEventListener("selectstart", (event) => event.preventDefault());
-    const bytes = Uint8Array.from(atob(quibbletrapModule), (c) => c.charCodeAt(0));
-    const module = await WebAssembly.compile(bytes);
+    const packed = Uint8Array.from(atob(quibbletrapModule), (c) => c.charCodeAt(0));
+    const inflated = new Blob([packed]).stream().pipeThrough(new DecompressionStream("gzip"));
+    const module = await WebAssembly.compile(await new Response(inflated).arrayBuffer());
     const suspending = typeof WebAssembly.Suspending === "function" && typeof WebAssembly.promising === "function";
     record.suspension = suspending ? "jspi" : "asyncify";
     await (suspending ? runSuspending(module) : runUnwinding(module));
