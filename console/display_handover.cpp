@@ -63,7 +63,9 @@ void restore_display() {
     state.cursor.row = 1;
     state.cursor.column = 1;
   }
-  load_default_palette();
+  // A user's own colours, or a graphics mode's, survive where the machine
+  // could read them at start.
+  if (!machine().give_back_found_palette()) load_default_palette();
   const CursorState& cursor = state.cursor;
   const uint8_t column = cursor.column > start.columns ? start.columns : cursor.column;
   Platform& display = machine();

@@ -90,6 +90,11 @@ class Platform {
   // All sixteen entries and the border at once.
   virtual void set_palette(const uint8_t (&entries)[16],
                            uint8_t border) = 0;  // NOLINT(*-avoid-c-arrays)
+  // Puts back the sixteen entries and the border as the display had them at
+  // start, where the machine could read them then, and returns true; returns
+  // false, changing nothing, where it could not, and the console then loads
+  // the class's defaults instead.
+  virtual bool give_back_found_palette() { return false; }
   virtual void place_cursor(uint8_t row, uint8_t column) = 0;
   // The cursor's scan lines and whether it is shown.
   virtual void shape_cursor(uint8_t start, uint8_t stop, bool visible) = 0;

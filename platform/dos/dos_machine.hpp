@@ -32,6 +32,7 @@ class DosMachine final : public console::Platform {
   void set_palette_entry(uint8_t index, uint8_t colour) override;
   void set_palette(const uint8_t (&entries)[16],
                    uint8_t border) override;  // NOLINT(*-avoid-c-arrays)
+  bool give_back_found_palette() override;
   void place_cursor(uint8_t row, uint8_t column) override;
   void shape_cursor(uint8_t start, uint8_t stop, bool visible) override;
   void show_page(uint8_t page) override;
@@ -77,7 +78,12 @@ class DosMachine final : public console::Platform {
   // timer tick) unless a key came meanwhile.
   void rest();
   void detect();
+  // A VGA's palette registers and border as display_found finds them; the
+  // EGA's cannot be read.
+  void read_found_palette();
   uint8_t hardware_colour(uint8_t colour) const;
+  // The mode display_found reported, field for field.
+  bool is_found_mode(const console::DisplayMode& mode) const;
   // Where cell (row, column) of the shown page lies in video memory.
   FarAddress cell_address(uint8_t row, uint8_t column) const;
 
@@ -89,6 +95,10 @@ class DosMachine final : public console::Platform {
   bool monochrome_ = false;
   bool handlers_taken_ = false;
   Multitasker multitasker_ = Multitasker::Unknown;
+  console::DisplayMode found_mode_;
+  bool palette_found_ = false;
+  uint8_t found_palette_[17] =
+      {};  // NOLINT(*-avoid-c-arrays): the sixteen entries, then the border
   FarAddress saved_vectors_[saved_vector_count] = {};  // NOLINT(*-avoid-c-arrays)
 };
 

@@ -20,6 +20,19 @@ constexpr uint16_t colour_video_segment = 0xB800;
 constexpr uint16_t mono_video_segment = 0xB000;
 constexpr uint8_t cursor_hidden_bit = 0x20;
 
+// A Colour64 display colour in the monochrome setup of a VGA's mode 7,
+// whose registers pick black (0), dim (10h), normal (08h) or bright (18h):
+// as that mode's own palette has them for the standard text colours, so
+// light grey is normal, dark grey dim and the light colours bright.
+uint8_t mono_setup_register(uint8_t colour) {
+  const uint8_t two_thirds = colour & 0x07;  // the 2/3-strength blue, green, red
+  const uint8_t one_third = colour >> 3;     // the 1/3-strength ones
+  if (colour == 0) return 0x00;
+  if (two_thirds == 0) return 0x10;
+  const bool bright = (one_third & (one_third - 1)) != 0;  // two or three of them
+  return bright ? 0x18 : 0x08;
+}
+
 bool keeps_row_count(Adapter adapter) {
   return adapter == Adapter::Vga || adapter == Adapter::Ega || adapter == Adapter::Mcga;
 }
@@ -75,8 +88,35 @@ void DosMachine::detect() {
   detected_ = true;
 }
 
+void DosMachine::read_found_palette() {
+  palette_found_ = false;
+  if (adapter_ != Adapter::Vga) return;
+  // A register holds six bits: a BIOS that does not answer leaves the
+  // marks above them in place.
+  constexpr uint8_t unread = 0xFF;
+  for (uint8_t& value : found_palette_) value = unread;
+  Registers r;
+  r.ax = 0x1009;
+  r.dx = offset_of(found_palette_);  // ES:DX, ES = DS
+  bios_video(r);
+  for (int i = 0; i < 16; ++i) {
+    if (found_palette_[i] > 0x3F) return;
+  }
+  palette_found_ = true;
+}
+
+bool DosMachine::give_back_found_palette() {
+  if (!palette_found_) return false;
+  Registers r;
+  r.ax = 0x1002;
+  r.dx = offset_of(found_palette_);
+  bios_video(r);
+  return true;
+}
+
 console::DisplayFound DosMachine::display_found() {
   detect();
+  read_found_palette();
   console::DisplayFound found;
   found.display_class = display_class_;
   found.adapter = adapter_;
@@ -96,6 +136,14 @@ console::DisplayFound DosMachine::display_found() {
     const uint8_t last_row = peek8(bios_data, last_row_offset);
     if (last_row != 0) found.mode.rows = static_cast<uint8_t>(last_row + 1);
   }
+  // The monochrome text mode on a VGA with a colour display shows only the
+  // greys of its monochrome setup: like the grey-scale modes, it has no
+  // colour, so the run switches to a colour text mode, and the end sets this
+  // one again.
+  if (adapter_ == Adapter::Vga && !monochrome_ && native == mono_text_mode) {
+    found.mode.colour = false;
+  }
+  found_mode_ = found.mode;
 
   r.ax = 0x0300;
   r.bx = pair(found.page, 0);
@@ -113,10 +161,17 @@ console::DisplayClass DosMachine::display_class() {
   return display_class_;
 }
 
+bool DosMachine::is_found_mode(const console::DisplayMode& mode) const {
+  return mode.native == found_mode_.native && mode.text == found_mode_.text &&
+         mode.colour == found_mode_.colour && mode.columns == found_mode_.columns &&
+         mode.rows == found_mode_.rows;
+}
+
 void DosMachine::set_mode(const console::DisplayMode& mode) {
   if (adapter_ == Adapter::Vga && mode.text) select_scan_lines(mode.rows);
   Registers r;
-  r.ax = bios_mode_for(mode, monochrome_);
+  // The mode found at start is set again by its own number.
+  r.ax = is_found_mode(mode) ? mode.native : bios_mode_for(mode, monochrome_);
   bios_video(r);
   if (mode.text && (mode.rows == 43 || mode.rows == 50)) load_8x8_font();
 }
@@ -155,6 +210,9 @@ console::Cell DosMachine::read_cell(uint8_t row, uint8_t column) {
 // bits on Colour64; on a 200-line display bit 4 is the intensity; on a
 // monochrome display bit 3 is the video and bit 4 the intensity.
 uint8_t DosMachine::hardware_colour(uint8_t colour) const {
+  if (display_class_ == DisplayClass::Colour64 && peek8(bios_data, mode_offset) == mono_text_mode) {
+    return mono_setup_register(colour);
+  }
   switch (display_class_) {
     case DisplayClass::Colour16:
       return static_cast<uint8_t>((colour & 0x07) | (colour & 0x08) << 1);

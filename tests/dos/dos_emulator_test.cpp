@@ -282,6 +282,76 @@ TEST(DosVersion, BelowTwoTenIsRefusedOnScreenAndOnARedirectedOutput) {
   EXPECT_TRUE(session->emulator().wait_for_exit(std::chrono::seconds(30)));
 }
 
+// --- the display given back as it was found ---------------------------------
+
+// The autoexec lines of a whole run between two readings of the display by
+// VGA.COM: `set_up` (its arguments) before, into FOUND.TXT, and after, into
+// AFTER.TXT; then a line of DOS text and a key wait.
+std::vector<std::string> run_between_display_readings(const std::string& set_up) {
+  std::vector<std::string> lines = {"VGA " + set_up + " > FOUND.TXT"};
+  for (auto& line : run_recording_status("DIDIDUZE", "STATUS.TXT")) {
+    lines.push_back(std::move(line));
+  }
+  lines.insert(lines.end(), {"VGA > AFTER.TXT", "echo Readable", "HOLD"});
+  return lines;
+}
+
+// Both keys of the prank, each once its screen shows.
+void run_through_the_prank(DosSession& session) {
+  session.wait_for(is_intro, "the intro");
+  session.key();
+  session.wait_for(is_fake_screen, "the fake screen");
+  session.key();
+}
+
+TEST(FoundDisplay, AVgaPaletteOfTheUsersOwnIsGivenBackAtTheEnd) {
+  EmulatorSetup setup;
+  // Mode 3 again, then light blue for colour 1, a green for 7 and a border.
+  setup.autoexec =
+      run_between_display_readings("3 00 09 02 03 04 05 14 2A 38 39 3A 3B 3C 3D 3E 3F 05");
+  START_OR_SKIP(session, setup);
+
+  EXPECT_EQ(
+      screen_differences(golden_screen("intro.screen"), session->wait_for(is_intro, "the intro")),
+      "")
+      << "the run has the default palette";
+  run_through_the_prank(*session);
+  EXPECT_EQ(session->wait_for_file("STATUS.TXT").substr(0, 1), "0");
+  const std::string found = session->wait_for_file("FOUND.TXT");
+  EXPECT_EQ(found, "03 00 09 02 03 04 05 14 2A 38 39 3A 3B 3C 3D 3E 3F 05\r\n");
+  EXPECT_EQ(session->wait_for_file("AFTER.TXT"), found);
+  session->key();
+  EXPECT_TRUE(session->emulator().wait_for_exit(std::chrono::seconds(30)));
+}
+
+// A cell that shows light grey (or brighter) text: readable.
+bool shows_readable_text(const support::ScreenImage& screen, int row, const std::string& text) {
+  return row_starts_with(screen, row, text) && screen.at(row, 1).foreground != 0 &&
+         screen.at(row, 1).foreground != screen.at(row, 1).background;
+}
+
+TEST(FoundDisplay, TheMonochromeModeOnAColourVgaRunsInColourAndIsSetAgainAtTheEnd) {
+  EmulatorSetup setup;
+  setup.autoexec = run_between_display_readings("7");
+  START_OR_SKIP(session, setup);
+
+  const auto intro = session->wait_for(is_intro, "the intro");
+  EXPECT_TRUE(shows_readable_text(intro, 1, "Quibbletrap")) << "the intro in mode 7";
+  session->key();
+  const auto fake = session->wait_for(is_fake_screen, "the fake screen");
+  EXPECT_EQ(fake.at(1, 1).background, 1) << "a blue fake screen, in a colour mode";
+  session->key();
+  EXPECT_EQ(session->wait_for_file("STATUS.TXT").substr(0, 1), "0");
+  const std::string found = session->wait_for_file("FOUND.TXT");
+  EXPECT_EQ(found.substr(0, 2), "07");
+  EXPECT_EQ(session->wait_for_file("AFTER.TXT"), found) << "mode 7 and its palette again";
+  const auto end = session->wait_for(
+      [](const auto& s) { return row_starts_with(s, 1, "Readable"); }, "DOS text after the end");
+  EXPECT_TRUE(shows_readable_text(end, 1, "Readable")) << screen_text(end);
+  session->key();
+  EXPECT_TRUE(session->emulator().wait_for_exit(std::chrono::seconds(30)));
+}
+
 // --- a machine short of memory ---------------------------------------------
 
 // DOS's own memory report after the run: it walks every memory block, so it

@@ -85,6 +85,14 @@ void MemoryMachine::set_palette(const uint8_t (&entries)[16],
   border = border_colour;
 }
 
+bool MemoryMachine::give_back_found_palette() {
+  if (!found_palette) return false;
+  calls.push_back({"give_back_found_palette"});
+  std::copy(found_palette->begin(), found_palette->begin() + 16, palette);
+  border = found_palette->at(16);
+  return true;
+}
+
 void MemoryMachine::place_cursor(uint8_t row, uint8_t column) {
   cursor_row = row;
   cursor_column = column;

@@ -67,6 +67,9 @@ class MemoryMachine final : public console::Platform {
   bool cursor_visible = true;
   uint8_t page = 0;
   console::DisplayClass current_class;
+  // A palette and border the display could be read to hold at start, which
+  // give_back_found_palette puts back; none by default.
+  std::optional<std::vector<uint8_t>> found_palette;  // the 16 entries, then the border
 
   console::Cell& cell(int row, int column) { return cells[row * mode.columns + column]; }
   // What a person sees now: characters, display colours through the
@@ -90,6 +93,7 @@ class MemoryMachine final : public console::Platform {
   void set_palette_entry(uint8_t index, uint8_t colour) override;
   void set_palette(const uint8_t (&entries)[16],
                    uint8_t border_colour) override;  // NOLINT(*-avoid-c-arrays)
+  bool give_back_found_palette() override;
   void place_cursor(uint8_t row, uint8_t column) override;
   void shape_cursor(uint8_t start, uint8_t stop, bool visible) override;
   void show_page(uint8_t p) override { page = p; }

@@ -75,6 +75,22 @@ TEST_F(Program, NormalEndRestoresTheDisplayAndKeepsTheScreen) {
   EXPECT_EQ(0, machine.discards);
 }
 
+TEST_F(Program, EndGivesBackThePaletteFoundWhereTheMachineCouldReadIt) {
+  const std::vector<uint8_t> found = {0, 9, 2, 3, 4, 5, 20, 42, 56, 57, 58, 59, 60, 61, 62, 63, 5};
+  machine.found_palette = found;
+  ASSERT_EQ(0, run([] {
+              console::clear_screen();
+              console::set_palette(0, 1);
+              console::print_line("the reveal");
+            }));
+  EXPECT_EQ(std::vector<uint8_t>(found.begin(), found.begin() + 16),
+            std::vector<uint8_t>(std::begin(machine.palette), std::end(machine.palette)));
+  EXPECT_EQ(5, machine.border);
+  EXPECT_EQ("give_back_found_palette", machine.calls.back().name)
+      << "instead of the defaults, and after them at the first screen operation";
+  EXPECT_EQ(1, count_calls("set_palette"));
+}
+
 struct FoundCursor {
   const char* name;
   bool monochrome, hidden;

@@ -1,0 +1,55 @@
+// VGA.COM [mode [r0 ... r16]]: sets the BIOS video mode, then the sixteen
+// palette registers and the border, when given (hexadecimal), and writes
+// what the display then holds to standard output: the mode, then the
+// seventeen registers as the BIOS reads them back, in hexadecimal.
+#include "platform/dos/dos_machine.hpp"
+#include "tests/dos/command_tail.hpp"
+
+namespace {
+
+constinit dos::DosMachine machine;
+constexpr int register_count = 17;
+
+void write_hex_digit(int digit) {
+  machine.write_stdout(static_cast<uint8_t>(digit < 10 ? '0' + digit : 'A' + digit - 10));
+}
+
+void write_hex(uint8_t value) {
+  write_hex_digit(value >> 4);
+  write_hex_digit(value & 15);
+}
+
+}  // namespace
+
+extern "C" [[noreturn]] void dos_main() {
+  dos_test::CommandTail tail;
+  uint16_t mode = 0;
+  if (tail.next(mode, 16)) {
+    dos::Registers r;
+    r.ax = static_cast<uint8_t>(mode);
+    dos::bios_video(r);
+    uint8_t registers[register_count] = {};  // NOLINT(*-avoid-c-arrays)
+    int given = 0;
+    for (uint16_t value = 0; given < register_count && tail.next(value, 16); ++given) {
+      registers[given] = static_cast<uint8_t>(value);
+    }
+    if (given == register_count) {
+      r.ax = 0x1002;
+      r.dx = dos::offset_of(registers);
+      dos::bios_video(r);
+    }
+  }
+  uint8_t registers[register_count] = {};  // NOLINT(*-avoid-c-arrays)
+  dos::Registers r;
+  r.ax = 0x1009;
+  r.dx = dos::offset_of(registers);
+  dos::bios_video(r);
+  write_hex(dos::peek8(dos::bios_data, 0x49));
+  for (const uint8_t value : registers) {
+    machine.write_stdout(' ');
+    write_hex(value);
+  }
+  machine.write_stdout('\r');
+  machine.write_stdout('\n');
+  machine.exit_process(0, true);
+}
