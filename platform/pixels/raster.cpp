@@ -47,7 +47,7 @@ void draw_text_screen(const TextScreen& screen, BlinkPhase phase, PixelFormat fo
   for (uint8_t i = 0; i < 16; ++i) colours[i] = display_colour_pixel(format, screen.palette(i));
 
   const int columns = screen.columns();
-  const int dot_width = frame_width / (columns * 8);
+  const int dot_width = columns == 40 ? 2 : 1;
   const int cell_width = dot_width * 8;
   const CursorShape& cursor = screen.cursor();
   const LineRange cursor_range =
@@ -59,6 +59,7 @@ void draw_text_screen(const TextScreen& screen, BlinkPhase phase, PixelFormat fo
           screen.cell(static_cast<uint8_t>(row), static_cast<uint8_t>(column));
       const uint32_t foreground = colours[cell.attribute & 15];
       const uint32_t background = colours[(cell.attribute >> 4) & 7];
+      const uint32_t difference = foreground ^ background;
       const bool glyph_hidden = (cell.attribute & blink_bit) != 0 && !phase.blinking_text_shown;
       const bool cursor_here = row == cursor.row && column == cursor.column;
       const uint8_t* rows = glyph(cell.code);
@@ -68,9 +69,17 @@ void draw_text_screen(const TextScreen& screen, BlinkPhase phase, PixelFormat fo
             cursor_here && line >= cursor_range.first && line <= cursor_range.last;
         const unsigned dots = cursor_line ? 0xFFU : glyph_hidden ? 0U : rows[line];
         uint32_t* out = origin + line * frame_width;
-        for (int dot = 0; dot < 8; ++dot) {
-          const uint32_t pixel = (dots & (0x80U >> dot)) != 0 ? foreground : background;
-          for (int repeat = 0; repeat < dot_width; ++repeat) *out++ = pixel;
+        // Branch-free: each dot picks its colour through a mask of its bit.
+        if (dot_width == 1) {
+          for (int dot = 0; dot < 8; ++dot) {
+            out[dot] = background ^ (difference & (0U - ((dots >> (7 - dot)) & 1U)));
+          }
+        } else {
+          for (int dot = 0; dot < 8; ++dot) {
+            const uint32_t pixel = background ^ (difference & (0U - ((dots >> (7 - dot)) & 1U)));
+            out[2 * dot] = pixel;
+            out[2 * dot + 1] = pixel;
+          }
         }
       }
     }
