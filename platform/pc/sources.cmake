@@ -1,0 +1,8 @@
+# The PC tables' sources: the one list that the host build and every sub-build
+# compiling them for its own machine take them from.
+set(QUIBBLETRAP_PC_SOURCES
+  cp437.cpp
+  display_colours.cpp
+  pc_keys.cpp
+  scan_codes.cpp)
+list(TRANSFORM QUIBBLETRAP_PC_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)

@@ -1,0 +1,8 @@
+# The pixel screen's freestanding sources (the host tool make_font is not one):
+# the one list that the host build and every sub-build take them from.
+set(QUIBBLETRAP_PIXELS_SOURCES
+  font.cpp
+  font_data.cpp
+  raster.cpp
+  text_screen.cpp)
+list(TRANSFORM QUIBBLETRAP_PIXELS_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
