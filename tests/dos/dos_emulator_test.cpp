@@ -282,6 +282,30 @@ TEST(DosVersion, BelowTwoTenIsRefusedOnScreenAndOnARedirectedOutput) {
   EXPECT_TRUE(session->emulator().wait_for_exit(std::chrono::seconds(30)));
 }
 
+// --- waiting under a multitasker --------------------------------------------
+
+TEST(Multitasker, TheWaitsGiveUpTheTimeSliceAndAKeyStillEndsThem) {
+  EmulatorSetup setup;
+  setup.autoexec = {"TASKER"};
+  for (auto& line : run_recording_status("DIDIDUZE", "STATUS.TXT")) {
+    setup.autoexec.push_back(std::move(line));
+  }
+  setup.autoexec.insert(setup.autoexec.end(), {"TASKER 1 > RELEASES.TXT", "HOLD"});
+  START_OR_SKIP(session, setup);
+
+  session->wait_for(is_intro, "the intro");
+  session->key();
+  session->wait_for(is_fake_screen, "the fake screen");
+  session->key();
+  session->wait_for(is_reveal, "the reveal");
+  EXPECT_EQ(session->wait_for_file("STATUS.TXT").substr(0, 1), "0");
+  // Each wait lasted a second or more: many releases, one at least per tick.
+  const std::string releases = session->wait_for_file("RELEASES.TXT");
+  EXPECT_GE(std::stoi(releases), 10) << releases;
+  session->key();
+  EXPECT_TRUE(session->emulator().wait_for_exit(std::chrono::seconds(30)));
+}
+
 // --- the display given back as it was found ---------------------------------
 
 // The autoexec lines of a whole run between two readings of the display by
