@@ -8,6 +8,8 @@
   const shiftBit = 1;
   const ctrlBit = 2;
   const altBit = 4;
+  const capsLockBit = 8;
+  const numLockBit = 16;
   const extended = 0xe000;
 
   const record = {
@@ -122,11 +124,14 @@
   function onKeyDown(event) {
     if (!exports || record.status !== null) return;
     const scan = scanCodes[event.code];
-    if (scan === undefined) return;
+    // A dead key types nothing until the next key, which brings the character.
+    if (scan === undefined || event.key === "Dead" || event.isComposing) return;
+    const state = (name) => Boolean(event.getModifierState && event.getModifierState(name));
     // AltGr types a character of its own: it is not Ctrl+Alt.
-    const altGraph = event.getModifierState && event.getModifierState("AltGraph");
+    const altGraph = state("AltGraph");
     const modifiers = (event.shiftKey ? shiftBit : 0) |
-        (event.ctrlKey && !altGraph ? ctrlBit : 0) | (event.altKey && !altGraph ? altBit : 0);
+        (event.ctrlKey && !altGraph ? ctrlBit : 0) | (event.altKey && !altGraph ? altBit : 0) |
+        (state("CapsLock") ? capsLockBit : 0) | (state("NumLock") ? numLockBit : 0);
     const typed = Array.from(event.key);
     const codePoint = typed.length === 1 ? typed[0].codePointAt(0) : 0;
     if (!exports.key_down(scan, modifiers, codePoint)) return;
