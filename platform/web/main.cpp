@@ -34,7 +34,7 @@ bool anything_blinks(const pixels::TextScreen& screen) {
 }
 
 // Room for the stack the fallback saves while the module is suspended.
-alignas(16) uint8_t suspension_data[4096];  // NOLINT(*-avoid-c-arrays)
+alignas(16) uint8_t suspension_data[16384];  // NOLINT(*-avoid-c-arrays)
 
 }  // namespace
 

@@ -173,6 +173,35 @@ test("modifier keys alone do not end the wait; every PC key does, its default pr
   }
 });
 
+test("a held key repeats as on a PC: each repeat is a key press, typed ahead in order", async () => {
+  const page = await openPage();
+  await page.keyboard.down("a");
+  await page.keyboard.down("a");  // the browser's auto-repeat
+  await page.keyboard.up("a");
+  await page.waitForFunction(() => window.quibbletrap.status !== null);
+  await page.waitForFunction(() => window.quibbletrap.frames >= 2);
+  await expectScreen(page, reveal);
+  assert.equal((await record(page)).status, 0);
+  await page.close();
+});
+
+test("the pointer is hidden, and the context menu and selection suppressed, until the end", async () => {
+  const page = await openPage();
+  const looks = () => page.evaluate(() => {
+    const menu = new MouseEvent("contextmenu", { bubbles: true, cancelable: true });
+    const selection = new Event("selectstart", { bubbles: true, cancelable: true });
+    document.getElementById("frames").dispatchEvent(menu);
+    document.body.dispatchEvent(selection);
+    return { pointer: getComputedStyle(document.getElementById("frames")).cursor, menu: menu.defaultPrevented, selection: selection.defaultPrevented };
+  });
+  assert.deepEqual(await looks(), { pointer: "none", menu: true, selection: true });
+  await pressForNewFrame(page, " ");
+  await page.keyboard.press(" ");
+  await page.waitForFunction(() => window.quibbletrap.status !== null);
+  assert.equal((await looks()).pointer, "auto");
+  await page.close();
+});
+
 test("the screen is scaled by a whole factor, centred, nearest-neighbour, on black", async () => {
   const page = await openPage();
   await page.setViewport({ width: 1400, height: 900 });
