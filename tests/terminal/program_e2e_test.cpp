@@ -85,6 +85,7 @@ void expect_terminal_given_back(const TmuxSession& session, const Scratch& scrat
   ASSERT_TRUE(session.wait_for([&](const TmuxSession&) { return !scratch.read("after").empty(); }));
   EXPECT_EQ(scratch.read("before"), scratch.read("after"));
   EXPECT_TRUE(session.capture().cursor_visible);
+  EXPECT_FALSE(session.on_alternate_screen());
 }
 
 // Every fake-screen variant, with a different key to end each wait.

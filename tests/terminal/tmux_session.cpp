@@ -163,6 +163,10 @@ void TmuxSession::resize(int columns, int rows) const {
   tmux("resize-window -t run -x " + std::to_string(columns) + " -y " + std::to_string(rows));
 }
 
+bool TmuxSession::on_alternate_screen() const {
+  return tmux("display-message -p -t run '#{alternate_on}'").rfind('1', 0) == 0;
+}
+
 std::string TmuxSession::history() const { return tmux("capture-pane -p -S - -E -1 -t run"); }
 
 std::string visible_differences(support::ScreenImage expected, support::ScreenImage actual) {

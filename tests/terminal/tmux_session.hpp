@@ -33,6 +33,8 @@ class TmuxSession {
   void resize(int columns, int rows) const;
   // The lines above the window that scrolling back would show, oldest first.
   std::string history() const;
+  // Whether the pane shows its alternate screen.
+  bool on_alternate_screen() const;
 
  private:
   std::string tmux(const std::string& arguments) const;
