@@ -67,3 +67,31 @@ function(quibbletrap_feature name)
     message(FATAL_ERROR "${name}=${wanted} asks for ${FEATURE_DESCRIPTION}, but ${reason}")
   endif()
 endfunction()
+
+# quibbletrap_clang_links_fuzzer(<result> <clang++>): sets <result> to whether
+# <clang++> (empty or not found: no) compiles and links a libFuzzer program
+# with the sanitizers, which needs the compiler's runtime package as well.
+# Checked once per compiler.
+function(quibbletrap_clang_links_fuzzer result compiler)
+  if(NOT compiler)
+    set(${result} FALSE PARENT_SCOPE)
+    return()
+  endif()
+  string(MAKE_C_IDENTIFIER "QUIBBLETRAP_FUZZER_LINKS_${compiler}" cache_name)
+  if(NOT DEFINED ${cache_name})
+    set(probe_dir ${CMAKE_BINARY_DIR}/CMakeFiles/fuzzer_probe)
+    file(WRITE ${probe_dir}/probe.cpp
+      "#include <stddef.h>\n#include <stdint.h>\n"
+      "extern \"C\" int LLVMFuzzerTestOneInput(const uint8_t*, size_t) { return 0; }\n")
+    execute_process(
+      COMMAND ${compiler} -fsanitize=fuzzer,address,undefined ${probe_dir}/probe.cpp -o ${probe_dir}/probe
+      RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET)
+    if(status EQUAL 0)
+      set(links TRUE)
+    else()
+      set(links FALSE)
+    endif()
+    set(${cache_name} ${links} CACHE INTERNAL "Whether ${compiler} links a libFuzzer program")
+  endif()
+  set(${result} ${${cache_name}} PARENT_SCOPE)
+endfunction()
