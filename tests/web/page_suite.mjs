@@ -144,13 +144,19 @@ test("every whole-second golden case: intro, fake screen, reveal, fullscreen and
   }
 });
 
-test("modifier keys alone do not end the wait; every PC key does, its default prevented", async (t) => {
-  await t.test("modifiers alone", async () => {
+test("modifier keys alone and Ctrl-Break do not end the wait; every PC key does, its default prevented", async (t) => {
+  await t.test("modifiers alone and Ctrl-Break", async () => {
     const page = await openPage();
-    for (const key of ["Shift", "Control", "Alt"]) await page.keyboard.press(key);
-    await page.waitForFunction(() => window.keysSeen.length === 3);
+    // Pause with Ctrl is Ctrl-Break, which gives no key press on a PC.
+    const chords = [["Shift"], ["Control"], ["Alt"], ["Pause"], ["Control", "Pause"]];
+    for (const keys of chords) {
+      for (const key of keys) await page.keyboard.down(key);
+      for (const key of [...keys].reverse()) await page.keyboard.up(key);
+    }
+    await page.waitForFunction(() => window.keysSeen.length === 6);
     const seen = await page.evaluate(() => window.keysSeen);
-    assert.deepEqual(seen.map((k) => k.prevented), [false, false, false]);
+    assert.deepEqual(seen.map((k) => k.prevented), [false, false, false, false, false, false]);
+    assert.equal((await record(page)).frames, 1, "no new screen");
     // A key that does end the wait proves the modifiers were read first.
     await pressForNewFrame(page, "a");
     await expectScreen(page, golden("fake-v0.screen"));
