@@ -97,8 +97,8 @@ class DosMachine final : public console::Platform {
   Multitasker multitasker_ = Multitasker::Unknown;
   console::DisplayMode found_mode_;
   bool palette_found_ = false;
-  uint8_t found_palette_[17] =
-      {};  // NOLINT(*-avoid-c-arrays): the sixteen entries, then the border
+  // The sixteen entries, then the border.
+  uint8_t found_palette_[17] = {};                     // NOLINT(*-avoid-c-arrays)
   FarAddress saved_vectors_[saved_vector_count] = {};  // NOLINT(*-avoid-c-arrays)
 };
 

@@ -20,10 +20,10 @@ constexpr uint16_t colour_video_segment = 0xB800;
 constexpr uint16_t mono_video_segment = 0xB000;
 constexpr uint8_t cursor_hidden_bit = 0x20;
 
-// A Colour64 display colour in the monochrome setup of a VGA's mode 7,
-// whose registers pick black (0), dim (10h), normal (08h) or bright (18h):
-// as that mode's own palette has them for the standard text colours, so
-// light grey is normal, dark grey dim and the light colours bright.
+// A Colour64 display colour in the monochrome setup of a VGA's mode 7, as
+// the values that mode's own palette holds for the standard text colours:
+// 0 for black, 10h for dark grey, 08h for the other dark colours and 18h for
+// the light ones.
 uint8_t mono_setup_register(uint8_t colour) {
   const uint8_t two_thirds = colour & 0x07;  // the 2/3-strength blue, green, red
   const uint8_t one_third = colour >> 3;     // the 1/3-strength ones
