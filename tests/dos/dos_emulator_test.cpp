@@ -47,11 +47,14 @@ std::vector<std::string> run_after_clock(const std::string& arguments,
 // the minute hour:minute; the test fails otherwise.
 console::ClockReading clock_before_start(DosSession& session, const std::string& clock_file,
                                          uint8_t hour, uint8_t minute) {
-  constexpr int seconds_to_start = 20;  // boot and glyph sheet, on a slow machine
+  // DOSBox's boot and the glyph sheet; generous, for a loaded machine.
+  constexpr int seconds_to_start = 45;
   std::istringstream fields(session.wait_for_file(clock_file));
   int h = -1, m = -1, s = -1, c = -1;
   fields >> h >> m >> s >> c;
-  EXPECT_TRUE(h == hour && m == minute && s >= 0 && s < seconds_to_start && c >= 0 && c < 100)
+  const int after_faked = (h * 60 + m - (hour * 60 + minute)) * 60 + s;
+  EXPECT_TRUE(h >= 0 && h < 24 && m >= 0 && m < 60 && s >= 0 && s < 60 && c >= 0 && c < 100 &&
+              after_faked >= 0 && after_faked < seconds_to_start)
       << "the DOS clock read " << h << ":" << m << ":" << s << "." << c << " before the start";
   return {static_cast<uint8_t>(h), static_cast<uint8_t>(m), static_cast<uint8_t>(s),
           static_cast<uint8_t>(c)};

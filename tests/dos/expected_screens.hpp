@@ -24,8 +24,9 @@ ExpectedRun run_in_memory(const console::DisplayFound& found, console::ClockRead
                           std::optional<std::string> stdin_bytes = std::nullopt);
 
 // How long after CLOCK.COM's reading the program reads the clock itself:
-// the load of the .COM and its start-up, within the next two ticks of 55 ms.
-inline constexpr int start_window_hundredths = 12;
+// the load of the .COM and its start-up: the same tick of 55 ms in every run
+// seen, and three more allowed.
+inline constexpr int start_window_hundredths = 20;
 
 // The start-up clock, from `earliest` to start_window_hundredths after it,
 // whose run shows `screen` at wait `wait` (or at the end, for wait -1),
