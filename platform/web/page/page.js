@@ -89,7 +89,13 @@
     if (record.firstFrameAt === null) record.firstFrameAt = record.lastFrameAt;
   }
 
+  // The first screen is painted at once, so the intro shows with the page;
+  // every later change waits for the next animation frame.
   function screenChanged() {
+    if (record.frames === 0) {
+      paint();
+      return;
+    }
     if (paintRequested) return;
     paintRequested = true;
     requestAnimationFrame(paint);
@@ -109,9 +115,19 @@
     }
     if (navigator.wakeLock && navigator.wakeLock.request) {
       record.wakeLockRequested = true;
-      const p = quietly(() => navigator.wakeLock.request("screen"));
-      if (p && p.then) p.then((lock) => { wakeLock = lock; }, () => {});
+      keepAwake();
+      // The browser drops the lock while the page is hidden; take it again
+      // when the page shows, for as long as the prank runs.
+      document.addEventListener("visibilitychange", () => {
+        if (document.visibilityState === "visible" && record.status === null) keepAwake();
+      });
     }
+  }
+
+  function keepAwake() {
+    try {
+      navigator.wakeLock.request("screen").then((lock) => { wakeLock = lock; }, () => {});
+    } catch (e) { /* refused: the display may sleep */ }
   }
 
   function giveBackScreen() {
@@ -222,7 +238,9 @@
     addEventListener("keydown", onKeyDown, true);
     addEventListener("contextmenu", (event) => event.preventDefault());
     addEventListener("selectstart", (event) => event.preventDefault());
-    const packed = Uint8Array.from(atob(quibbletrapModule), (c) => c.charCodeAt(0));
+    const text = atob(quibbletrapModule);
+    const packed = new Uint8Array(text.length);
+    for (let i = 0; i < text.length; i++) packed[i] = text.charCodeAt(i);
     const inflated = new Blob([packed]).stream().pipeThrough(new DecompressionStream("gzip"));
     const module = await WebAssembly.compile(await new Response(inflated).arrayBuffer());
     const suspending = typeof WebAssembly.Suspending === "function" && typeof WebAssembly.promising === "function";
