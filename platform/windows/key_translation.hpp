@@ -1,0 +1,14 @@
+// What a PC keyboard reports for one of the window's key messages.
+#pragma once
+
+#include "console/platform.hpp"
+#include "platform/windows/screen_window.hpp"
+
+namespace win {
+
+// The PC key press (character code, key code) for a key going down; false
+// for a key that a PC reports nothing for: a modifier alone, a lock key, or
+// a dead key waiting for the letter it changes.
+bool key_press_for(const KeyMessage& message, console::KeyPress& key);
+
+}  // namespace win

@@ -1,0 +1,311 @@
+#include "platform/windows/screen_window.hpp"
+
+#include "platform/windows/frame_fit.hpp"
+
+namespace win {
+namespace {
+
+constexpr wchar_t window_class[] = L"QuibbletrapScreen";  // NOLINT(*-avoid-c-arrays)
+constexpr wchar_t cover_class[] = L"QuibbletrapCover";    // NOLINT(*-avoid-c-arrays)
+constexpr DWORD windowed_style = WS_OVERLAPPEDWINDOW;
+constexpr DWORD fullscreen_style = WS_POPUP;
+constexpr UINT_PTR blink_timer_id = 1;
+// A PC's text cursor changes every 16 frames of its 70 Hz display.
+constexpr UINT blink_interval_ms = 16 * 1000 / 70;
+
+HINSTANCE instance() { return GetModuleHandleW(nullptr); }
+
+RECT monitor_area(HWND window, bool work_area) {
+  MONITORINFO info{};
+  info.cbSize = sizeof info;
+  HMONITOR monitor = MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY);
+  if (window == nullptr) monitor = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+  if (GetMonitorInfoW(monitor, &info) == 0) {
+    return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+  }
+  return work_area ? info.rcWork : info.rcMonitor;
+}
+
+bool key_message(UINT message) { return message == WM_KEYDOWN || message == WM_SYSKEYDOWN; }
+
+bool held(int virtual_key) { return (GetKeyState(virtual_key) & 0x8000) != 0; }
+
+}  // namespace
+
+ScreenWindow::~ScreenWindow() { close(); }
+
+bool ScreenWindow::open(const wchar_t* title) {
+  WNDCLASSEXW screen{};
+  screen.cbSize = sizeof screen;
+  screen.lpfnWndProc = window_procedure;
+  screen.hInstance = instance();
+  screen.hCursor = LoadCursorW(nullptr, IDC_ARROW);  // NOLINT(*-int-to-ptr)
+  screen.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+  screen.hIcon = LoadIconW(nullptr, IDI_APPLICATION);  // NOLINT(*-int-to-ptr)
+  screen.lpszClassName = window_class;
+  RegisterClassExW(&screen);
+  WNDCLASSEXW cover = screen;
+  cover.lpfnWndProc = cover_procedure;
+  cover.hIcon = nullptr;
+  cover.lpszClassName = cover_class;
+  RegisterClassExW(&cover);
+
+  const RECT work = monitor_area(nullptr, true);
+  RECT border{0, 0, 0, 0};
+  AdjustWindowRectEx(&border, windowed_style, FALSE, 0);
+  const int scale = windowed_scale(work.right - work.left, work.bottom - work.top,
+                                   border.right - border.left, border.bottom - border.top);
+  const int width = frame_width * scale + (border.right - border.left);
+  const int height = frame_height * scale + (border.bottom - border.top);
+  const int left = work.left + (work.right - work.left - width) / 2;
+  const int top = work.top + (work.bottom - work.top - height) / 2;
+
+  window_ = CreateWindowExW(0, window_class, title, windowed_style, left, top, width, height,
+                            nullptr, nullptr, instance(), this);
+  if (window_ == nullptr) return false;
+  ShowWindow(window_, SW_SHOWNORMAL);
+  SetForegroundWindow(window_);
+  UpdateWindow(window_);
+  return true;
+}
+
+void ScreenWindow::enter_fullscreen() {
+  if (window_ == nullptr || fullscreen_) return;
+  GetWindowRect(window_, &windowed_);
+  const RECT monitor = monitor_area(window_, false);
+  fullscreen_ = true;
+  SetWindowLongPtrW(window_, GWL_STYLE, fullscreen_style | WS_VISIBLE);
+  SetWindowPos(window_, HWND_TOPMOST, monitor.left, monitor.top, monitor.right - monitor.left,
+               monitor.bottom - monitor.top, SWP_FRAMECHANGED | SWP_SHOWWINDOW);
+  cover_other_monitors();
+  SetForegroundWindow(window_);
+  SetFocus(window_);
+  SetCursor(nullptr);
+  InvalidateRect(window_, nullptr, FALSE);
+}
+
+void ScreenWindow::leave_fullscreen() {
+  if (window_ == nullptr || !fullscreen_) return;
+  fullscreen_ = false;
+  remove_covers();
+  SetWindowLongPtrW(window_, GWL_STYLE, windowed_style | WS_VISIBLE);
+  SetWindowPos(window_, HWND_NOTOPMOST, windowed_.left, windowed_.top,
+               windowed_.right - windowed_.left, windowed_.bottom - windowed_.top,
+               SWP_FRAMECHANGED | SWP_SHOWWINDOW);
+  SetCursor(LoadCursorW(nullptr, IDC_ARROW));  // NOLINT(*-int-to-ptr)
+  InvalidateRect(window_, nullptr, FALSE);
+}
+
+void ScreenWindow::frame_changed() {
+  if (window_ == nullptr) return;
+  InvalidateRect(window_, nullptr, FALSE);
+  update_blink_timer();
+}
+
+void ScreenWindow::paint_now() {
+  if (window_ != nullptr) UpdateWindow(window_);
+}
+
+void ScreenWindow::close() {
+  remove_covers();
+  if (window_ == nullptr) return;
+  HWND window = window_;
+  window_ = nullptr;
+  DestroyWindow(window);
+}
+
+// --- covers of the other monitors -------------------------------------------
+
+void ScreenWindow::cover_other_monitors() {
+  struct Search {
+    HMONITOR own;
+    ScreenWindow* window;
+  } search{MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), this};
+  EnumDisplayMonitors(
+      nullptr, nullptr,
+      [](HMONITOR monitor, HDC, LPRECT area, LPARAM context) -> BOOL {
+        auto& found = *reinterpret_cast<Search*>(context);  // NOLINT(*-reinterpret-cast)
+        ScreenWindow& self = *found.window;
+        if (monitor == found.own || self.cover_count_ == max_covers) return TRUE;
+        HWND cover =
+            CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, cover_class, L"",
+                            WS_POPUP | WS_VISIBLE, area->left, area->top, area->right - area->left,
+                            area->bottom - area->top, nullptr, nullptr, instance(), nullptr);
+        if (cover != nullptr) self.covers_[self.cover_count_++] = cover;
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(&search));  // NOLINT(*-reinterpret-cast)
+}
+
+void ScreenWindow::remove_covers() {
+  while (cover_count_ > 0) DestroyWindow(covers_[--cover_count_]);
+}
+
+void ScreenWindow::set_topmost(bool topmost) {
+  const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+  // A window that is not topmost goes to the bottom, so that whatever the
+  // user switched to shows above it.
+  HWND after = topmost ? HWND_TOPMOST : HWND_BOTTOM;
+  SetWindowPos(window_, after, 0, 0, 0, 0, flags);
+  for (int i = 0; i < cover_count_; ++i) SetWindowPos(covers_[i], after, 0, 0, 0, 0, flags);
+}
+
+// --- painting ----------------------------------------------------------------
+
+void ScreenWindow::paint() {
+  PAINTSTRUCT paint{};
+  HDC dc = BeginPaint(window_, &paint);
+  RECT client{};
+  GetClientRect(window_, &client);
+  const FramePlacement placement = fit_frame(client.right, client.bottom);
+
+  BITMAPINFO bitmap{};
+  bitmap.bmiHeader.biSize = sizeof bitmap.bmiHeader;
+  bitmap.bmiHeader.biWidth = frame_width;
+  bitmap.bmiHeader.biHeight = -frame_height;  // top row first
+  bitmap.bmiHeader.biPlanes = 1;
+  bitmap.bmiHeader.biBitCount = 32;
+  bitmap.bmiHeader.biCompression = BI_RGB;
+  SetStretchBltMode(dc, COLORONCOLOR);  // nearest neighbour
+  StretchDIBits(dc, placement.x, placement.y, placement.width, placement.height, 0, 0, frame_width,
+                frame_height, owner_.frame(blink_phase_), &bitmap, DIB_RGB_COLORS, SRCCOPY);
+  ExcludeClipRect(dc, placement.x, placement.y, placement.x + placement.width,
+                  placement.y + placement.height);
+  FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  EndPaint(window_, &paint);
+}
+
+// The timer runs only while something blinks, so a still screen costs no
+// wake-ups at all.
+void ScreenWindow::update_blink_timer() {
+  int x = 0, y = 0, width = 0, height = 0;
+  const bool wanted = owner_.blinking_area(x, y, width, height);
+  if (wanted == blink_timer_) return;
+  blink_timer_ = wanted;
+  if (wanted) {
+    SetTimer(window_, blink_timer_id, blink_interval_ms, nullptr);
+  } else {
+    KillTimer(window_, blink_timer_id);
+  }
+}
+
+void ScreenWindow::blink_tick() {
+  ++blink_phase_;
+  int x = 0, y = 0, width = 0, height = 0;
+  if (!owner_.blinking_area(x, y, width, height)) {
+    update_blink_timer();
+    return;
+  }
+  RECT client{};
+  GetClientRect(window_, &client);
+  const FramePlacement placement = fit_frame(client.right, client.bottom);
+  const RECT area{placement.x + x * placement.scale, placement.y + y * placement.scale,
+                  placement.x + (x + width) * placement.scale,
+                  placement.y + (y + height) * placement.scale};
+  InvalidateRect(window_, &area, FALSE);
+}
+
+// --- messages ----------------------------------------------------------------
+
+// A key going down, paired with the character message that TranslateMessage
+// has just queued for it, so the two reach the owner as one key press.
+void ScreenWindow::on_key(UINT message, WPARAM wparam, LPARAM lparam) {
+  KeyMessage key;
+  key.scan_code = static_cast<uint8_t>((lparam >> 16) & 0xFF);
+  key.extended = ((lparam >> 24) & 1) != 0;
+  key.repeat = ((lparam >> 30) & 1) != 0;
+  key.shift = held(VK_SHIFT);
+  key.ctrl = held(VK_CONTROL);
+  key.alt = held(VK_MENU) || message == WM_SYSKEYDOWN;
+  if (key_message(message)) {
+    MSG typed{};
+    if (PeekMessageW(&typed, window_, WM_CHAR, WM_SYSDEADCHAR, PM_REMOVE) != 0) {
+      key.dead = typed.message == WM_DEADCHAR || typed.message == WM_SYSDEADCHAR;
+      if (!key.dead) key.character = static_cast<uint16_t>(typed.wParam);
+    }
+  } else {
+    key.character = static_cast<uint16_t>(wparam);  // typed with no key message before it
+  }
+  owner_.key_down(key);
+}
+
+LRESULT CALLBACK ScreenWindow::window_procedure(HWND window, UINT message, WPARAM wparam,
+                                                LPARAM lparam) {
+  if (message == WM_NCCREATE) {
+    const auto* create =
+        reinterpret_cast<const CREATESTRUCTW*>(lparam);  // NOLINT(*-reinterpret-cast)
+    auto* self = static_cast<ScreenWindow*>(create->lpCreateParams);
+    self->window_ = window;
+    SetWindowLongPtrW(window, GWLP_USERDATA,
+                      reinterpret_cast<LONG_PTR>(self));  // NOLINT(*-reinterpret-cast)
+  }
+  auto* self = reinterpret_cast<ScreenWindow*>(  // NOLINT(*-reinterpret-cast, *-int-to-ptr)
+      GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (self == nullptr || self->window_ != window) {
+    return DefWindowProcW(window, message, wparam, lparam);
+  }
+  return self->handle(message, wparam, lparam);
+}
+
+LRESULT CALLBACK ScreenWindow::cover_procedure(HWND window, UINT message, WPARAM wparam,
+                                               LPARAM lparam) {
+  switch (message) {
+    case WM_SETCURSOR:
+      SetCursor(nullptr);
+      return TRUE;
+    case WM_MOUSEACTIVATE:
+      return MA_NOACTIVATE;
+    default:
+      return DefWindowProcW(window, message, wparam, lparam);
+  }
+}
+
+LRESULT ScreenWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_PAINT:
+      paint();
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;  // the paint covers every pixel
+    case WM_TIMER:
+      if (wparam == blink_timer_id) blink_tick();
+      return 0;
+    case WM_SETCURSOR:
+      if (fullscreen_ && LOWORD(lparam) == HTCLIENT) {
+        SetCursor(nullptr);
+        return TRUE;
+      }
+      break;
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_CHAR:
+    case WM_SYSCHAR:
+      // Every key is the program's: Alt+F4, Alt+Space and F10 are keys like
+      // any other, and no system menu opens.
+      on_key(message, wparam, lparam);
+      return 0;
+    case WM_KEYUP:
+    case WM_SYSKEYUP:
+    case WM_DEADCHAR:
+    case WM_SYSDEADCHAR:
+      return 0;
+    case WM_SYSCOMMAND:
+      if ((wparam & 0xFFF0) == SC_KEYMENU) return 0;
+      break;
+    case WM_ACTIVATE:
+      if (fullscreen_) set_topmost(LOWORD(wparam) != WA_INACTIVE);
+      break;
+    case WM_CLOSE:
+      owner_.close_requested();
+      return 0;
+    case WM_DESTROY:
+      if (window_ != nullptr) window_ = nullptr;
+      PostQuitMessage(0);
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcW(window_, message, wparam, lparam);
+}
+
+}  // namespace win

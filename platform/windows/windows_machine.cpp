@@ -1,0 +1,296 @@
+#include "platform/windows/windows_machine.hpp"
+
+#include "console/keyboard.hpp"
+#include "platform/windows/frame_fit.hpp"
+#include "platform/windows/key_translation.hpp"
+#include "platform/windows/win32.hpp"
+
+extern "C" IMAGE_DOS_HEADER __ImageBase;  // NOLINT: provided by the linker
+
+namespace win {
+namespace {
+
+// Empty polls in a row before a poll may wait for the next message.
+constexpr int polls_before_waiting = 64;
+// The key prompt's pause: 200 x 1000 idle steps, a short wait every 1000.
+constexpr uint32_t idle_steps_per_wait = 1000;
+constexpr DWORD idle_wait_ms = 1;
+
+constexpr uint16_t code_base_paragraph = 0x1000;
+
+// A PC marks its grey keys with these character codes.
+bool is_grey_key_marker(uint8_t character) { return character == 224 || character == 240; }
+
+}  // namespace
+
+WindowsMachine::WindowsMachine() : window_(*this) {
+  for (int i = 0; i < 16; ++i) palette_[i] = console::colour64_default_palette[i];
+  for (console::Cell& cell : cells_) cell = console::Cell{};
+}
+
+// The frame is taken from the system as zeroed pages rather than kept in the
+// machine, which would carry its megabyte inside the .exe.
+bool WindowsMachine::open() {
+  frame_ =
+      static_cast<uint32_t*>(VirtualAlloc(nullptr, sizeof(uint32_t) * frame_width * frame_height,
+                                          MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
+  return frame_ != nullptr && window_.open(L"Quibbletrap");
+}
+
+void WindowsMachine::changed() {
+  frame_stale_ = true;
+  window_.frame_changed();
+}
+
+// --- the window --------------------------------------------------------------
+
+const uint32_t* WindowsMachine::frame(uint32_t blink_phase) {
+  if (frame_stale_ || blink_phase != frame_blink_phase_) {
+    frame_stale_ = false;
+    frame_blink_phase_ = blink_phase;
+    for (int i = 0; i < frame_width * frame_height; ++i) frame_[i] = 0;
+  }
+  return frame_;
+}
+
+bool WindowsMachine::blinking_area(int& x, int& y, int& width, int& height) {
+  if (!cursor_visible_ || cursor_row_ >= rows_ || cursor_column_ >= columns_) return false;
+  const int cell_width = frame_width / columns_;
+  const int cell_height = frame_height / rows_;
+  x = cursor_column_ * cell_width;
+  y = cursor_row_ * cell_height;
+  width = cell_width;
+  height = cell_height;
+  return true;
+}
+
+void WindowsMachine::key_down(const KeyMessage& message) {
+  console::KeyPress key;
+  if (!key_press_for(message, key)) return;  // a modifier alone, or a dead key
+  if (ended_) {
+    // A key still held from the run repeats; only a new press closes.
+    if (!message.repeat) window_.close();
+    return;
+  }
+  keys_.push(key);
+}
+
+void WindowsMachine::close_requested() {
+  if (ended_) {
+    window_.close();
+  } else {
+    end_now(0);  // nothing to give back: the window is all the run changed
+  }
+}
+
+void WindowsMachine::pump(bool wait) {
+  MSG message{};
+  if (wait) {
+    if (GetMessageW(&message, nullptr, 0, 0) <= 0) return;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) != 0) {
+    if (message.message == WM_QUIT) return;
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+}
+
+void WindowsMachine::key_taken(const console::KeyPress& key) {
+  const uint8_t character = is_grey_key_marker(key.character) ? 0 : key.character;
+  if (character != 0 || console::key_code_recognised(key.key)) window_.enter_fullscreen();
+}
+
+void WindowsMachine::end_now(uint8_t status) {
+  streams_.flush();
+  window_.close();
+  ExitProcess(status);
+}
+
+// --- display -----------------------------------------------------------------
+
+console::DisplayFound WindowsMachine::display_found() {
+  console::DisplayFound found;
+  found.display_class = console::DisplayClass::Colour64;
+  found.adapter = console::Adapter::Vga;
+  found.mode = console::DisplayMode{3, true, true, 80, 25};
+  found.cursor_row = 0;
+  found.cursor_column = 0;
+  found.cursor_start = 6;
+  found.cursor_stop = 7;
+  return found;
+}
+
+console::DisplayClass WindowsMachine::display_class() { return console::DisplayClass::Colour64; }
+
+void WindowsMachine::set_mode(const console::DisplayMode& mode) {
+  columns_ = mode.columns <= 40 ? 40 : 80;
+  rows_ = mode.rows < 1 ? 1 : (mode.rows > max_rows ? max_rows : mode.rows);
+  for (console::Cell& cell : cells_) cell = console::Cell{};
+  for (int i = 0; i < 16; ++i) palette_[i] = console::colour64_default_palette[i];
+  cursor_row_ = cursor_column_ = 0;
+  changed();
+}
+
+void WindowsMachine::write_cells(uint8_t row, uint8_t column, const uint8_t* codes, uint8_t count,
+                                 console::TextAttribute attribute) {
+  if (row >= rows_) return;
+  for (int i = 0; i < count && column + i < columns_; ++i) {
+    cells_[row * columns_ + column + i] = console::Cell{codes[i], attribute};
+  }
+  changed();
+}
+
+void WindowsMachine::fill_rows(uint8_t first, uint8_t last, console::TextAttribute attribute) {
+  for (int row = first; row <= last && row < rows_; ++row) {
+    for (int column = 0; column < columns_; ++column) {
+      cells_[row * columns_ + column] = console::Cell{' ', attribute};
+    }
+  }
+  changed();
+}
+
+void WindowsMachine::scroll_up(uint8_t first, uint8_t last, console::TextAttribute attribute) {
+  const int bottom = last < rows_ ? last : rows_ - 1;
+  for (int row = first; row < bottom; ++row) {
+    for (int column = 0; column < columns_; ++column) {
+      cells_[row * columns_ + column] = cells_[(row + 1) * columns_ + column];
+    }
+  }
+  if (bottom >= first)
+    fill_rows(static_cast<uint8_t>(bottom), static_cast<uint8_t>(bottom), attribute);
+  changed();
+}
+
+console::Cell WindowsMachine::read_cell(uint8_t row, uint8_t column) {
+  if (row >= rows_ || column >= columns_) return console::Cell{};
+  return cells_[row * columns_ + column];
+}
+
+void WindowsMachine::set_palette_entry(uint8_t index, uint8_t colour) {
+  palette_[index & 15] = colour & 63;
+  changed();
+}
+
+// The border is the black margin around the frame.
+void WindowsMachine::set_palette(const uint8_t (&entries)[16],
+                                 uint8_t) {  // NOLINT(*-avoid-c-arrays)
+  for (int i = 0; i < 16; ++i) palette_[i] = entries[i] & 63;
+  changed();
+}
+
+void WindowsMachine::place_cursor(uint8_t row, uint8_t column) {
+  cursor_row_ = row;
+  cursor_column_ = column;
+  changed();
+}
+
+void WindowsMachine::shape_cursor(uint8_t start, uint8_t stop, bool visible) {
+  cursor_start_ = start;
+  cursor_stop_ = stop;
+  cursor_visible_ = visible;
+  changed();
+}
+
+void WindowsMachine::show_page(uint8_t) {}
+
+void WindowsMachine::beep() { MessageBeep(MB_OK); }
+
+// --- keyboard ----------------------------------------------------------------
+
+bool WindowsMachine::take_key(console::KeyPress& key) {
+  window_.paint_now();
+  pump(false);
+  if (!keys_.pop(key)) {
+    if (++empty_polls_ < polls_before_waiting) return false;
+    // A long run of empty polls: the program waits for a key. Sleep in the
+    // message loop until the next message, whatever it is.
+    pump(true);
+    if (!keys_.pop(key)) return false;
+  }
+  empty_polls_ = 0;
+  key_taken(key);
+  return true;
+}
+
+void WindowsMachine::discard_keys() {
+  pump(false);
+  keys_.clear();
+}
+
+void WindowsMachine::wait_key() {
+  window_.paint_now();
+  console::KeyPress key;
+  while (!keys_.pop(key) && window_.is_open()) pump(true);
+}
+
+// --- clock and streams -------------------------------------------------------
+
+console::ClockReading WindowsMachine::read_clock() {
+  SYSTEMTIME now{};
+  GetLocalTime(&now);
+  return console::ClockReading{static_cast<uint8_t>(now.wHour), static_cast<uint8_t>(now.wMinute),
+                               static_cast<uint8_t>(now.wSecond > 59 ? 59 : now.wSecond),
+                               static_cast<uint8_t>(now.wMilliseconds / 10)};
+}
+
+bool WindowsMachine::stdin_is_console() { return !streams_.input_redirected(); }
+
+bool WindowsMachine::stdout_is_console() { return !streams_.output_redirected(); }
+
+// Redirected input is read as it comes: the screen is shown first.
+int WindowsMachine::read_stdin_byte() {
+  window_.paint_now();
+  pump(false);
+  const int byte = streams_.read_byte();
+  if (byte >= 0) window_.enter_fullscreen();
+  return byte;
+}
+
+void WindowsMachine::write_stdout(uint8_t code) { streams_.write_byte(code); }
+
+// --- system ------------------------------------------------------------------
+
+console::SystemVersion WindowsMachine::version() { return console::SystemVersion{7, 10}; }
+
+// Windows has no break checking to switch: Ctrl+C and Ctrl+Break reach a
+// window as keys. The setting is only remembered.
+bool WindowsMachine::break_checking() { return break_checking_; }
+
+void WindowsMachine::set_break_checking(bool on) { break_checking_ = on; }
+
+// A fault ends the process at once (see main), so there is nothing to take
+// over here.
+void WindowsMachine::take_over_handlers() {}
+void WindowsMachine::give_back_handlers() {}
+
+void WindowsMachine::idle() {
+  if (++idle_steps_ % idle_steps_per_wait != 0) return;
+  window_.paint_now();
+  MsgWaitForMultipleObjects(0, nullptr, FALSE, idle_wait_ms, QS_ALLINPUT);
+  pump(false);
+}
+
+uint16_t WindowsMachine::code_base() { return code_base_paragraph; }
+
+// The position within the program's own image, the same in every run
+// wherever the image was loaded.
+uint16_t WindowsMachine::code_offset(const void* return_address) {
+  const auto address = reinterpret_cast<uintptr_t>(return_address);  // NOLINT(*-reinterpret-cast)
+  const auto base = reinterpret_cast<uintptr_t>(&__ImageBase);       // NOLINT(*-reinterpret-cast)
+  return static_cast<uint16_t>(address - base);
+}
+
+// The last screen stays in the ordinary window until the window is closed:
+// a key, the close button or Alt+F4.
+void WindowsMachine::exit_process(uint8_t status, bool with_status) {
+  streams_.flush();
+  ended_ = true;
+  window_.leave_fullscreen();
+  window_.paint_now();
+  while (window_.is_open()) pump(true);
+  ExitProcess(with_status ? status : 0);
+}
+
+}  // namespace win

@@ -1,0 +1,103 @@
+// A Win32 window as the console's machine. The machine keeps the cells, the
+// palette and the cursor itself and shows them as pixels in its one window;
+// keys come from that window's own messages, and every wait blocks in the
+// message loop. It changes no setting of the system, so nothing outlives
+// the run; its windows end with the process, however it ends.
+#pragma once
+
+#include <stdint.h>
+
+#include "console/platform.hpp"
+#include "platform/windows/key_queue.hpp"
+#include "platform/windows/screen_window.hpp"
+#include "platform/windows/std_streams.hpp"
+
+namespace win {
+
+class WindowsMachine final : public console::Platform, private WindowOwner {
+ public:
+  WindowsMachine();
+  ~WindowsMachine() = default;
+  WindowsMachine(const WindowsMachine&) = delete;
+  WindowsMachine& operator=(const WindowsMachine&) = delete;
+
+  // Opens the window showing the empty screen; false when none can be made.
+  bool open();
+
+  // --- Platform ------------------------------------------------------------
+  console::DisplayFound display_found() override;
+  console::DisplayClass display_class() override;
+  void set_mode(const console::DisplayMode& mode) override;
+  void write_cells(uint8_t row, uint8_t column, const uint8_t* codes, uint8_t count,
+                   console::TextAttribute attribute) override;
+  void fill_rows(uint8_t first, uint8_t last, console::TextAttribute attribute) override;
+  void scroll_up(uint8_t first, uint8_t last, console::TextAttribute attribute) override;
+  console::Cell read_cell(uint8_t row, uint8_t column) override;
+  void set_palette_entry(uint8_t index, uint8_t colour) override;
+  void set_palette(const uint8_t (&entries)[16],
+                   uint8_t border) override;  // NOLINT(*-avoid-c-arrays)
+  void place_cursor(uint8_t row, uint8_t column) override;
+  void shape_cursor(uint8_t start, uint8_t stop, bool visible) override;
+  void show_page(uint8_t page) override;
+  void beep() override;
+  bool take_key(console::KeyPress& key) override;
+  void discard_keys() override;
+  void wait_key() override;
+  console::ClockReading read_clock() override;
+  bool stdin_is_console() override;
+  bool stdout_is_console() override;
+  int read_stdin_byte() override;
+  void write_stdout(uint8_t code) override;
+  console::SystemVersion version() override;
+  bool break_checking() override;
+  void set_break_checking(bool on) override;
+  void take_over_handlers() override;
+  void give_back_handlers() override;
+  void idle() override;
+  uint16_t code_base() override;
+  uint16_t code_offset(const void* return_address) override;
+  [[noreturn]] void exit_process(uint8_t status, bool with_status) override;
+
+ private:
+  // --- WindowOwner ---------------------------------------------------------
+  const uint32_t* frame(uint32_t blink_phase) override;
+  bool blinking_area(int& x, int& y, int& width, int& height) override;
+  void key_down(const KeyMessage& key) override;
+  void close_requested() override;
+
+  // Handles every message waiting; with `wait`, first waits for one.
+  void pump(bool wait);
+  void changed();
+  // The program's key has come: the prank covers the screen from now on.
+  void key_taken(const console::KeyPress& key);
+  [[noreturn]] void end_now(uint8_t status);
+
+  static constexpr int max_columns = 80;
+  static constexpr int max_rows = 50;
+
+  ScreenWindow window_;
+  StdStreams streams_;
+  KeyQueue keys_;
+
+  // The text screen.
+  console::Cell cells_[max_rows * max_columns] = {};  // NOLINT(*-avoid-c-arrays)
+  int columns_ = 80;
+  int rows_ = 25;
+  uint8_t palette_[16] = {};  // NOLINT(*-avoid-c-arrays)
+  int cursor_row_ = 0;
+  int cursor_column_ = 0;
+  uint8_t cursor_start_ = 6;
+  uint8_t cursor_stop_ = 7;
+  bool cursor_visible_ = true;
+
+  uint32_t* frame_ = nullptr;  // frame_width x frame_height pixels, from open()
+  bool frame_stale_ = true;
+  uint32_t frame_blink_phase_ = 0;
+
+  bool break_checking_ = false;
+  bool ended_ = false;  // the run is over; the window shows its last screen
+  int empty_polls_ = 0;
+  uint32_t idle_steps_ = 0;
+};
+
+}  // namespace win
