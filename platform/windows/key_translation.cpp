@@ -1,5 +1,7 @@
 #include "platform/windows/key_translation.hpp"
 
+#include "platform/pc/cp437.hpp"
+
 namespace win {
 
 bool key_press_for(const KeyMessage& message, console::KeyPress& key) {
@@ -17,7 +19,9 @@ bool key_press_for(const KeyMessage& message, console::KeyPress& key) {
       break;
   }
   if (message.extended && (message.scan_code == 0x5B || message.scan_code == 0x5C)) return false;
-  key.character = message.character < 128 ? static_cast<uint8_t>(message.character) : 0;
+  const int code =
+      message.character < 32 ? message.character : pc::code_for_code_point(message.character);
+  key.character = code < 0 ? 0 : static_cast<uint8_t>(code);
   key.key = message.scan_code;
   return true;
 }

@@ -276,9 +276,10 @@ uint16_t WindowsMachine::code_base() { return code_base_paragraph; }
 
 // The position within the program's own image, the same in every run
 // wherever the image was loaded.
-uint16_t WindowsMachine::code_offset(const void* return_address) {
-  const auto address = reinterpret_cast<uintptr_t>(return_address);  // NOLINT(*-reinterpret-cast)
-  const auto base = reinterpret_cast<uintptr_t>(&__ImageBase);       // NOLINT(*-reinterpret-cast)
+uint16_t WindowsMachine::code_offset(console::CallSite call_site) {
+  const auto address =
+      reinterpret_cast<uintptr_t>(call_site.return_address);    // NOLINT(*-reinterpret-cast)
+  const auto base = reinterpret_cast<uintptr_t>(&__ImageBase);  // NOLINT(*-reinterpret-cast)
   return static_cast<uint16_t>(address - base);
 }
 

@@ -55,7 +55,7 @@ class WindowsMachine final : public console::Platform, private WindowOwner {
   void give_back_handlers() override;
   void idle() override;
   uint16_t code_base() override;
-  uint16_t code_offset(const void* return_address) override;
+  uint16_t code_offset(console::CallSite call_site) override;
   [[noreturn]] void exit_process(uint8_t status, bool with_status) override;
 
  private:
