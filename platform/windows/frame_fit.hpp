@@ -3,10 +3,12 @@
 // and centred, the rest of the area left as a black margin.
 #pragma once
 
+#include "platform/pixels/raster.hpp"
+
 namespace win {
 
-inline constexpr int frame_width = 640;
-inline constexpr int frame_height = 400;
+using pixels::frame_height;
+using pixels::frame_width;
 
 struct FramePlacement {
   int scale = 1;  // whole pixels per dot, at least 1

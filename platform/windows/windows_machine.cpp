@@ -1,6 +1,7 @@
 #include "platform/windows/windows_machine.hpp"
 
 #include "console/keyboard.hpp"
+#include "platform/pixels/raster.hpp"
 #include "platform/windows/frame_fit.hpp"
 #include "platform/windows/key_translation.hpp"
 #include "platform/windows/win32.hpp"
@@ -23,10 +24,7 @@ bool is_grey_key_marker(uint8_t character) { return character == 224 || characte
 
 }  // namespace
 
-WindowsMachine::WindowsMachine() : window_(*this) {
-  for (int i = 0; i < 16; ++i) palette_[i] = console::colour64_default_palette[i];
-  for (console::Cell& cell : cells_) cell = console::Cell{};
-}
+WindowsMachine::WindowsMachine() : window_(*this) {}
 
 // The frame is taken from the system as zeroed pages rather than kept in the
 // machine, which would carry its megabyte inside the .exe.
@@ -38,29 +36,47 @@ bool WindowsMachine::open() {
 }
 
 void WindowsMachine::changed() {
-  frame_stale_ = true;
-  window_.frame_changed();
+  if (screen_.changed()) window_.frame_changed();
 }
 
 // --- the window --------------------------------------------------------------
 
-const uint32_t* WindowsMachine::frame(uint32_t blink_phase) {
-  if (frame_stale_ || blink_phase != frame_blink_phase_) {
-    frame_stale_ = false;
-    frame_blink_phase_ = blink_phase;
-    for (int i = 0; i < frame_width * frame_height; ++i) frame_[i] = 0;
+// The window's blink timer ticks once every 16 display frames, each time
+// the cursor turns.
+const uint32_t* WindowsMachine::frame(uint32_t blink_ticks) {
+  const uint32_t display_frame = blink_ticks * 16;
+  const bool phase_turned =
+      pixels::blink_phase(display_frame) != pixels::blink_phase(frame_blink_ticks_ * 16);
+  if (!frame_drawn_ || screen_.changed() || phase_turned) {
+    pixels::draw_text_screen(screen_, pixels::blink_phase(display_frame), pixels::PixelFormat::Bgra,
+                             frame_);
+    screen_.clear_changed();
+    frame_drawn_ = true;
+    frame_blink_ticks_ = blink_ticks;
   }
   return frame_;
 }
 
 bool WindowsMachine::blinking_area(int& x, int& y, int& width, int& height) {
-  if (!cursor_visible_ || cursor_row_ >= rows_ || cursor_column_ >= columns_) return false;
-  const int cell_width = frame_width / columns_;
-  const int cell_height = frame_height / rows_;
-  x = cursor_column_ * cell_width;
-  y = cursor_row_ * cell_height;
+  for (uint8_t row = 0; row < screen_.rows(); ++row) {
+    for (uint8_t column = 0; column < screen_.columns(); ++column) {
+      if ((screen_.cell(row, column).attribute & 0x80) != 0) {
+        x = y = 0;
+        width = frame_width;
+        height = frame_height;
+        return true;
+      }
+    }
+  }
+  const pixels::CursorShape& cursor = screen_.cursor();
+  if (!cursor.visible || cursor.row >= screen_.rows() || cursor.column >= screen_.columns()) {
+    return false;
+  }
+  const int cell_width = frame_width / screen_.columns();
+  x = cursor.column * cell_width;
+  y = cursor.row * pixels::cell_height;
   width = cell_width;
-  height = cell_height;
+  height = pixels::cell_height;
   return true;
 }
 
@@ -125,71 +141,49 @@ console::DisplayFound WindowsMachine::display_found() {
 console::DisplayClass WindowsMachine::display_class() { return console::DisplayClass::Colour64; }
 
 void WindowsMachine::set_mode(const console::DisplayMode& mode) {
-  columns_ = mode.columns <= 40 ? 40 : 80;
-  rows_ = mode.rows < 1 ? 1 : (mode.rows > max_rows ? max_rows : mode.rows);
-  for (console::Cell& cell : cells_) cell = console::Cell{};
-  for (int i = 0; i < 16; ++i) palette_[i] = console::colour64_default_palette[i];
-  cursor_row_ = cursor_column_ = 0;
+  screen_.reset(mode.columns);
   changed();
 }
 
 void WindowsMachine::write_cells(uint8_t row, uint8_t column, const uint8_t* codes, uint8_t count,
                                  console::TextAttribute attribute) {
-  if (row >= rows_) return;
-  for (int i = 0; i < count && column + i < columns_; ++i) {
-    cells_[row * columns_ + column + i] = console::Cell{codes[i], attribute};
-  }
+  screen_.write(row, column, codes, count, attribute);
   changed();
 }
 
 void WindowsMachine::fill_rows(uint8_t first, uint8_t last, console::TextAttribute attribute) {
-  for (int row = first; row <= last && row < rows_; ++row) {
-    for (int column = 0; column < columns_; ++column) {
-      cells_[row * columns_ + column] = console::Cell{' ', attribute};
-    }
-  }
+  screen_.fill_rows(first, last, attribute);
   changed();
 }
 
 void WindowsMachine::scroll_up(uint8_t first, uint8_t last, console::TextAttribute attribute) {
-  const int bottom = last < rows_ ? last : rows_ - 1;
-  for (int row = first; row < bottom; ++row) {
-    for (int column = 0; column < columns_; ++column) {
-      cells_[row * columns_ + column] = cells_[(row + 1) * columns_ + column];
-    }
-  }
-  if (bottom >= first)
-    fill_rows(static_cast<uint8_t>(bottom), static_cast<uint8_t>(bottom), attribute);
+  screen_.scroll_up(first, last, attribute);
   changed();
 }
 
 console::Cell WindowsMachine::read_cell(uint8_t row, uint8_t column) {
-  if (row >= rows_ || column >= columns_) return console::Cell{};
-  return cells_[row * columns_ + column];
+  return screen_.cell(row, column);
 }
 
 void WindowsMachine::set_palette_entry(uint8_t index, uint8_t colour) {
-  palette_[index & 15] = colour & 63;
+  screen_.set_palette_entry(index, colour);
   changed();
 }
 
-// The border is the black margin around the frame.
+// The border is kept, but the margin around the frame stays black.
 void WindowsMachine::set_palette(const uint8_t (&entries)[16],
-                                 uint8_t) {  // NOLINT(*-avoid-c-arrays)
-  for (int i = 0; i < 16; ++i) palette_[i] = entries[i] & 63;
+                                 uint8_t border) {  // NOLINT(*-avoid-c-arrays)
+  screen_.set_palette(entries, border);
   changed();
 }
 
 void WindowsMachine::place_cursor(uint8_t row, uint8_t column) {
-  cursor_row_ = row;
-  cursor_column_ = column;
+  screen_.place_cursor(row, column);
   changed();
 }
 
 void WindowsMachine::shape_cursor(uint8_t start, uint8_t stop, bool visible) {
-  cursor_start_ = start;
-  cursor_stop_ = stop;
-  cursor_visible_ = visible;
+  screen_.shape_cursor(start, stop, visible);
   changed();
 }
 

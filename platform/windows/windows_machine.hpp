@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include "console/platform.hpp"
+#include "platform/pixels/text_screen.hpp"
 #include "platform/windows/key_queue.hpp"
 #include "platform/windows/screen_window.hpp"
 #include "platform/windows/std_streams.hpp"
@@ -72,27 +73,13 @@ class WindowsMachine final : public console::Platform, private WindowOwner {
   void key_taken(const console::KeyPress& key);
   [[noreturn]] void end_now(uint8_t status);
 
-  static constexpr int max_columns = 80;
-  static constexpr int max_rows = 50;
-
   ScreenWindow window_;
   StdStreams streams_;
   KeyQueue keys_;
-
-  // The text screen.
-  console::Cell cells_[max_rows * max_columns] = {};  // NOLINT(*-avoid-c-arrays)
-  int columns_ = 80;
-  int rows_ = 25;
-  uint8_t palette_[16] = {};  // NOLINT(*-avoid-c-arrays)
-  int cursor_row_ = 0;
-  int cursor_column_ = 0;
-  uint8_t cursor_start_ = 6;
-  uint8_t cursor_stop_ = 7;
-  bool cursor_visible_ = true;
-
+  pixels::TextScreen screen_;
   uint32_t* frame_ = nullptr;  // frame_width x frame_height pixels, from open()
-  bool frame_stale_ = true;
-  uint32_t frame_blink_phase_ = 0;
+  bool frame_drawn_ = false;
+  uint32_t frame_blink_ticks_ = 0;
 
   bool break_checking_ = false;
   bool ended_ = false;  // the run is over; the window shows its last screen
