@@ -1,0 +1,234 @@
+// quibbletrap.exe under wine: Xvfb for the screen, xdotool for the keys, the
+// screens read back from screenshots and compared with the core's golden
+// fixtures cell for cell, colours included.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "tests/dos/expected_screens.hpp"
+#include "tests/prank/golden_cases.hpp"
+#include "tests/support/screen_image.hpp"
+#include "tests/windows/frame_reader.hpp"
+#include "tests/windows/wine_session.hpp"
+
+namespace windows_test {
+namespace {
+
+using dos_test::screen_differences;
+using std::chrono::seconds;
+
+support::ScreenImage golden_screen(const std::string& name) {
+  return support::load_golden(support::golden_dir() + "/" + name).image;
+}
+
+bool row_starts_with(const support::ScreenImage& s, int row, const std::string& text) {
+  return s.row_text(row).compare(0, text.size(), text) == 0;
+}
+bool is_intro(const support::ScreenImage& s) { return row_starts_with(s, 1, "Quibbletrap"); }
+bool is_fake_screen(const support::ScreenImage& s) {
+  return row_starts_with(s, 23, "                           Press any key");
+}
+bool is_reveal(const support::ScreenImage& s) { return row_starts_with(s, 1, "Gotcha!!"); }
+
+std::string clock_text(const console::ClockReading& clock) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", clock.hour, clock.minute, clock.second);
+  return text;
+}
+
+// Starts a session or skips the test when a tool is missing. `session`
+// names the variable it declares, so it takes no parentheses.
+// NOLINTBEGIN(bugprone-macro-parentheses)
+#define START_OR_SKIP(session, setup)                \
+  std::string why_not;                               \
+  auto session = WineSession::start(setup, why_not); \
+  if (!session) GTEST_SKIP() << "wine cannot run here: " << why_not
+// NOLINTEND(bugprone-macro-parentheses)
+
+Geometry whole_screen(const WineSession& session) {
+  return {0, 0, session.screen_width(), session.screen_height()};
+}
+
+// --- every whole-second golden case: intro, fake screen, reveal -------------
+
+std::vector<support::FakeScreenCase> whole_second_cases() {
+  std::vector<support::FakeScreenCase> cases;
+  for (const auto& c : support::load_fake_screen_cases()) {
+    if (c.clock.hundredths == 0) cases.push_back(c);
+  }
+  return cases;
+}
+
+class GoldenRun : public testing::TestWithParam<support::FakeScreenCase> {};
+
+TEST_P(GoldenRun, ShowsTheThreeScreensThenClosesWithStatusZero) {
+  const support::FakeScreenCase& c = GetParam();
+  WineSetup setup;
+  setup.clock = clock_text(c.clock);
+  START_OR_SKIP(session, setup);
+  const auto windowed = session->window();
+  ASSERT_TRUE(windowed.has_value());
+
+  EXPECT_EQ(screen_differences(golden_screen("intro.screen"),
+                               wait_for_screen(*session, is_intro, "the intro")),
+            "");
+  session->key("space");
+  ASSERT_TRUE(session->wait_for_window(whole_screen(*session)))
+      << "the prankster's key must make the window cover the screen";
+  EXPECT_EQ(screen_differences(golden_screen(c.fixture),
+                               wait_for_screen(*session, is_fake_screen, "the fake screen")),
+            "");
+  session->key("Return");
+  ASSERT_TRUE(session->wait_for_window(windowed)) << "the end must leave fullscreen";
+  EXPECT_EQ(screen_differences(golden_screen("reveal.screen"),
+                               wait_for_screen(*session, is_reveal, "the reveal")),
+            "");
+  session->key("x");
+  EXPECT_EQ(session->wait_for_exit(seconds(30)), 0);
+  EXPECT_FALSE(session->window().has_value());
+  EXPECT_EQ(session->output(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GoldenRun, testing::ValuesIn(whole_second_cases()),
+                         [](const testing::TestParamInfo<support::FakeScreenCase>& run) {
+                           std::string name = run.param.fixture;
+                           name = name.substr(0, name.find('.'));
+                           for (char& ch : name) {
+                             if (ch == '-') ch = '_';
+                           }
+                           return name;
+                         });
+
+// --- the window on screens of other sizes -------------------------------------
+
+struct ScreenSize {
+  int width, height;
+  int windowed_scale, fullscreen_scale;
+};
+
+class ScreenSizes : public testing::TestWithParam<ScreenSize> {};
+
+TEST_P(ScreenSizes, WindowAtTheLargestWholeScaleCentredThenFullscreenWithBlackMargins) {
+  const ScreenSize size = GetParam();
+  WineSetup setup;
+  setup.clock = "08:00:00";
+  setup.screen_width = size.width;
+  setup.screen_height = size.height;
+  START_OR_SKIP(session, setup);
+  const auto windowed = session->window();
+  ASSERT_TRUE(windowed.has_value());
+  EXPECT_EQ(windowed->width, 640 * size.windowed_scale);
+  EXPECT_EQ(windowed->height, 400 * size.windowed_scale);
+  // Centred: the window's border may make it off by that border's size.
+  EXPECT_NEAR(windowed->x + windowed->width / 2, size.width / 2, 16);
+  EXPECT_NEAR(windowed->y + windowed->height / 2, size.height / 2, 40);
+  wait_for_screen(*session, is_intro, "the intro");
+
+  session->key("space");
+  ASSERT_TRUE(session->wait_for_window(whole_screen(*session)));
+  const auto fake = wait_for_screen(*session, is_fake_screen, "the fake screen");
+  EXPECT_EQ(screen_differences(golden_screen("fake-v0.screen"), fake), "");
+  const FrameArea area = frame_area(whole_screen(*session));
+  EXPECT_EQ(area.scale, size.fullscreen_scale);
+  EXPECT_TRUE(margin_is_black(session->screenshot(), area));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, ScreenSizes,
+                         testing::Values(ScreenSize{1920, 1200, 2, 3},  // no margin at all
+                                         ScreenSize{1440, 900, 2, 2}),  // margins on all sides
+                         [](const testing::TestParamInfo<ScreenSize>& run) {
+                           return std::to_string(run.param.width) + "x" +
+                                  std::to_string(run.param.height);
+                         });
+
+// --- keys ---------------------------------------------------------------------
+
+struct KeyPair {
+  const char* name;
+  const char* ends_intro;
+  const char* ends_fake_screen;
+};
+
+class Keys : public testing::TestWithParam<KeyPair> {};
+
+// System keys reach the prank as keys: Alt+F4 does not close the window,
+// F10 and Alt+Space open no menu, and the extended keys count too.
+TEST_P(Keys, EndTheWaitsAsOrdinaryKeys) {
+  WineSetup setup;
+  setup.clock = "08:00:00";
+  START_OR_SKIP(session, setup);
+  const auto windowed = session->window();
+  wait_for_screen(*session, is_intro, "the intro");
+  session->key(GetParam().ends_intro);
+  ASSERT_TRUE(session->wait_for_window(whole_screen(*session))) << session->log();
+  EXPECT_EQ(screen_differences(golden_screen("fake-v0.screen"),
+                               wait_for_screen(*session, is_fake_screen, "the fake screen")),
+            "");
+  session->key(GetParam().ends_fake_screen);
+  ASSERT_TRUE(session->wait_for_window(windowed));
+  EXPECT_EQ(screen_differences(golden_screen("reveal.screen"),
+                               wait_for_screen(*session, is_reveal, "the reveal")),
+            "");
+  session->key("alt+F4");
+  EXPECT_EQ(session->wait_for_exit(seconds(30)), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, Keys,
+                         testing::Values(KeyPair{"alt_f4_then_f10", "alt+F4", "F10"},
+                                         KeyPair{"alt_space_then_up", "alt+space", "Up"},
+                                         KeyPair{"ctrl_c_then_keypad_enter", "ctrl+c", "KP_Enter"}),
+                         [](const testing::TestParamInfo<KeyPair>& run) {
+                           return std::string(run.param.name);
+                         });
+
+TEST(Keys, AModifierAloneEndsNoWait) {
+  WineSetup setup;
+  setup.clock = "08:00:00";
+  START_OR_SKIP(session, setup);
+  const auto windowed = session->window();
+  wait_for_screen(*session, is_intro, "the intro");
+  for (const char* modifier : {"Shift_L", "Control_L", "Alt_L", "Shift_R", "Control_R"}) {
+    session->key(modifier);
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_EQ(session->window(), windowed) << session->log();
+  bool sharp = true;
+  EXPECT_EQ(screen_differences(golden_screen("intro.screen"), look(*session, sharp)), "");
+  session->key("a");
+  EXPECT_TRUE(session->wait_for_window(whole_screen(*session)));
+}
+
+// --- standard input from a file ----------------------------------------------
+
+class RedirectedInput : public testing::TestWithParam<std::string> {};
+
+// One byte ends each wait and the end of the input ends the run; the last
+// screen stays in the window until a key closes it.
+TEST_P(RedirectedInput, OneByteEndsEachWaitAndTheEndOfInputEndsTheRun) {
+  WineSetup setup;
+  setup.clock = "08:00:00";
+  setup.stdin_bytes = GetParam();
+  START_OR_SKIP(session, setup);
+  console::DisplayFound found;
+  found.cursor_start = 6;
+  found.cursor_stop = 7;
+  const auto expected = dos_test::run_in_memory(found, {8, 0, 0, 0}, GetParam()).at_end;
+  bool (*const ready)(const support::ScreenImage&) =
+      GetParam().empty() ? is_intro : (GetParam().size() == 1 ? is_fake_screen : is_reveal);
+  const auto end = wait_for_screen(*session, ready, "the last screen");
+  EXPECT_EQ(screen_differences(expected, end), "");
+  const auto window = session->window();
+  ASSERT_TRUE(window.has_value());
+  EXPECT_NE(*window, whole_screen(*session)) << "the end must leave fullscreen";
+  session->key("space");
+  EXPECT_EQ(session->wait_for_exit(seconds(30)), 0);
+  EXPECT_FALSE(session->window().has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, RedirectedInput, testing::Values("", "a", "ab"),
+                         [](const testing::TestParamInfo<std::string>& run) {
+                           return std::to_string(run.param.size()) + "_bytes";
+                         });
+
+}  // namespace
+}  // namespace windows_test

@@ -1,0 +1,328 @@
+#include "tests/windows/wine_session.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace windows_test {
+namespace {
+
+namespace fs = std::filesystem;
+using dos_test::capture;
+using std::chrono::milliseconds;
+using std::chrono::seconds;
+using std::chrono::steady_clock;
+
+// Limits on a hang, not speed goals: a shared machine may be slow.
+constexpr seconds window_patience{120};
+
+// The files wine writes in place: each copy of the prefix gets its own, so
+// that no run writes through a hard link into the shared prefix.
+constexpr const char* written_in_place[] = {"system.reg", "user.reg", "userdef.reg",
+                                            ".update-timestamp"};
+
+const char* const frozen_clock_library = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+
+bool on_path(const std::string& program) {
+  const char* path = std::getenv("PATH");
+  std::istringstream folders(path == nullptr ? "" : path);
+  for (std::string folder; std::getline(folders, folder, ':');) {
+    if (access((folder + "/" + program).c_str(), X_OK) == 0) return true;
+  }
+  return false;
+}
+
+// Starts `argv` with `env` added to this process's environment, standard
+// input, output and error from the given descriptors (-1: the null device).
+pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extra_env,
+            int stdin_fd, int stdout_fd, int extra_fd = -1, int stderr_fd = -1) {
+  std::vector<std::string> env_strings;
+  for (char** e = environ; *e != nullptr; ++e) env_strings.emplace_back(*e);
+  for (const auto& e : extra_env) env_strings.push_back(e);
+  std::vector<char*> env, args;
+  for (auto& e : env_strings) env.push_back(e.data());
+  env.push_back(nullptr);
+  std::vector<std::string> argv_copy = argv;
+  for (auto& a : argv_copy) args.push_back(a.data());
+  args.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  const int null_fd = open("/dev/null", O_RDWR);
+  posix_spawn_file_actions_adddup2(&actions, stdin_fd >= 0 ? stdin_fd : null_fd, 0);
+  posix_spawn_file_actions_adddup2(&actions, stdout_fd >= 0 ? stdout_fd : null_fd, 1);
+  posix_spawn_file_actions_adddup2(&actions, stderr_fd >= 0 ? stderr_fd : null_fd, 2);
+  if (extra_fd >= 0) posix_spawn_file_actions_adddup2(&actions, extra_fd, 3);
+  pid_t pid = -1;
+  if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  close(null_fd);
+  return pid;
+}
+
+void end(pid_t& pid) {
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
+  for (int i = 0; i < 50 && waitpid(pid, nullptr, WNOHANG) == 0; ++i) {
+    std::this_thread::sleep_for(milliseconds(20));
+  }
+  if (waitpid(pid, nullptr, WNOHANG) == 0) {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  pid = -1;
+}
+
+// Xvfb writes the display number it chose to the descriptor given as
+// -displayfd. Two starting at once may pick the same number, and the loser
+// exits, so a failed start is tried again.
+std::string start_xvfb(const WineSetup& setup, pid_t& xvfb) {
+  const std::string screen =
+      std::to_string(setup.screen_width) + "x" + std::to_string(setup.screen_height) + "x24";
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    end(xvfb);
+    int pipe_fds[2];
+    if (pipe(pipe_fds) != 0) return {};
+    // No auto-repeat: on a busy machine a key's release can come late, and
+    // the repeats would be key presses of their own.
+    xvfb = spawn({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-ardelay",
+                  "3600000", "-arinterval", "3600000"},
+                 {}, -1, -1, pipe_fds[1]);
+    close(pipe_fds[1]);
+    std::string number;
+    char c = 0;
+    while (read(pipe_fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
+    close(pipe_fds[0]);
+    if (xvfb > 0 && !number.empty()) return ":" + number;
+    std::this_thread::sleep_for(milliseconds(100 * (attempt + 1)));
+  }
+  return {};
+}
+
+std::vector<std::string> wine_environment(const std::string& prefix, const std::string& display) {
+  return {"WINEPREFIX=" + prefix, "WINEDEBUG=-all",
+          "WINEDLLOVERRIDES=mscoree,mshtml=", "DISPLAY=" + display};
+}
+
+// A copy of the suite's prefix that costs almost nothing: hard links, but
+// its own copies of the files wine rewrites in place.
+void copy_prefix(const std::string& from, const std::string& to) {
+  fs::create_directories(fs::path(to).parent_path());
+  if (std::system(("cp -al '" + from + "' '" + to + "'").c_str()) != 0) {
+    throw std::runtime_error("cannot copy the wine prefix " + from);
+  }
+  for (const char* name : written_in_place) {
+    const fs::path file = fs::path(to) / name;
+    if (!fs::exists(file)) continue;
+    fs::remove(file);
+    fs::copy_file(fs::path(from) / name, file);
+  }
+}
+
+}  // namespace
+
+std::string exe_path() { return QUIBBLETRAP_WINDOWS_EXE; }
+std::string base_prefix() { return QUIBBLETRAP_WINE_PREFIX; }
+
+std::optional<WineSession> WineSession::start(const WineSetup& setup, std::string& why_not) {
+  for (const char* tool : {"wine", "wineserver", "Xvfb", "xdotool", "import"}) {
+    if (!on_path(tool)) {
+      why_not = std::string(tool) + " is not installed";
+      return std::nullopt;
+    }
+  }
+  if (!setup.clock.empty() && access(frozen_clock_library, R_OK) != 0) {
+    why_not = "faketime is not installed";
+    return std::nullopt;
+  }
+  if (!fs::exists(base_prefix() + "/system.reg")) {
+    throw std::runtime_error("the suite's wine prefix is missing: " + base_prefix());
+  }
+
+  WineSession session;
+  session.setup_ = setup;
+  char folder_template[] = "/tmp/quibbletrap-wine-XXXXXX";
+  if (mkdtemp(folder_template) == nullptr) throw std::runtime_error("cannot make a folder");
+  session.folder_ = folder_template;
+  session.prefix_ = session.folder_ + "/prefix";
+  copy_prefix(base_prefix(), session.prefix_);
+
+  session.display_ = start_xvfb(setup, session.xvfb_);
+  if (session.display_.empty()) throw std::runtime_error("Xvfb did not start");
+  const auto env = wine_environment(session.prefix_, session.display_);
+
+  // The server is started first, outside the frozen clock, so that only the
+  // program itself sees the faked time. It stays for a while with no client,
+  // long enough for the program to connect, and never forever. It runs on in
+  // the background, so it must not hold a pipe of ours open.
+  pid_t server = spawn({"wineserver", "-p30"}, env, -1, -1);
+  if (server > 0) waitpid(server, nullptr, 0);
+
+  std::vector<std::string> program_env = env;
+  if (!setup.clock.empty()) {
+    // The date lies ahead of every file's time; NO_FAKE_STAT keeps the files'
+    // own times, which wine compares to decide whether the prefix needs
+    // updating.
+    program_env.push_back(std::string("LD_PRELOAD=") + frozen_clock_library);
+    program_env.push_back("FAKETIME=2031-06-02 " + setup.clock);
+    program_env.push_back("FAKETIME_DONT_FAKE_MONOTONIC=1");
+    program_env.push_back("NO_FAKE_STAT=1");
+  }
+  int stdin_fd = -1;
+  if (setup.stdin_bytes) {
+    const std::string input = session.folder_ + "/stdin";
+    std::ofstream(input, std::ios::binary) << *setup.stdin_bytes;
+    stdin_fd = open(input.c_str(), O_RDONLY);
+  }
+  const int stdout_fd = open((session.folder_ + "/stdout").c_str(), O_WRONLY | O_CREAT, 0600);
+  const int log_fd = open((session.folder_ + "/wine.log").c_str(), O_WRONLY | O_CREAT, 0600);
+  session.wine_ = spawn({"wine", exe_path()}, program_env, stdin_fd, stdout_fd, -1, log_fd);
+  if (stdin_fd >= 0) close(stdin_fd);
+  close(stdout_fd);
+  close(log_fd);
+  if (session.wine_ <= 0) throw std::runtime_error("wine could not be run");
+
+  const auto deadline = steady_clock::now() + window_patience;
+  while (steady_clock::now() < deadline) {
+    if (session.window()) return std::optional<WineSession>(std::move(session));
+    int status = 0;
+    if (waitpid(session.wine_, &status, WNOHANG) != 0) {
+      session.wine_ = -1;
+      throw std::runtime_error("the program ended with status " + std::to_string(status) +
+                               " before its window appeared; wine said:\n" + session.log());
+    }
+    std::this_thread::sleep_for(milliseconds(100));
+  }
+  throw std::runtime_error("the program's window did not appear; wine said:\n" + session.log());
+}
+
+WineSession::WineSession(WineSession&& other) noexcept
+    : setup_(std::move(other.setup_)),
+      folder_(std::move(other.folder_)),
+      prefix_(std::move(other.prefix_)),
+      display_(std::move(other.display_)),
+      xvfb_(other.xvfb_),
+      wine_(other.wine_),
+      status_(other.status_) {
+  other.xvfb_ = other.wine_ = -1;
+  other.folder_.clear();
+}
+
+WineSession::~WineSession() { stop(); }
+
+void WineSession::stop() {
+  if (!prefix_.empty() && !display_.empty()) {
+    pid_t server = spawn({"wineserver", "-k"}, wine_environment(prefix_, display_), -1, -1);
+    if (server > 0) waitpid(server, nullptr, 0);
+  }
+  end(wine_);
+  end(xvfb_);
+  if (!folder_.empty() && std::getenv("QUIBBLETRAP_KEEP_WINE") == nullptr) {
+    std::error_code ignored;
+    fs::remove_all(folder_, ignored);
+  }
+}
+
+std::string WineSession::run_xdotool(const std::vector<std::string>& arguments) const {
+  std::vector<std::string> argv = {"xdotool"};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  return capture(argv, {"DISPLAY=" + display_});
+}
+
+std::optional<Geometry> WineSession::window() const {
+  std::istringstream found(run_xdotool({"search", "--onlyvisible", "--name", "^Quibbletrap$"}));
+  std::string id;
+  if (!std::getline(found, id) || id.empty()) return std::nullopt;
+  // --shell prints X=, Y=, WIDTH= and HEIGHT= lines.
+  std::istringstream shell(run_xdotool({"getwindowgeometry", "--shell", id}));
+  Geometry geometry;
+  bool complete = false;
+  for (std::string line; std::getline(shell, line);) {
+    const auto equals = line.find('=');
+    if (equals == std::string::npos) continue;
+    const std::string name = line.substr(0, equals);
+    const int value = std::atoi(line.c_str() + equals + 1);
+    if (name == "X") geometry.x = value;
+    if (name == "Y") geometry.y = value;
+    if (name == "WIDTH") geometry.width = value;
+    if (name == "HEIGHT") {
+      geometry.height = value;
+      complete = true;
+    }
+  }
+  if (!complete) return std::nullopt;
+  return geometry;
+}
+
+bool WineSession::wait_for_window(const std::optional<Geometry>& geometry,
+                                  std::chrono::milliseconds limit) const {
+  const auto deadline = steady_clock::now() + limit;
+  while (steady_clock::now() < deadline) {
+    if (window() == geometry) return true;
+    std::this_thread::sleep_for(milliseconds(100));
+  }
+  return false;
+}
+
+void WineSession::key(const std::string& keysym) const {
+  if (const auto at = window()) {
+    run_xdotool({"mousemove", std::to_string(at->x + at->width / 2),
+                 std::to_string(at->y + at->height / 2), "click", "1"});
+    std::this_thread::sleep_for(milliseconds(300));
+  }
+  run_xdotool({"key", keysym});
+}
+
+Screenshot WineSession::screenshot() const {
+  const std::string ppm =
+      capture({"import", "-window", "root", "-depth", "8", "ppm:-"}, {"DISPLAY=" + display_});
+  Screenshot shot;
+  std::istringstream in(ppm);
+  std::string magic;
+  int max_value = 0;
+  in >> magic >> shot.width >> shot.height >> max_value;
+  in.get();
+  if (magic != "P6" || max_value != 255) return {};
+  shot.rgb.resize(static_cast<size_t>(shot.width) * shot.height * 3);
+  in.read(reinterpret_cast<char*>(shot.rgb.data()), static_cast<std::streamsize>(shot.rgb.size()));
+  if (!in) return {};
+  return shot;
+}
+
+std::optional<int> WineSession::wait_for_exit(std::chrono::seconds limit) {
+  if (status_) return status_;
+  const auto deadline = steady_clock::now() + limit;
+  while (steady_clock::now() < deadline && wine_ > 0) {
+    int status = 0;
+    if (waitpid(wine_, &status, WNOHANG) == wine_) {
+      wine_ = -1;
+      if (WIFEXITED(status)) status_ = WEXITSTATUS(status);
+      return status_;
+    }
+    std::this_thread::sleep_for(milliseconds(100));
+  }
+  return std::nullopt;
+}
+
+std::string WineSession::output() const { return read_file("stdout"); }
+
+std::string WineSession::log() const { return read_file("wine.log"); }
+
+std::string WineSession::read_file(const std::string& name) const {
+  std::ifstream in(folder_ + "/" + name, std::ios::binary);
+  std::ostringstream contents;
+  contents << in.rdbuf();
+  return contents.str();
+}
+
+}  // namespace windows_test
