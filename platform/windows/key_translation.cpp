@@ -1,28 +1,27 @@
 #include "platform/windows/key_translation.hpp"
 
-#include "platform/pc/cp437.hpp"
+#include "platform/pc/scan_codes.hpp"
 
 namespace win {
 
+// The shared table knows the US layout. Where the window's own layout typed
+// a printable character without Alt (or with AltGr, which Windows reports
+// as Ctrl with Alt), that character wins: a letter of another layout, or
+// AltGr's @, comes out as the victim's keyboard shows it.
 bool key_press_for(const KeyMessage& message, console::KeyPress& key) {
   if (message.dead) return false;
-  switch (message.scan_code) {
-    case 0x1D:
-    case 0x2A:
-    case 0x36:
-    case 0x38:
-    case 0x3A:
-    case 0x45:
-    case 0x46:
-      return false;
-    default:
-      break;
+  const pc::Modifiers held{message.shift, message.alt, message.ctrl};
+  const console::KeyPress table = pc::key_for_scan_code(
+      message.scan_code, message.extended, held, pc::LockKeys{message.caps_lock, message.num_lock});
+  const bool typed = message.character >= 32 && message.character != 127;
+  const bool alt_code = message.alt && !message.ctrl;
+  if (typed && !alt_code) {
+    key = pc::key_for_character(message.character);
+    key.key = table.key != pc::no_key_code ? table.key : message.scan_code;
+    return true;
   }
-  if (message.extended && (message.scan_code == 0x5B || message.scan_code == 0x5C)) return false;
-  const int code =
-      message.character < 32 ? message.character : pc::code_for_code_point(message.character);
-  key.character = code < 0 ? 0 : static_cast<uint8_t>(code);
-  key.key = message.scan_code;
+  if (table.character == 0 && table.key == pc::no_key_code) return false;
+  key = table;
   return true;
 }
 

@@ -217,6 +217,8 @@ void ScreenWindow::on_key(UINT message, WPARAM wparam, LPARAM lparam) {
   key.shift = held(VK_SHIFT);
   key.ctrl = held(VK_CONTROL);
   key.alt = held(VK_MENU) || message == WM_SYSKEYDOWN;
+  key.caps_lock = (GetKeyState(VK_CAPITAL) & 1) != 0;
+  key.num_lock = (GetKeyState(VK_NUMLOCK) & 1) != 0;
   if (key_message(message)) {
     MSG typed{};
     if (PeekMessageW(&typed, window_, WM_CHAR, WM_SYSDEADCHAR, PM_REMOVE) != 0) {

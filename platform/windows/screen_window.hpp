@@ -20,6 +20,8 @@ struct KeyMessage {
   bool shift = false;
   bool ctrl = false;
   bool alt = false;
+  bool caps_lock = false;
+  bool num_lock = false;
 };
 
 // What the window asks of its owner.
