@@ -3,6 +3,7 @@
 // fixtures cell for cell, colours included.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <thread>
 
 #include "tests/dos/expected_screens.hpp"
@@ -120,8 +121,8 @@ TEST_P(ScreenSizes, WindowAtTheLargestWholeScaleCentredThenFullscreenWithBlackMa
   EXPECT_EQ(windowed->width, 640 * size.windowed_scale);
   EXPECT_EQ(windowed->height, 400 * size.windowed_scale);
   // Centred: the window's border may make it off by that border's size.
-  EXPECT_NEAR(windowed->x + windowed->width / 2, size.width / 2, 16);
-  EXPECT_NEAR(windowed->y + windowed->height / 2, size.height / 2, 40);
+  EXPECT_LE(std::abs(2 * windowed->x + windowed->width - size.width), 2 * 16);
+  EXPECT_LE(std::abs(2 * windowed->y + windowed->height - size.height), 2 * 40);
   wait_for_screen(*session, is_intro, "the intro");
 
   session->key("space");
