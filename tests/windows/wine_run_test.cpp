@@ -161,7 +161,9 @@ TEST_P(Keys, EndTheWaitsAsOrdinaryKeys) {
   const auto windowed = session->window();
   wait_for_screen(*session, is_intro, "the intro");
   session->key(GetParam().ends_intro);
-  ASSERT_TRUE(session->wait_for_window(whole_screen(*session))) << session->log();
+  ASSERT_TRUE(session->wait_for_window(whole_screen(*session)))
+      << (session->window() ? "the window stayed as it was" : "the window has gone") << "\n"
+      << session->log();
   EXPECT_EQ(screen_differences(golden_screen("fake-v0.screen"),
                                wait_for_screen(*session, is_fake_screen, "the fake screen")),
             "");
