@@ -65,7 +65,7 @@ std::string capture(const std::vector<std::string>& argv, const std::vector<std:
 std::string missing_tools() {
   std::string missing;
   const char* path = std::getenv("PATH");
-  for (const char* tool : {"Xvfb", "dosbox", "faketime", "xdotool", "import"}) {
+  for (const char* tool : {"Xvfb", "dosbox", "xdotool", "import"}) {
     bool found = false;
     std::istringstream folders(path != nullptr ? path : "");
     for (std::string folder; !found && std::getline(folders, folder, ':');) {
@@ -73,12 +73,25 @@ std::string missing_tools() {
     }
     if (!found) missing += (missing.empty() ? "" : " ") + std::string(tool);
   }
+  if (access(QUIBBLETRAP_FAKETIME_LIBRARY, R_OK) != 0) {
+    missing += (missing.empty() ? "" : " ") + std::string("libfaketime");
+  }
   return missing;
 }
 
 namespace {
 
 bool still_running(pid_t pid) { return pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0; }
+
+// The clock library keeps a semaphore and a shared counter named after the
+// process's pid, and leaves them behind when the process is killed; a later
+// process with the same pid would then fail to start its clock.
+void remove_clock_files(pid_t pid) {
+  const std::string id = std::to_string(pid);
+  std::error_code ignored;
+  fs::remove("/dev/shm/sem.faketime_sem_" + id, ignored);
+  fs::remove("/dev/shm/faketime_shm_" + id, ignored);
+}
 
 void end(pid_t& pid) {
   if (pid <= 0) return;
@@ -90,6 +103,7 @@ void end(pid_t& pid) {
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
   }
+  remove_clock_files(pid);
   pid = -1;
 }
 
@@ -186,12 +200,16 @@ std::optional<Emulator> Emulator::start(const EmulatorSetup& setup, std::string&
   }
   emulator.display_ = ":" + number;
 
-  std::vector<std::string> argv;
-  if (!setup.clock.empty()) argv = {"faketime", setup.clock};
-  for (const char* a : {"dosbox", "-conf"}) argv.emplace_back(a);
-  argv.push_back(emulator.folder_ + "/dosbox.conf");
-  const std::vector<std::string> env = {"DISPLAY=" + emulator.display_, "SDL_AUDIODRIVER=dummy",
-                                        "HOME=" + emulator.folder_};
+  const std::vector<std::string> argv = {"dosbox", "-conf", emulator.folder_ + "/dosbox.conf"};
+  std::vector<std::string> env = {"DISPLAY=" + emulator.display_, "SDL_AUDIODRIVER=dummy",
+                                  "HOME=" + emulator.folder_};
+  // The clock library is preloaded on its own, starting at the given time and
+  // running from there. (The faketime wrapper would leave a semaphore behind
+  // whenever it is killed, and fail a later run that gets its pid.)
+  if (!setup.clock.empty()) {
+    env.push_back(std::string("LD_PRELOAD=") + QUIBBLETRAP_FAKETIME_LIBRARY);
+    env.push_back("FAKETIME=@" + setup.clock);
+  }
   // Its messages go to a file of its own, for the reason when it ends early.
   const std::string log = emulator.folder_ + "/dosbox.log";
   const int log_fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -266,6 +284,7 @@ bool Emulator::wait_for_exit(std::chrono::seconds limit) {
   const auto deadline = steady_clock::now() + limit;
   while (steady_clock::now() < deadline) {
     if (!still_running(dosbox_)) {
+      remove_clock_files(dosbox_);
       dosbox_ = -1;
       return true;
     }
