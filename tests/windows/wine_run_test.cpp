@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <thread>
 
 #include "tests/dos/expected_screens.hpp"
@@ -11,6 +12,11 @@
 #include "tests/support/screen_image.hpp"
 #include "tests/windows/frame_reader.hpp"
 #include "tests/windows/wine_session.hpp"
+
+namespace support {
+// Names a case by its fixture in test listings.
+void PrintTo(const FakeScreenCase& c, std::ostream* out) { *out << c.fixture; }
+}  // namespace support
 
 namespace windows_test {
 namespace {
@@ -106,6 +112,7 @@ struct ScreenSize {
   int width, height;
   int windowed_scale, fullscreen_scale;
 };
+void PrintTo(const ScreenSize& s, std::ostream* out) { *out << s.width << 'x' << s.height; }
 
 class ScreenSizes : public testing::TestWithParam<ScreenSize> {};
 
@@ -149,6 +156,9 @@ struct KeyPair {
   const char* ends_intro;
   const char* ends_fake_screen;
 };
+void PrintTo(const KeyPair& k, std::ostream* out) {
+  *out << k.ends_intro << " then " << k.ends_fake_screen;
+}
 
 class Keys : public testing::TestWithParam<KeyPair> {};
 

@@ -31,7 +31,9 @@ constexpr seconds window_patience{120};
 constexpr const char* written_in_place[] = {"system.reg", "user.reg", "userdef.reg",
                                             ".update-timestamp"};
 
-const char* const frozen_clock_library = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
+// The frozen-clock library, preloaded on its own (no faketime wrapper, so a
+// killed run leaves nothing of it behind).
+const char* const frozen_clock_library = QUIBBLETRAP_FAKETIME_LIBRARY;
 
 bool on_path(const std::string& program) {
   const char* path = std::getenv("PATH");
