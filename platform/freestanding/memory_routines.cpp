@@ -1,5 +1,6 @@
-// What the compiler may call in freestanding WebAssembly with no C or C++
-// runtime: the four memory routines and the handler of a pure virtual call.
+// The four memory routines the compiler may call in freestanding code with no
+// C library, for every machine that has none. Each such machine still
+// supplies its own handler of a pure virtual call.
 #include <stddef.h>
 #include <stdint.h>
 
@@ -34,9 +35,5 @@ int memcmp(const void* left, const void* right, size_t count) {
   }
   return 0;
 }
-
-// A pure virtual call is a fault of the program itself: trap rather than run
-// on through an empty table slot.
-[[noreturn]] void __cxa_pure_virtual() { __builtin_trap(); }
 
 }  // extern "C"
