@@ -1,17 +1,13 @@
 #include "tests/dos/emulator.hpp"
 
 #include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <stdexcept>
 #include <thread>
 
 namespace dos_test {
@@ -21,65 +17,6 @@ namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 using std::chrono::steady_clock;
-
-pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extra_env,
-            int stdout_fd = -1, int stderr_fd = -1) {
-  std::vector<std::string> env_strings;
-  for (char** e = environ; *e != nullptr; ++e) env_strings.emplace_back(*e);
-  for (const auto& e : extra_env) env_strings.push_back(e);
-  std::vector<char*> env, args;
-  for (auto& e : env_strings) env.push_back(e.data());
-  env.push_back(nullptr);
-  std::vector<std::string> argv_copy = argv;
-  for (auto& a : argv_copy) args.push_back(a.data());
-  args.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  const int null_fd = open("/dev/null", O_RDWR);
-  posix_spawn_file_actions_adddup2(&actions, null_fd, 0);
-  posix_spawn_file_actions_adddup2(&actions, stdout_fd >= 0 ? stdout_fd : null_fd, 1);
-  posix_spawn_file_actions_adddup2(&actions, stderr_fd >= 0 ? stderr_fd : null_fd, 2);
-  pid_t pid = -1;
-  if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env.data()) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  close(null_fd);
-  return pid;
-}
-
-}  // namespace
-
-std::string capture(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
-  int pipe_fds[2];
-  if (pipe(pipe_fds) != 0) return {};
-  const pid_t pid = spawn(argv, env, pipe_fds[1]);
-  close(pipe_fds[1]);
-  std::string out;
-  char buffer[65536];
-  for (ssize_t n = 0; (n = read(pipe_fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, n);
-  close(pipe_fds[0]);
-  if (pid > 0) waitpid(pid, nullptr, 0);
-  return out;
-}
-
-std::string missing_tools() {
-  std::string missing;
-  const char* path = std::getenv("PATH");
-  for (const char* tool : {"Xvfb", "dosbox", "xdotool", "import"}) {
-    bool found = false;
-    std::istringstream folders(path != nullptr ? path : "");
-    for (std::string folder; !found && std::getline(folders, folder, ':');) {
-      found = !folder.empty() && access((folder + "/" + tool).c_str(), X_OK) == 0;
-    }
-    if (!found) missing += (missing.empty() ? "" : " ") + std::string(tool);
-  }
-  if (access(QUIBBLETRAP_FAKETIME_LIBRARY, R_OK) != 0) {
-    missing += (missing.empty() ? "" : " ") + std::string("libfaketime");
-  }
-  return missing;
-}
-
-namespace {
 
 bool still_running(pid_t pid) { return pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0; }
 
@@ -94,27 +31,9 @@ void remove_clock_files(pid_t pid) {
 }
 
 void end(pid_t& pid) {
-  if (pid <= 0) return;
-  kill(pid, SIGTERM);
-  for (int i = 0; i < 50 && waitpid(pid, nullptr, WNOHANG) == 0; ++i) {
-    std::this_thread::sleep_for(milliseconds(20));
-  }
-  if (waitpid(pid, nullptr, WNOHANG) == 0) {
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-  }
-  remove_clock_files(pid);
-  pid = -1;
-}
-
-bool display_answers(const std::string& display, pid_t server) {
-  for (int i = 0; i < 25 && still_running(server); ++i) {
-    if (!capture({"xdotool", "getdisplaygeometry"}, {"DISPLAY=" + display}).empty()) {
-      return still_running(server);
-    }
-    std::this_thread::sleep_for(milliseconds(100));
-  }
-  return false;
+  const pid_t ended = pid;
+  support::end_process(pid);
+  if (ended > 0) remove_clock_files(ended);
 }
 
 std::string conf_text(const EmulatorSetup& setup, const std::string& folder) {
@@ -133,6 +52,17 @@ std::string conf_text(const EmulatorSetup& setup, const std::string& folder) {
 
 }  // namespace
 
+std::string missing_tools() {
+  std::string missing;
+  for (const char* tool : {"Xvfb", "dosbox", "xdotool", "import"}) {
+    if (!support::on_path(tool)) missing += (missing.empty() ? "" : " ") + std::string(tool);
+  }
+  if (access(QUIBBLETRAP_FAKETIME_LIBRARY, R_OK) != 0) {
+    missing += (missing.empty() ? "" : " ") + std::string("libfaketime");
+  }
+  return missing;
+}
+
 std::optional<Emulator> Emulator::start(const EmulatorSetup& setup, std::string& why_not) {
   Emulator emulator;
   char folder_template[] = "/tmp/dosbox-test-XXXXXX";
@@ -150,55 +80,16 @@ std::optional<Emulator> Emulator::start(const EmulatorSetup& setup, std::string&
   }
   std::ofstream(emulator.folder_ + "/dosbox.conf") << conf_text(setup, emulator.folder_ + "/c");
 
-  // Xvfb writes the display number it chose to the pipe given as -displayfd.
-  // Two starting at once may pick the same number, and the loser exits, so
-  // a failed start is tried again.
-  std::string number;
-  for (int attempt = 0; attempt < 5 && number.empty(); ++attempt) {
-    end(emulator.xvfb_);
-    int pipe_fds[2];
-    if (pipe(pipe_fds) != 0) {
-      why_not = "cannot make a pipe";
-      return std::nullopt;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const int null_fd = open("/dev/null", O_RDWR);
-    posix_spawn_file_actions_adddup2(&actions, null_fd, 0);
-    posix_spawn_file_actions_adddup2(&actions, null_fd, 1);
-    const int xvfb_log =
-        open((emulator.folder_ + "/xvfb.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    posix_spawn_file_actions_adddup2(&actions, xvfb_log, 2);
-    posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], 3);
-    // No reset when the last client leaves: a server resetting between
-    // one xdotool call and DOSBox's start refuses DOSBox.
-    std::vector<std::string> argv = {"Xvfb",       "-displayfd", "3",   "-screen", "0",
-                                     "800x600x24", "-nolisten",  "tcp", "-noreset"};
-    std::vector<char*> args;
-    args.reserve(argv.size() + 1);
-    for (auto& a : argv) args.push_back(a.data());
-    args.push_back(nullptr);
-    if (posix_spawnp(&emulator.xvfb_, "Xvfb", &actions, nullptr, args.data(), environ) != 0) {
-      emulator.xvfb_ = -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    close(null_fd);
-    close(xvfb_log);
-    close(pipe_fds[1]);
-    char c = 0;
-    while (read(pipe_fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
-    close(pipe_fds[0]);
-    if (emulator.xvfb_ <= 0) break;
-    // A server that lost the race for the number may still have written it
-    // before it gave up: the display must answer, from our own server.
-    if (!number.empty() && !display_answers(":" + number, emulator.xvfb_)) number.clear();
-    if (number.empty()) std::this_thread::sleep_for(milliseconds(100 * (attempt + 1)));
-  }
-  if (emulator.xvfb_ <= 0 || number.empty()) {
+  // No reset when the last client leaves: a server resetting between one
+  // xdotool call and DOSBox's start refuses DOSBox.
+  support::XvfbSetup xvfb;
+  xvfb.options = {"-noreset"};
+  xvfb.log = emulator.folder_ + "/xvfb.log";
+  emulator.display_ = support::start_xvfb(xvfb, emulator.xvfb_);
+  if (emulator.display_.empty()) {
     why_not = "Xvfb did not start";
     return std::nullopt;
   }
-  emulator.display_ = ":" + number;
 
   const std::vector<std::string> argv = {"dosbox", "-conf", emulator.folder_ + "/dosbox.conf"};
   std::vector<std::string> env = {"DISPLAY=" + emulator.display_, "SDL_AUDIODRIVER=dummy",
@@ -213,7 +104,9 @@ std::optional<Emulator> Emulator::start(const EmulatorSetup& setup, std::string&
   // Its messages go to a file of its own, for the reason when it ends early.
   const std::string log = emulator.folder_ + "/dosbox.log";
   const int log_fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  emulator.dosbox_ = spawn(argv, env, log_fd, log_fd);
+  support::Streams streams;
+  streams.out = streams.err = log_fd;
+  emulator.dosbox_ = support::spawn(argv, env, streams);
   if (log_fd >= 0) close(log_fd);
   if (emulator.dosbox_ <= 0) {
     why_not = "dosbox could not be run";
@@ -260,21 +153,7 @@ void Emulator::stop() {
   }
 }
 
-Screenshot Emulator::screenshot() const {
-  const std::string ppm =
-      capture({"import", "-window", window_, "-depth", "8", "ppm:-"}, {"DISPLAY=" + display_});
-  Screenshot shot;
-  std::istringstream in(ppm);
-  std::string magic;
-  int max_value = 0;
-  in >> magic >> shot.width >> shot.height >> max_value;
-  in.get();
-  if (magic != "P6" || max_value != 255) return {};
-  shot.rgb.resize(static_cast<size_t>(shot.width) * shot.height * 3);
-  in.read(reinterpret_cast<char*>(shot.rgb.data()), static_cast<std::streamsize>(shot.rgb.size()));
-  if (!in) return {};
-  return shot;
-}
+Screenshot Emulator::screenshot() const { return support::screenshot(display_, window_); }
 
 void Emulator::key(const std::string& keysym) const {
   capture({"xdotool", "key", "--window", window_, keysym}, {"DISPLAY=" + display_});

@@ -4,24 +4,17 @@
 
 #include <sys/types.h>
 #include <chrono>
-#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "tests/support/process.hpp"
+#include "tests/support/x_display.hpp"
+
 namespace dos_test {
 
-// The pixels of one screenshot, 8-bit RGB.
-struct Screenshot {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> rgb;  // width * height * 3
-
-  uint32_t pixel(int x, int y) const {
-    const size_t at = (static_cast<size_t>(y) * width + x) * 3;
-    return uint32_t{rgb[at]} << 16 | uint32_t{rgb[at + 1]} << 8 | rgb[at + 2];
-  }
-};
+using support::capture;
+using support::Screenshot;
 
 struct EmulatorSetup {
   std::string machine = "svga_s3";    // DOSBox's machine setting
@@ -30,10 +23,6 @@ struct EmulatorSetup {
   std::vector<std::pair<std::string, std::string>> files;  // name and contents, put on C:
   std::vector<std::string> programs;                       // paths of .COM files copied onto C:
 };
-
-// Runs a command (found on PATH) to its end, with `env` added to this
-// process's environment, and returns its standard output.
-std::string capture(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
 
 // The programs a DOSBox run needs that are not on PATH, space-separated;
 // empty when all are there. Only then may a test skip instead of failing.

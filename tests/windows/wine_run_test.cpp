@@ -7,10 +7,11 @@
 #include <ostream>
 #include <thread>
 
-#include "tests/dos/expected_screens.hpp"
+#include "prank/prank.hpp"
 #include "tests/prank/golden_cases.hpp"
+#include "tests/support/memory_machine.hpp"
 #include "tests/support/screen_image.hpp"
-#include "tests/windows/frame_reader.hpp"
+#include "tests/windows/wine_screen.hpp"
 #include "tests/windows/wine_session.hpp"
 
 namespace support {
@@ -21,7 +22,6 @@ void PrintTo(const FakeScreenCase& c, std::ostream* out) { *out << c.fixture; }
 namespace windows_test {
 namespace {
 
-using dos_test::screen_differences;
 using std::chrono::seconds;
 
 support::ScreenImage golden_screen(const std::string& name) {
@@ -205,8 +205,7 @@ TEST(Keys, AModifierAloneEndsNoWait) {
   }
   std::this_thread::sleep_for(std::chrono::seconds(1));
   EXPECT_EQ(session->window(), windowed) << session->log();
-  bool sharp = true;
-  EXPECT_EQ(screen_differences(golden_screen("intro.screen"), look(*session, sharp)), "");
+  EXPECT_EQ(screen_differences(golden_screen("intro.screen"), look(*session)), "");
   session->key("a");
   EXPECT_TRUE(session->wait_for_window(whole_screen(*session)));
 }
@@ -215,6 +214,22 @@ TEST(Keys, AModifierAloneEndsNoWait) {
 
 class RedirectedInput : public testing::TestWithParam<std::string> {};
 
+// What the in-memory machine shows at the end of a run at 08:00 with the
+// window's cursor shape, standard input holding `input`.
+support::ScreenImage end_screen_in_memory(const std::string& input) {
+  console::DisplayFound found;
+  found.cursor_start = 6;
+  found.cursor_stop = 7;
+  support::MemoryMachine machine(found);
+  machine.clock = {8, 0, 0, 0};
+  machine.stdin_bytes = input;
+  machine.on_poll = [](support::MemoryMachine& m, int) {
+    if (m.keys.empty()) m.keys.push_back({' ', 0x39});
+  };
+  machine.run(prank::run_prank);
+  return machine.image();
+}
+
 // One byte ends each wait and the end of the input ends the run; the last
 // screen stays in the window until a key closes it.
 TEST_P(RedirectedInput, OneByteEndsEachWaitAndTheEndOfInputEndsTheRun) {
@@ -222,10 +237,7 @@ TEST_P(RedirectedInput, OneByteEndsEachWaitAndTheEndOfInputEndsTheRun) {
   setup.clock = "08:00:00";
   setup.stdin_bytes = GetParam();
   START_OR_SKIP(session, setup);
-  console::DisplayFound found;
-  found.cursor_start = 6;
-  found.cursor_stop = 7;
-  const auto expected = dos_test::run_in_memory(found, {8, 0, 0, 0}, GetParam()).at_end;
+  const auto expected = end_screen_in_memory(GetParam());
   bool (*const ready)(const support::ScreenImage&) =
       GetParam().empty() ? is_intro : (GetParam().size() == 1 ? is_fake_screen : is_reveal);
   const auto end = wait_for_screen(*session, ready, "the last screen");

@@ -1,8 +1,6 @@
 #include "tests/windows/wine_session.hpp"
 
 #include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,14 +12,16 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/process.hpp"
+
 namespace windows_test {
 namespace {
 
 namespace fs = std::filesystem;
-using dos_test::capture;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 using std::chrono::steady_clock;
+using support::capture;
 
 // Limits on a hang, not speed goals: a shared machine may be slow.
 constexpr seconds window_patience{120};
@@ -35,82 +35,15 @@ constexpr const char* written_in_place[] = {"system.reg", "user.reg", "userdef.r
 // killed run leaves nothing of it behind).
 const char* const frozen_clock_library = QUIBBLETRAP_FAKETIME_LIBRARY;
 
-bool on_path(const std::string& program) {
-  const char* path = std::getenv("PATH");
-  std::istringstream folders(path == nullptr ? "" : path);
-  for (std::string folder; std::getline(folders, folder, ':');) {
-    folder += '/';
-    folder += program;
-    if (access(folder.c_str(), X_OK) == 0) return true;
-  }
-  return false;
-}
-
-// Starts `argv` with `env` added to this process's environment, standard
-// input, output and error from the given descriptors (-1: the null device).
-pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extra_env,
-            int stdin_fd, int stdout_fd, int extra_fd = -1, int stderr_fd = -1) {
-  std::vector<std::string> env_strings;
-  for (char** e = environ; *e != nullptr; ++e) env_strings.emplace_back(*e);
-  for (const auto& e : extra_env) env_strings.push_back(e);
-  std::vector<char*> env, args;
-  for (auto& e : env_strings) env.push_back(e.data());
-  env.push_back(nullptr);
-  std::vector<std::string> argv_copy = argv;
-  for (auto& a : argv_copy) args.push_back(a.data());
-  args.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  const int null_fd = open("/dev/null", O_RDWR);
-  posix_spawn_file_actions_adddup2(&actions, stdin_fd >= 0 ? stdin_fd : null_fd, 0);
-  posix_spawn_file_actions_adddup2(&actions, stdout_fd >= 0 ? stdout_fd : null_fd, 1);
-  posix_spawn_file_actions_adddup2(&actions, stderr_fd >= 0 ? stderr_fd : null_fd, 2);
-  if (extra_fd >= 0) posix_spawn_file_actions_adddup2(&actions, extra_fd, 3);
-  pid_t pid = -1;
-  if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), env.data()) != 0) pid = -1;
-  posix_spawn_file_actions_destroy(&actions);
-  close(null_fd);
-  return pid;
-}
-
-void end(pid_t& pid) {
-  if (pid <= 0) return;
-  kill(pid, SIGTERM);
-  for (int i = 0; i < 50 && waitpid(pid, nullptr, WNOHANG) == 0; ++i) {
-    std::this_thread::sleep_for(milliseconds(20));
-  }
-  if (waitpid(pid, nullptr, WNOHANG) == 0) {
-    kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-  }
-  pid = -1;
-}
-
-// Xvfb writes the display number it chose to the descriptor given as
-// -displayfd. Two starting at once may pick the same number, and the loser
-// exits, so a failed start is tried again.
+// No auto-repeat: on a busy machine a key's release can come late, and the
+// repeats would be key presses of their own.
 std::string start_xvfb(const WineSetup& setup, pid_t& xvfb) {
-  const std::string screen =
+  support::XvfbSetup xvfb_setup;
+  xvfb_setup.screen =
       std::to_string(setup.screen_width) + "x" + std::to_string(setup.screen_height) + "x24";
-  for (int attempt = 0; attempt < 5; ++attempt) {
-    end(xvfb);
-    int pipe_fds[2];
-    if (pipe(pipe_fds) != 0) return {};
-    // No auto-repeat: on a busy machine a key's release can come late, and
-    // the repeats would be key presses of their own.
-    xvfb = spawn({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-ardelay",
-                  "3600000", "-arinterval", "3600000"},
-                 {}, -1, -1, pipe_fds[1]);
-    close(pipe_fds[1]);
-    std::string number;
-    char c = 0;
-    while (read(pipe_fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
-    close(pipe_fds[0]);
-    if (xvfb > 0 && !number.empty()) return ":" + number;
-    std::this_thread::sleep_for(milliseconds(100 * (attempt + 1)));
-  }
-  return {};
+  xvfb_setup.options = {"-ardelay", "3600000", "-arinterval", "3600000"};
+  xvfb_setup.wait_until_it_answers = false;
+  return support::start_xvfb(xvfb_setup, xvfb);
 }
 
 std::vector<std::string> wine_environment(const std::string& prefix, const std::string& display) {
@@ -140,7 +73,7 @@ std::string base_prefix() { return QUIBBLETRAP_WINE_PREFIX; }
 
 std::optional<WineSession> WineSession::start(const WineSetup& setup, std::string& why_not) {
   for (const char* tool : {"wine", "wineserver", "Xvfb", "xdotool", "import"}) {
-    if (!on_path(tool)) {
+    if (!support::on_path(tool)) {
       why_not = std::string(tool) + " is not installed";
       return std::nullopt;
     }
@@ -169,7 +102,7 @@ std::optional<WineSession> WineSession::start(const WineSetup& setup, std::strin
   // program itself sees the faked time. It stays for a while with no client,
   // long enough for the program to connect, and never forever. It runs on in
   // the background, so it must not hold a pipe of ours open.
-  pid_t server = spawn({"wineserver", "-p30"}, env, -1, -1);
+  pid_t server = support::spawn({"wineserver", "-p30"}, env);
   if (server > 0) waitpid(server, nullptr, 0);
 
   std::vector<std::string> program_env = env;
@@ -182,18 +115,18 @@ std::optional<WineSession> WineSession::start(const WineSetup& setup, std::strin
     program_env.push_back("FAKETIME_DONT_FAKE_MONOTONIC=1");
     program_env.push_back("NO_FAKE_STAT=1");
   }
-  int stdin_fd = -1;
+  support::Streams streams;
   if (setup.stdin_bytes) {
     const std::string input = session.folder_ + "/stdin";
     std::ofstream(input, std::ios::binary) << *setup.stdin_bytes;
-    stdin_fd = open(input.c_str(), O_RDONLY);
+    streams.in = open(input.c_str(), O_RDONLY);
   }
-  const int stdout_fd = open((session.folder_ + "/stdout").c_str(), O_WRONLY | O_CREAT, 0600);
-  const int log_fd = open((session.folder_ + "/wine.log").c_str(), O_WRONLY | O_CREAT, 0600);
-  session.wine_ = spawn({"wine", exe_path()}, program_env, stdin_fd, stdout_fd, -1, log_fd);
-  if (stdin_fd >= 0) close(stdin_fd);
-  close(stdout_fd);
-  close(log_fd);
+  streams.out = open((session.folder_ + "/stdout").c_str(), O_WRONLY | O_CREAT, 0600);
+  streams.err = open((session.folder_ + "/wine.log").c_str(), O_WRONLY | O_CREAT, 0600);
+  session.wine_ = support::spawn({"wine", exe_path()}, program_env, streams);
+  if (streams.in >= 0) close(streams.in);
+  close(streams.out);
+  close(streams.err);
   if (session.wine_ <= 0) throw std::runtime_error("wine could not be run");
 
   const auto deadline = steady_clock::now() + window_patience;
@@ -226,11 +159,11 @@ WineSession::~WineSession() { stop(); }
 
 void WineSession::stop() {
   if (!prefix_.empty() && !display_.empty()) {
-    pid_t server = spawn({"wineserver", "-k"}, wine_environment(prefix_, display_), -1, -1);
+    pid_t server = support::spawn({"wineserver", "-k"}, wine_environment(prefix_, display_));
     if (server > 0) waitpid(server, nullptr, 0);
   }
-  end(wine_);
-  end(xvfb_);
+  support::end_process(wine_);
+  support::end_process(xvfb_);
   if (!folder_.empty() && std::getenv("QUIBBLETRAP_KEEP_WINE") == nullptr) {
     std::error_code ignored;
     fs::remove_all(folder_, ignored);
@@ -287,21 +220,7 @@ void WineSession::key(const std::string& keysym) const {
   run_xdotool({"key", keysym});
 }
 
-Screenshot WineSession::screenshot() const {
-  const std::string ppm =
-      capture({"import", "-window", "root", "-depth", "8", "ppm:-"}, {"DISPLAY=" + display_});
-  Screenshot shot;
-  std::istringstream in(ppm);
-  std::string magic;
-  int max_value = 0;
-  in >> magic >> shot.width >> shot.height >> max_value;
-  in.get();
-  if (magic != "P6" || max_value != 255) return {};
-  shot.rgb.resize(static_cast<size_t>(shot.width) * shot.height * 3);
-  in.read(reinterpret_cast<char*>(shot.rgb.data()), static_cast<std::streamsize>(shot.rgb.size()));
-  if (!in) return {};
-  return shot;
-}
+Screenshot WineSession::screenshot() const { return support::screenshot(display_, "root"); }
 
 std::optional<int> WineSession::wait_for_exit(std::chrono::seconds limit) {
   if (status_) return status_;

@@ -8,12 +8,13 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "tests/dos/emulator.hpp"
+#include "tests/support/x_display.hpp"
 
 namespace windows_test {
 
-using dos_test::Screenshot;
+using support::Screenshot;
 
 struct WineSetup {
   std::string clock;                       // frozen local time "HH:MM:SS"; empty: real time
