@@ -36,13 +36,14 @@ constexpr const char* written_in_place[] = {"system.reg", "user.reg", "userdef.r
 const char* const frozen_clock_library = QUIBBLETRAP_FAKETIME_LIBRARY;
 
 // No auto-repeat: on a busy machine a key's release can come late, and the
-// repeats would be key presses of their own.
+// repeats would be key presses of their own. No reset: the server would
+// otherwise reset whenever its last client (an xdotool or an import) leaves,
+// and refuse wine if it connects just then.
 std::string start_xvfb(const WineSetup& setup, pid_t& xvfb) {
   support::XvfbSetup xvfb_setup;
   xvfb_setup.screen =
       std::to_string(setup.screen_width) + "x" + std::to_string(setup.screen_height) + "x24";
-  xvfb_setup.options = {"-ardelay", "3600000", "-arinterval", "3600000"};
-  xvfb_setup.wait_until_it_answers = false;
+  xvfb_setup.options = {"-noreset", "-ardelay", "3600000", "-arinterval", "3600000"};
   return support::start_xvfb(xvfb_setup, xvfb);
 }
 
