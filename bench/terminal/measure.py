@@ -123,4 +123,5 @@ def main():
     print(f"start to intro, median: {statistics.median(r[1] for r in runs):.1f} ms")
 
 
-main()
+if __name__ == "__main__":
+    main()

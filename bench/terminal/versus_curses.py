@@ -12,22 +12,8 @@ import fcntl, os, pty, select, statistics, struct, subprocess, sys, tempfile, te
 PROGRAM = sys.argv[1] if len(sys.argv) > 1 else "build/quibbletrap"
 RUNS = 40
 HERE = os.path.dirname(os.path.abspath(__file__))
-
-
-def read_until_quiet(fd, quiet=0.2):
-    out, first = b"", None
-    while True:
-        r, _, _ = select.select([fd], [], [], quiet)
-        if not r:
-            return out, first
-        try:
-            chunk = os.read(fd, 65536)
-        except OSError:
-            return out, first
-        if not chunk:
-            return out, first
-        first = first or time.monotonic()
-        out += chunk
+sys.path.insert(0, HERE)
+from measure import read_until_quiet  # noqa: E402
 
 
 def one_run(command, keys):
@@ -37,7 +23,7 @@ def one_run(command, keys):
         os.environ.update(TERM="xterm-256color", COLORTERM="truecolor", LANG="C.UTF-8")
         os.execv(command, [command])
     fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-    intro, first = read_until_quiet(fd)
+    intro, first = read_until_quiet(fd, quiet=0.2)
     with open(f"/proc/{pid}/schedstat") as f:
         cpu_ms = int(f.read().split()[0]) / 1e6
     total, peak_kb = len(intro), 0
@@ -45,7 +31,7 @@ def one_run(command, keys):
         with open(f"/proc/{pid}/status") as f:
             peak_kb = int(next(l for l in f if l.startswith("VmHWM")).split()[1])
         os.write(fd, key)
-        more, _ = read_until_quiet(fd)
+        more, _ = read_until_quiet(fd, quiet=0.2)
         total += len(more)
     os.waitpid(pid, 0)
     os.close(fd)
@@ -81,4 +67,5 @@ def main():
           f"{'met' if rss <= ref_rss else 'NOT met'}")
 
 
-main()
+if __name__ == "__main__":
+    main()
