@@ -4,5 +4,6 @@ set(QUIBBLETRAP_PC_SOURCES
   cp437.cpp
   display_colours.cpp
   pc_keys.cpp
-  scan_codes.cpp)
+  scan_codes.cpp
+  text_screen.cpp)
 list(TRANSFORM QUIBBLETRAP_PC_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)

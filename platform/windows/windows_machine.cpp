@@ -68,7 +68,7 @@ bool WindowsMachine::blinking_area(int& x, int& y, int& width, int& height) {
       }
     }
   }
-  const pixels::CursorShape& cursor = screen_.cursor();
+  const pc::CursorShape& cursor = screen_.cursor();
   if (!cursor.visible || cursor.row >= screen_.rows() || cursor.column >= screen_.columns()) {
     return false;
   }
