@@ -3,7 +3,7 @@
 // frame in microseconds. From the repository's top folder:
 //   c++ -std=c++20 -O2 -I. bench/pixels/raster_bench.cpp platform/pixels/font.cpp \
 //     platform/pixels/font_data.cpp platform/pixels/raster.cpp \
-//     platform/pc/text_screen.cpp platform/pc/display_colours.cpp -o raster_bench
+//     platform/pixels/text_screen.cpp platform/pc/display_colours.cpp -o raster_bench
 #include <chrono>
 #include <cstdio>
 #include <vector>
@@ -11,7 +11,7 @@
 #include "platform/pixels/raster.hpp"
 
 int main() {
-  pc::TextScreen screen;
+  pixels::TextScreen screen;
   screen.fill_rows(0, 24, 0x0F);
   const uint8_t text[] = "A fatal exception 0E has occurred at 0028:C0011E36 in VXD VMM(01)";
   for (uint8_t row = 5; row < 20; ++row) screen.write(row, 2, text, sizeof text - 1, 0x0F);

@@ -4,6 +4,5 @@ set(QUIBBLETRAP_PC_SOURCES
   cp437.cpp
   display_colours.cpp
   pc_keys.cpp
-  scan_codes.cpp
-  text_screen.cpp)
+  scan_codes.cpp)
 list(TRANSFORM QUIBBLETRAP_PC_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)

@@ -17,7 +17,7 @@ struct LineRange {
 };
 
 // The scan lines of the 16-line cell that the cursor covers.
-LineRange cursor_lines(const pc::CursorShape& cursor) {
+LineRange cursor_lines(const CursorShape& cursor) {
   if (cursor.start > cursor.stop) return {};
   if (cursor.stop < 8) return {cursor.start * 2, cursor.stop * 2 + 1};
   const int last = cursor.stop < cell_height ? cursor.stop : cell_height - 1;
@@ -41,7 +41,7 @@ uint32_t display_colour_pixel(PixelFormat format, uint8_t colour) {
 
 BlinkPhase blink_phase(uint32_t frame) { return BlinkPhase{(frame & 16) == 0, (frame & 32) == 0}; }
 
-void draw_text_screen(const pc::TextScreen& screen, BlinkPhase phase, PixelFormat format,
+void draw_text_screen(const TextScreen& screen, BlinkPhase phase, PixelFormat format,
                       uint32_t* frame) {
   uint32_t colours[16];  // NOLINT(*-avoid-c-arrays)
   for (uint8_t i = 0; i < 16; ++i) colours[i] = display_colour_pixel(format, screen.palette(i));
@@ -49,14 +49,11 @@ void draw_text_screen(const pc::TextScreen& screen, BlinkPhase phase, PixelForma
   const int columns = screen.columns();
   const int dot_width = columns == 40 ? 2 : 1;
   const int cell_width = dot_width * 8;
-  const pc::CursorShape& cursor = screen.cursor();
+  const CursorShape& cursor = screen.cursor();
   const LineRange cursor_range =
       cursor.visible && phase.cursor_shown ? cursor_lines(cursor) : LineRange{};
 
-  // The frame holds 25 rows; a taller screen shows its top 25.
-  const int shown_rows =
-      screen.rows() < frame_height / cell_height ? screen.rows() : frame_height / cell_height;
-  for (int row = 0; row < shown_rows; ++row) {
+  for (int row = 0; row < screen.rows(); ++row) {
     for (int column = 0; column < columns; ++column) {
       const console::Cell cell =
           screen.cell(static_cast<uint8_t>(row), static_cast<uint8_t>(column));

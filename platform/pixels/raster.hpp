@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "platform/pc/text_screen.hpp"
+#include "platform/pixels/text_screen.hpp"
 
 namespace pixels {
 
@@ -41,8 +41,8 @@ BlinkPhase blink_phase(uint32_t frame);
 // Draws `screen` into `frame`: frame_width x frame_height pixels, row by row
 // with no padding, each in `format`.
 //
-// - The screen's top 25 rows fill the frame. Each cell is 8x16 dots at 80
-//   columns; at 40 columns every dot is doubled across, so a cell is 16x16.
+// - Each cell is 8x16 dots at 80 columns; at 40 columns every dot is doubled
+//   across, so a cell is 16x16.
 // - A cell shows its glyph in palette[attribute bits 0-3] on
 //   palette[attribute bits 4-6], through the palette as it is now.
 // - Bit 7 of the attribute blinks the glyph: while blinking text is hidden the
@@ -52,7 +52,7 @@ BlinkPhase blink_phase(uint32_t frame);
 //   below 8 are doubled to fill the 16-line cell (7,7 is the two-line
 //   underline at the bottom); other lines count in the 16-line cell and stop
 //   at line 15. A start after the stop shows no cursor.
-void draw_text_screen(const pc::TextScreen& screen, BlinkPhase phase, PixelFormat format,
+void draw_text_screen(const TextScreen& screen, BlinkPhase phase, PixelFormat format,
                       uint32_t* frame);
 
 }  // namespace pixels

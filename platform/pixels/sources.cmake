@@ -3,5 +3,6 @@
 set(QUIBBLETRAP_PIXELS_SOURCES
   font.cpp
   font_data.cpp
-  raster.cpp)
+  raster.cpp
+  text_screen.cpp)
 list(TRANSFORM QUIBBLETRAP_PIXELS_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)

@@ -54,7 +54,7 @@ void Renderer::resize(int terminal_rows, int terminal_columns) {
 }
 
 // A grid larger than the terminal keeps its top-left corner on it.
-Renderer::Origin Renderer::origin_of(const pc::TextScreen& screen) const {
+Renderer::Origin Renderer::origin_of(const TextScreen& screen) const {
   return Origin{std::max(terminal_rows_ - screen.rows(), 0) / 2,
                 std::max(terminal_columns_ - screen.columns(), 0) / 2};
 }
@@ -64,7 +64,7 @@ Renderer::Look& Renderer::shown(int row, int column) {
                 static_cast<size_t>(column)];
 }
 
-Renderer::Look Renderer::look_of(const pc::TextScreen& screen, int row, int column) const {
+Renderer::Look Renderer::look_of(const TextScreen& screen, int row, int column) const {
   const int grid_row = row - origin_.row, grid_column = column - origin_.column;
   if (grid_row < 0 || grid_row >= screen.rows() || grid_column < 0 ||
       grid_column >= screen.columns()) {
@@ -81,19 +81,19 @@ bool Renderer::same_look(const Look& shown, const Look& wanted) {
   return shown.code == wanted.code && shown.foreground == wanted.foreground;
 }
 
-void Renderer::render(const pc::TextScreen& screen, std::string& out) {
+void Renderer::render(const TextScreen& screen, std::string& out) {
   paint_cells(screen, out);
   paint_cursor(screen, out);
 }
 
-void Renderer::read_palette(const pc::TextScreen& screen) {
+void Renderer::read_palette(const TextScreen& screen) {
   for (int i = 0; i < 16; ++i) {
-    palette_values_[i] = terminal_colour(options_.depth, screen.palette(static_cast<uint8_t>(i)));
+    palette_values_[i] = terminal_colour(options_.depth, screen.palette[static_cast<size_t>(i)]);
   }
   origin_ = origin_of(screen);
 }
 
-void Renderer::paint_cells(const pc::TextScreen& screen, std::string& out) {
+void Renderer::paint_cells(const TextScreen& screen, std::string& out) {
   read_palette(screen);
   if (!taken_over_) take_over(out);
   update_default_colours(screen, out);
@@ -114,16 +114,16 @@ void Renderer::take_over(std::string& out) {
 
 // The terminal's own background shows in the frame around the cells: it
 // follows the screen's background, in the same write as the cells.
-void Renderer::update_default_colours(const pc::TextScreen& screen, std::string& out) {
-  if (!options_.sets_default_colours || screen.palette(0) == default_background_sent_) return;
-  append_colour_setting(out, "11", screen.palette(0));
-  default_background_sent_ = screen.palette(0);
+void Renderer::update_default_colours(const TextScreen& screen, std::string& out) {
+  if (!options_.sets_default_colours || screen.palette[0] == default_background_sent_) return;
+  append_colour_setting(out, "11", screen.palette[0]);
+  default_background_sent_ = screen.palette[0];
 }
 
 // Blanks the whole terminal in palette entry 0's colour: by an erase, or by
 // scrolling every row into the terminal's history (so that what the normal
 // screen showed before is kept there).
-void Renderer::clear_terminal(const pc::TextScreen& screen, bool by_scrolling, std::string& out) {
+void Renderer::clear_terminal(const TextScreen& screen, bool by_scrolling, std::string& out) {
   full_repaint_ = false;
   cursor_state_known_ = false;
   const uint32_t background = palette_values_[0];
@@ -151,7 +151,7 @@ void Renderer::clear_terminal(const pc::TextScreen& screen, bool by_scrolling, s
   }
 }
 
-void Renderer::erase_all_if_cheaper(const pc::TextScreen& screen, std::string& out) {
+void Renderer::erase_all_if_cheaper(const TextScreen& screen, std::string& out) {
   if (!options_.erase_uses_background) return;
   int changed = 0;
   // The most common background among the blank cells wanted.
@@ -177,8 +177,8 @@ void Renderer::erase_all_if_cheaper(const pc::TextScreen& screen, std::string& o
   std::fill(shown_.begin(), shown_.end(), Look{' ', 0, background, true});
 }
 
-bool Renderer::foreground_ahead(const pc::TextScreen& screen, int row, int column,
-                                uint32_t background, uint32_t& foreground) {
+bool Renderer::foreground_ahead(const TextScreen& screen, int row, int column, uint32_t background,
+                                uint32_t& foreground) {
   if (column >= terminal_columns_) return false;
   const Look next = look_of(screen, row, column);
   if (same_look(shown(row, column), next) || glyph_is_blank(next.code) ||
@@ -189,7 +189,7 @@ bool Renderer::foreground_ahead(const pc::TextScreen& screen, int row, int colum
   return true;
 }
 
-bool Renderer::first_text_foreground(const pc::TextScreen& screen, uint32_t background,
+bool Renderer::first_text_foreground(const TextScreen& screen, uint32_t background,
                                      uint32_t& foreground) const {
   for (int row = 0; row < terminal_rows_; ++row) {
     for (int column = 0; column < terminal_columns_; ++column) {
@@ -202,7 +202,7 @@ bool Renderer::first_text_foreground(const pc::TextScreen& screen, uint32_t back
   return false;
 }
 
-void Renderer::paint_row(const pc::TextScreen& screen, int row, std::string& out) {
+void Renderer::paint_row(const TextScreen& screen, int row, std::string& out) {
   int column = 0;
   while (column < terminal_columns_) {
     const Look wanted = look_of(screen, row, column);
@@ -246,8 +246,8 @@ void Renderer::paint_row(const pc::TextScreen& screen, int row, std::string& out
   }
 }
 
-void Renderer::paint_cursor(const pc::TextScreen& screen, std::string& out) {
-  const pc::CursorShape& cursor = screen.cursor();
+void Renderer::paint_cursor(const TextScreen& screen, std::string& out) {
+  const CursorLook& cursor = screen.cursor;
   const int row = origin_.row + cursor.row, column = origin_.column + cursor.column;
   const bool on_terminal = cursor.row < screen.rows() && cursor.column < screen.columns() &&
                            row < terminal_rows_ && column < terminal_columns_;
@@ -259,7 +259,7 @@ void Renderer::paint_cursor(const pc::TextScreen& screen, std::string& out) {
       out += block ? "\x1b[1 q" : "\x1b[3 q";  // blinking, as on the PC
     }
     // The PC's cursor takes the foreground colour of the cell under it.
-    const uint8_t colour = screen.palette(screen.cell(cursor.row, cursor.column).attribute & 15);
+    const uint8_t colour = screen.palette[screen.cell(cursor.row, cursor.column).attribute & 15];
     if (options_.sets_default_colours && colour != cursor_colour_sent_) {
       append_colour_setting(out, "12", colour);
       cursor_colour_sent_ = colour;
@@ -286,20 +286,20 @@ void Renderer::append_cursor_and_colours_back(std::string& out) {
   full_repaint_ = true;
 }
 
-void Renderer::append_suspend(const pc::TextScreen& screen, std::string& out) {
+void Renderer::append_suspend(const TextScreen& screen, std::string& out) {
   reset_colours(out);
   if (taken_over_ && has_alternate_screen()) {
     append_cursor_and_colours_back(out);
     out += options_.leave_alternate_screen;
     position_known_ = false;
   } else {
-    move_to(std::min(origin_of(screen).row + screen.cursor().row, terminal_rows_ - 1), 0, out);
+    move_to(std::min(origin_of(screen).row + screen.cursor.row, terminal_rows_ - 1), 0, out);
     append_cursor_and_colours_back(out);
   }
   taken_over_ = false;
 }
 
-void Renderer::append_hand_back(const pc::TextScreen& screen, std::string& out) {
+void Renderer::append_hand_back(const TextScreen& screen, std::string& out) {
   if (has_alternate_screen()) {
     // The run's screens stay off the normal screen's history: only the last
     // one is drawn there, below what the normal screen showed before.
@@ -312,7 +312,7 @@ void Renderer::append_hand_back(const pc::TextScreen& screen, std::string& out) 
     paint_cells(screen, out);
   }
   reset_colours(out);
-  move_to(std::min(origin_.row + screen.cursor().row, terminal_rows_ - 1), 0, out);
+  move_to(std::min(origin_.row + screen.cursor.row, terminal_rows_ - 1), 0, out);
   append_cursor_and_colours_back(out);
   taken_over_ = false;
 }
@@ -324,7 +324,7 @@ std::string Renderer::emergency_hand_back() const {
   return out;
 }
 
-bool Renderer::rewritable(const pc::TextScreen& screen, int row, int first, int end) const {
+bool Renderer::rewritable(const TextScreen& screen, int row, int first, int end) const {
   if (!background_known_ || end - first > longest_rewritten_gap) return false;
   for (int k = first; k < end; ++k) {
     const Look cell = look_of(screen, row, k);
@@ -336,7 +336,7 @@ bool Renderer::rewritable(const pc::TextScreen& screen, int row, int first, int 
   return true;
 }
 
-void Renderer::rewrite(const pc::TextScreen& screen, int row, int end, std::string& out) {
+void Renderer::rewrite(const TextScreen& screen, int row, int end, std::string& out) {
   for (int k = cursor_column_; k < end; ++k) {
     const Look cell = look_of(screen, row, k);
     put_glyph(cell.code, out);
@@ -344,7 +344,7 @@ void Renderer::rewrite(const pc::TextScreen& screen, int row, int end, std::stri
   }
 }
 
-void Renderer::reach(const pc::TextScreen& screen, int row, int column, std::string& out) {
+void Renderer::reach(const TextScreen& screen, int row, int column, std::string& out) {
   if (position_known_ && cursor_row_ == row && column > cursor_column_ &&
       rewritable(screen, row, cursor_column_, column)) {
     rewrite(screen, row, column, out);

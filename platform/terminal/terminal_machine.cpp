@@ -186,8 +186,8 @@ console::DisplayFound TerminalMachine::display_found() {
   // the top-left.
   found.cursor_row = 0;
   found.cursor_column = 0;
-  found.cursor_start = start_cursor_start;
-  found.cursor_stop = start_cursor_stop;
+  found.cursor_start = 6;
+  found.cursor_stop = 7;
   return found;
 }
 
@@ -197,7 +197,9 @@ console::DisplayClass TerminalMachine::display_class() {
 }
 
 void TerminalMachine::set_mode(const console::DisplayMode& mode) {
-  screen_.reset(mode.columns <= 40 ? 40 : 80, mode.rows);
+  const int columns = mode.columns <= 40 ? 40 : 80;
+  const int rows = std::clamp<int>(mode.rows, 1, 60);
+  screen_.reset(columns, rows);
   renderer_.invalidate();
   changed();
 }
@@ -223,24 +225,27 @@ console::Cell TerminalMachine::read_cell(uint8_t row, uint8_t column) {
 }
 
 void TerminalMachine::set_palette_entry(uint8_t index, uint8_t colour) {
-  screen_.set_palette_entry(index & 15, colour);
+  screen_.palette[index & 15] = colour & 63;
   changed();
 }
 
 // The border is always black on a terminal: it is the rest of the window.
 void TerminalMachine::set_palette(const uint8_t (&entries)[16],
                                   uint8_t) {  // NOLINT(*-avoid-c-arrays)
-  screen_.set_palette(entries, 0);
+  for (size_t i = 0; i < 16; ++i) screen_.palette[i] = entries[i] & 63;
   changed();
 }
 
 void TerminalMachine::place_cursor(uint8_t row, uint8_t column) {
-  screen_.place_cursor(row, column);
+  screen_.cursor.row = row;
+  screen_.cursor.column = column;
   changed();
 }
 
 void TerminalMachine::shape_cursor(uint8_t start, uint8_t stop, bool visible) {
-  screen_.shape_cursor(start, stop, visible);
+  screen_.cursor.start = start;
+  screen_.cursor.stop = stop;
+  screen_.cursor.visible = visible;
   changed();
 }
 

@@ -9,12 +9,12 @@
 #include <string>
 
 #include "console/platform.hpp"
-#include "platform/pc/text_screen.hpp"
 #include "platform/terminal/capabilities.hpp"
 #include "platform/terminal/key_decoder.hpp"
 #include "platform/terminal/key_wait.hpp"
 #include "platform/terminal/plain_lines.hpp"
 #include "platform/terminal/renderer.hpp"
+#include "platform/terminal/text_screen.hpp"
 #include "platform/terminal/tty_mode.hpp"
 #include "platform/terminal/undo_stack.hpp"
 
@@ -87,11 +87,7 @@ class TerminalMachine final : public console::Platform {
   Capabilities capabilities_;
   TtyMode tty_mode_;
   UndoStack undo_;
-  // The cursor shape the display reports at start, and shows until the
-  // program shapes the cursor itself.
-  static constexpr uint8_t start_cursor_start = 6;
-  static constexpr uint8_t start_cursor_stop = 7;
-  pc::TextScreen screen_{start_cursor_start, start_cursor_stop};
+  TextScreen screen_;
   Renderer renderer_;
   PlainLines plain_lines_;
   KeyDecoder decoder_;

@@ -22,8 +22,8 @@ uint32_t frame[pixels::frame_width * pixels::frame_height];  // NOLINT(*-avoid-c
 constexpr uint32_t frames_per_phase = 16;
 constexpr uint32_t blink_phases = 4;
 
-bool anything_blinks(const pc::TextScreen& screen) {
-  const pc::CursorShape& cursor = screen.cursor();
+bool anything_blinks(const pixels::TextScreen& screen) {
+  const pixels::CursorShape& cursor = screen.cursor();
   if (cursor.visible && cursor.start <= cursor.stop) return true;
   for (uint8_t row = 0; row < screen.rows(); ++row) {
     for (uint8_t column = 0; column < screen.columns(); ++column) {

@@ -8,7 +8,7 @@
 #include <stdint.h>
 
 #include "console/platform.hpp"
-#include "platform/pc/text_screen.hpp"
+#include "platform/pixels/text_screen.hpp"
 
 namespace web {
 
@@ -21,7 +21,7 @@ class WebMachine final : public console::Platform {
   void push_key(console::KeyPress key);
 
   // The screen the page paints.
-  pc::TextScreen& screen() { return screen_; }
+  pixels::TextScreen& screen() { return screen_; }
 
   // --- Platform ------------------------------------------------------------
   console::DisplayFound display_found() override;
@@ -64,7 +64,7 @@ class WebMachine final : public console::Platform {
   // Tells the page to paint, if the screen changed, before the module waits.
   void show_changes();
 
-  pc::TextScreen screen_;
+  pixels::TextScreen screen_;
   console::KeyPress queue_[queue_size] = {};  // NOLINT(*-avoid-c-arrays)
   uint8_t queue_head_ = 0;                    // the oldest waiting key
   uint8_t queue_length_ = 0;

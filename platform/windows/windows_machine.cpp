@@ -68,7 +68,7 @@ bool WindowsMachine::blinking_area(int& x, int& y, int& width, int& height) {
       }
     }
   }
-  const pc::CursorShape& cursor = screen_.cursor();
+  const pixels::CursorShape& cursor = screen_.cursor();
   if (!cursor.visible || cursor.row >= screen_.rows() || cursor.column >= screen_.columns()) {
     return false;
   }

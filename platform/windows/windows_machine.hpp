@@ -8,7 +8,7 @@
 #include <stdint.h>
 
 #include "console/platform.hpp"
-#include "platform/pc/text_screen.hpp"
+#include "platform/pixels/text_screen.hpp"
 #include "platform/windows/key_queue.hpp"
 #include "platform/windows/screen_window.hpp"
 #include "platform/windows/std_streams.hpp"
@@ -76,7 +76,7 @@ class WindowsMachine final : public console::Platform, private WindowOwner {
   ScreenWindow window_;
   StdStreams streams_;
   KeyQueue keys_;
-  pc::TextScreen screen_;
+  pixels::TextScreen screen_;
   uint32_t* frame_ = nullptr;  // frame_width x frame_height pixels, from open()
   bool frame_drawn_ = false;
   uint32_t frame_blink_ticks_ = 0;

@@ -11,10 +11,10 @@
 
 namespace {
 
-using pc::TextScreen;
 using terminal::ColourDepth;
 using terminal::Renderer;
 using terminal::RenderOptions;
+using terminal::TextScreen;
 
 RenderOptions options(ColourDepth depth, bool utf8, bool bce) {
   RenderOptions o;
@@ -30,14 +30,10 @@ std::string render(Renderer& renderer, const TextScreen& screen) {
   return out;
 }
 
-void write_text(TextScreen& screen, uint8_t row, uint8_t column, const std::string& text,
+void write_text(TextScreen& screen, int row, int column, const std::string& text,
                 uint8_t attribute) {
   screen.write(row, column, reinterpret_cast<const uint8_t*>(text.data()),  // NOLINT
-               static_cast<uint8_t>(text.size()), attribute);
-}
-
-void show_cursor(TextScreen& screen, bool visible) {
-  screen.shape_cursor(screen.cursor().start, screen.cursor().stop, visible);
+               static_cast<int>(text.size()), attribute);
 }
 
 // What the model says a cell must show, in the emulator's terms: the grid
@@ -47,7 +43,7 @@ void expect_terminal_shows(const vt::Terminal& term, const TextScreen& screen, C
   ASSERT_TRUE(term.faults.empty()) << context << ": " << term.faults.front();
   const int top = std::max(term.rows() - screen.rows(), 0) / 2;
   const int left = std::max(term.columns() - screen.columns(), 0) / 2;
-  const uint32_t border = terminal::terminal_colour(depth, screen.palette(0));
+  const uint32_t border = terminal::terminal_colour(depth, screen.palette[0]);
   for (int r = 0; r < term.rows(); ++r) {
     for (int c = 0; c < term.columns(); ++c) {
       const vt::Cell& shown = term.at(r, c);
@@ -59,8 +55,8 @@ void expect_terminal_shows(const vt::Terminal& term, const TextScreen& screen, C
       }
       const console::Cell cell = screen.cell(row, column);
       const uint32_t bg =
-          terminal::terminal_colour(depth, screen.palette((cell.attribute >> 4) & 7));
-      const uint32_t fg = terminal::terminal_colour(depth, screen.palette(cell.attribute & 15));
+          terminal::terminal_colour(depth, screen.palette[(cell.attribute >> 4) & 7]);
+      const uint32_t fg = terminal::terminal_colour(depth, screen.palette[cell.attribute & 15]);
       ASSERT_EQ(shown.background, bg) << context << " cell " << r << "," << c;
       if (terminal::glyph_is_blank(cell.code)) {
         ASSERT_TRUE(shown.glyph == U' ' || shown.glyph == U'\u00A0')
@@ -76,7 +72,7 @@ void expect_terminal_shows(const vt::Terminal& term, const TextScreen& screen, C
 
 TEST(Renderer, FirstFrameErasesInBlackAndHidesTheCursor) {
   TextScreen screen;
-  show_cursor(screen, false);
+  screen.cursor.visible = false;
   Renderer renderer(options(ColourDepth::Direct, true, true));
   EXPECT_EQ(render(renderer, screen), "\x1b[0;48;2;0;0;0m\x1b[2J\x1b[H\x1b[?25l");
   // Nothing changed: nothing is sent.
@@ -85,7 +81,7 @@ TEST(Renderer, FirstFrameErasesInBlackAndHidesTheCursor) {
 
 TEST(Renderer, SendsColoursOnlyWhereTheyChange) {
   TextScreen screen;
-  show_cursor(screen, false);
+  screen.cursor.visible = false;
   Renderer renderer(options(ColourDepth::Direct, true, true));
   render(renderer, screen);
   write_text(screen, 0, 0, "Hi", 0x07);
@@ -97,13 +93,13 @@ TEST(Renderer, SendsColoursOnlyWhereTheyChange) {
 
 TEST(Renderer, PaletteChangeRepaintsOnlyTheCellsUsingTheEntry) {
   TextScreen screen;
-  show_cursor(screen, false);
+  screen.cursor.visible = false;
   Renderer renderer(options(ColourDepth::Direct, true, true));
   write_text(screen, 2, 10, "AB", 0x07);
   write_text(screen, 5, 20, "C", 0x01);  // foreground 1
   write_text(screen, 7, 30, "D", 0x17);  // background 1
   render(renderer, screen);
-  screen.set_palette_entry(1, 4);
+  screen.palette[1] = 4;
   EXPECT_EQ(render(renderer, screen),
             "\x1b[6;21H\x1b[38;2;170;0;0;48;2;0;0;0mC\x1b[8;31H\x1b[38;2;170;170;170;48;2;170;0;"
             "0mD\x1b[H");
@@ -111,19 +107,18 @@ TEST(Renderer, PaletteChangeRepaintsOnlyTheCellsUsingTheEntry) {
 
 TEST(Renderer, WholeScreenInANewBackgroundIsOneErase) {
   TextScreen screen;
-  show_cursor(screen, false);
+  screen.cursor.visible = false;
   Renderer renderer(options(ColourDepth::Direct, true, true));
   write_text(screen, 0, 0, "intro", 0x07);
   render(renderer, screen);
   screen.fill_rows(0, 24, 0x0F);
-  screen.set_palette_entry(0, 1);
+  screen.palette[0] = 1;
   EXPECT_EQ(render(renderer, screen), "\x1b[48;2;0;0;170m\x1b[2J");
 }
 
 TEST(Renderer, CursorShownAsBlinkingUnderlineAndHandedBack) {
   TextScreen screen;
-  screen.place_cursor(23, 0);
-  screen.shape_cursor(6, 7, true);
+  screen.cursor = {23, 0, true, 6, 7};
   Renderer renderer(options(ColourDepth::Indexed16, true, true));
   const std::string first = render(renderer, screen);
   EXPECT_NE(first.find("\x1b[24H\x1b[?25h\x1b[3 q"), std::string::npos) << first;
@@ -144,13 +139,14 @@ TEST(Renderer, ReachesEachCellByTheShortestMove) {
        {Case{1, 1, "\nB"}, Case{2, 0, "\r\n\nB"}, Case{0, 20, "\x1b[19CB"}, Case{0, 3, "  B"},
         Case{2, 2, "\r\n\n  B"}, Case{5, 40, "\x1b[6;41HB"}, Case{0, 0, "\rB"}}) {
     TextScreen screen;
-    show_cursor(screen, false);
+    screen.cursor.visible = false;
     Renderer renderer(options(ColourDepth::Direct, true, true));
     write_text(screen, 0, 0, "A", 0x07);
-    screen.place_cursor(0, 1);
+    screen.cursor.column = 1;
     render(renderer, screen);
     write_text(screen, c.row, c.column, "B", 0x07);
-    screen.place_cursor(c.row, static_cast<uint8_t>(c.column + 1));
+    screen.cursor.row = c.row;
+    screen.cursor.column = c.column + 1;
     EXPECT_EQ(render(renderer, screen), c.bytes) << c.row << "," << c.column;
   }
 }
@@ -160,7 +156,7 @@ TEST(Renderer, ReachesEachCellByTheShortestMove) {
 TEST(Renderer, ShowsAll256CodesWithoutControlBytes) {
   for (const bool utf8 : {true, false}) {
     TextScreen screen;
-    show_cursor(screen, false);
+    screen.cursor.visible = false;
     for (int code = 0; code < 256; ++code) {
       const auto byte = static_cast<uint8_t>(code);
       screen.write(code / 64, code % 64, &byte, 1, 0x1E);
@@ -221,11 +217,9 @@ TEST(Renderer, EveryFrameLeavesTheTerminalShowingTheScreen) {
               case 1:
                 screen.scroll_up(0, 23, attribute);
                 break;
-              case 2: {
-                const auto colour = static_cast<uint8_t>(random() % 64);
-                screen.set_palette_entry(static_cast<uint8_t>(random() % 16), colour);
+              case 2:
+                screen.palette[random() % 16] = static_cast<uint8_t>(random() % 64);
                 break;
-              }
               case 3:
                 screen.reset(random() % 3 == 0 ? 40 : 80, 25);
                 renderer.invalidate();
@@ -239,10 +233,9 @@ TEST(Renderer, EveryFrameLeavesTheTerminalShowingTheScreen) {
               }
             }
           }
-          const auto cursor_row = static_cast<uint8_t>(random() % 25);
-          const auto cursor_column = static_cast<uint8_t>(random() % screen.columns());
-          screen.place_cursor(cursor_row, cursor_column);
-          show_cursor(screen, random() % 2 == 0);
+          screen.cursor.row = static_cast<int>(random() % 25);
+          screen.cursor.column = static_cast<int>(random() % screen.columns());
+          screen.cursor.visible = random() % 2 == 0;
           term.feed(render(renderer, screen));
           const std::string context = "depth " + std::to_string(static_cast<int>(depth)) +
                                       (bce ? " bce " : " no-bce ") + std::to_string(size.columns) +
@@ -253,11 +246,11 @@ TEST(Renderer, EveryFrameLeavesTheTerminalShowingTheScreen) {
           const int top = std::max(size.rows - screen.rows(), 0) / 2;
           const int left = std::max(size.columns - screen.columns(), 0) / 2;
           const bool cursor_on_terminal =
-              top + screen.cursor().row < size.rows && left + screen.cursor().column < size.columns;
-          ASSERT_EQ(term.cursor_visible, screen.cursor().visible && cursor_on_terminal) << context;
+              top + screen.cursor.row < size.rows && left + screen.cursor.column < size.columns;
+          ASSERT_EQ(term.cursor_visible, screen.cursor.visible && cursor_on_terminal) << context;
           if (term.cursor_visible) {
-            ASSERT_EQ(term.cursor_row, top + screen.cursor().row) << context;
-            ASSERT_EQ(term.cursor_column, left + screen.cursor().column) << context;
+            ASSERT_EQ(term.cursor_row, top + screen.cursor.row) << context;
+            ASSERT_EQ(term.cursor_column, left + screen.cursor.column) << context;
           }
         }
       }
@@ -270,7 +263,7 @@ TEST(Renderer, EveryFrameLeavesTheTerminalShowingTheScreen) {
 // the same single erase as the grid.
 TEST(Renderer, GridCentredAndTheWholeTerminalTakesTheBackground) {
   TextScreen screen;
-  show_cursor(screen, false);
+  screen.cursor.visible = false;
   Renderer renderer(options(ColourDepth::Direct, true, true), 44, 139);
   vt::Terminal term(44, 139);
   write_text(screen, 0, 0, "Quibbletrap", 0x07);
@@ -281,14 +274,14 @@ TEST(Renderer, GridCentredAndTheWholeTerminalTakesTheBackground) {
   term.feed(intro);
   expect_terminal_shows(term, screen, ColourDepth::Direct, "intro");
   screen.fill_rows(0, 24, 0x0F);
-  screen.set_palette_entry(0, 1);
+  screen.palette[0] = 1;
   const std::string blue = render(renderer, screen);
   EXPECT_EQ(blue, "\x1b[48;2;0;0;170m\x1b[2J");
   term.feed(blue);
   expect_terminal_shows(term, screen, ColourDepth::Direct, "blue");
   // Back to black with text: the border follows without a full erase.
   write_text(screen, 0, 0, "Gotcha!!", 0x0F);
-  screen.set_palette_entry(0, 0);
+  screen.palette[0] = 0;
   term.feed(render(renderer, screen));
   expect_terminal_shows(term, screen, ColourDepth::Direct, "reveal");
 }
@@ -318,14 +311,13 @@ TEST(Renderer, DefaultColoursFollowTheScreenAndAreResetAtTheEnd) {
     Renderer renderer(o);
     vt::Terminal term(25, 80);
     TextScreen screen;
-    show_cursor(screen, false);
+    screen.cursor.visible = false;
     std::string all = render(renderer, screen);
     term.feed(all);
     EXPECT_EQ(term.default_background, takes_them ? "#000000" : "");
     screen.fill_rows(0, 24, 0x0F);
-    screen.set_palette_entry(0, 1);
-    screen.place_cursor(23, 0);
-    screen.shape_cursor(6, 7, true);
+    screen.palette[0] = 1;
+    screen.cursor = {23, 0, true, 6, 7};
     const std::string blue = render(renderer, screen);
     term.feed(blue);
     all += blue;
@@ -360,7 +352,7 @@ TEST(Renderer, RunOnTheAlternateScreenAndTheLastScreenLeftOnTheNormalOne) {
   term.scrolling_allowed = true;
   term.feed("earlier output\r\n$ quibbletrap\r\n");
   TextScreen screen;
-  show_cursor(screen, false);
+  screen.cursor.visible = false;
   write_text(screen, 0, 0, "This program simulates", 0x07);
   term.feed(render(renderer, screen));
   EXPECT_TRUE(term.on_alternate_screen);
@@ -375,8 +367,7 @@ TEST(Renderer, RunOnTheAlternateScreenAndTheLastScreenLeftOnTheNormalOne) {
   expect_terminal_shows(term, screen, ColourDepth::Direct, "resumed");
   screen.fill_rows(0, 24, 0x07);
   write_text(screen, 0, 0, "Gotcha!!", 0x0F);
-  screen.place_cursor(5, 0);
-  screen.shape_cursor(6, 7, false);
+  screen.cursor = {5, 0, false, 6, 7};
   std::string end;
   renderer.append_hand_back(screen, end);
   term.feed(end);

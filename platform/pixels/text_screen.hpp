@@ -1,29 +1,26 @@
-// A PC colour text screen kept in memory by a machine that shows it itself
-// (a terminal, a browser page, a window): the cells, the 16-entry palette,
-// the border and the cursor. Each operation matches one display call of
-// console::Platform. Freestanding: no library needed, no heap; the grid is
-// sized for the largest screen a machine accepts.
+// A PC colour text screen kept in memory by a machine that draws it as
+// pixels: the cells, the 16-entry palette, the border and the cursor. Each
+// operation matches one display call of console::Platform. Freestanding: no
+// library needed, no heap.
 #pragma once
 
 #include <stdint.h>
 
 #include "console/platform.hpp"
 
-namespace pc {
+namespace pixels {
 
 inline constexpr uint8_t max_columns = 80;
-inline constexpr uint8_t max_rows = 60;
-inline constexpr uint8_t default_rows = 25;
+inline constexpr uint8_t screen_rows = 25;
 
 // The cursor as the display shows it. `start` and `stop` are the console's
-// scan lines (0-31); each machine decides how they cover a cell.
+// scan lines (0-31); the rasteriser says how they cover a cell.
 struct CursorShape {
   uint8_t row = 0;  // counted from 0
   uint8_t column = 0;
   uint8_t start = 7;
   uint8_t stop = 7;
   bool visible = true;
-  bool operator==(const CursorShape&) const = default;
 };
 
 // The sixteen palette entries, as display colours.
@@ -40,28 +37,19 @@ constexpr Palette default_palette() {
 
 class TextScreen {
  public:
-  // An 80-by-25 screen of spaces in attribute 7 with the default palette, a
-  // black border and the cursor shown at the top-left on scan lines
-  // cursor_start..cursor_stop (an underline on the last line unless given).
-  // Needs no code run at start: a static TextScreen is ready as loaded.
-  constexpr TextScreen() {
-    for (int r = 0; r < default_rows; ++r) {
-      for (StoredCell& c : cells_[r]) c = StoredCell{' ', console::default_attribute};
-    }
-  }
-  constexpr TextScreen(uint8_t cursor_start, uint8_t cursor_stop) : TextScreen() {
-    cursor_.start = cursor_start;
-    cursor_.stop = cursor_stop;
-  }
+  // An 80-column screen of spaces in attribute 7 with the default palette and
+  // the cursor shown as an underline at the top-left. Needs no code run at
+  // start: a static TextScreen is ready as loaded.
+  constexpr TextScreen() = default;
 
   // A fresh screen `columns` wide (40 or 80; anything else counts as 80) and
-  // `rows` high (1 to max_rows; fewer count as 1, more as max_rows): spaces
-  // in attribute 7, the Colour64 default palette, a black border, the cursor
-  // at the top-left with its shape and visibility unchanged.
-  void reset(uint8_t columns, uint8_t rows = default_rows);
+  // 25 rows high: spaces in attribute 7, the Colour64 default palette, a
+  // black border, the cursor at the top-left with its shape and visibility
+  // unchanged.
+  void reset(uint8_t columns);
 
   uint8_t columns() const { return columns_; }
-  uint8_t rows() const { return rows_; }
+  uint8_t rows() const { return screen_rows; }
 
   // The cell at (row, column), counted from 0; a cell off the grid reads as
   // a space in attribute 7.
@@ -95,20 +83,14 @@ class TextScreen {
   void clear_changed() { changed_ = false; }
 
  private:
-  // A cell without default values, so that the rows a static screen does
-  // not show yet are zero bytes and cost nothing in a loaded file.
-  struct StoredCell {
-    uint8_t code;
-    console::TextAttribute attribute;
-  };
+  console::Cell* at(uint8_t row, uint8_t column);
 
-  StoredCell cells_[max_rows][max_columns] = {};  // NOLINT(*-avoid-c-arrays)
+  console::Cell cells_[screen_rows][max_columns];  // NOLINT(*-avoid-c-arrays)
   Palette palette_ = default_palette();
   uint8_t border_ = 0;
   uint8_t columns_ = max_columns;
-  uint8_t rows_ = default_rows;
   CursorShape cursor_;
   bool changed_ = true;
 };
 
-}  // namespace pc
+}  // namespace pixels

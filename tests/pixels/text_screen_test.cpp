@@ -1,7 +1,6 @@
-// The machines' copy of the screen: writes clip to the grid, whatever its
-// height, scrolling moves only the rows asked for, and every change is noted
-// for a repaint.
-#include "platform/pc/text_screen.hpp"
+// The pixel machines' copy of the screen: writes clip to the grid, scrolling
+// moves only the rows asked for, and every change is noted for a repaint.
+#include "platform/pixels/text_screen.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +10,7 @@
 
 namespace {
 
-using pc::TextScreen;
+using pixels::TextScreen;
 
 std::string row_text(const TextScreen& s, uint8_t row) {
   std::string text;
@@ -33,47 +32,6 @@ TEST(TextScreen, WritesClipAtTheRightEdgeAndTheBottom) {
   s.write(0, 38, text, 4, 0x1F);
   EXPECT_EQ(row_text(s, 0), std::string(38, ' ') + "ab");
   EXPECT_EQ(s.cell(0, 40).code, ' ');
-}
-
-// The height a reset asks for bounds every write, fill and scroll: the rows
-// below it do not exist, even where an earlier, taller screen wrote them.
-TEST(TextScreen, ResetSetsTheHeightThatBoundsEveryWrite) {
-  struct Case {
-    uint8_t asked, rows;
-  };
-  const uint8_t x = 'x';
-  for (const Case& c : {Case{50, 50}, Case{60, 60}, Case{61, 60}, Case{255, 60}, Case{0, 1},
-                        Case{1, 1}, Case{43, 43}}) {
-    TextScreen s;
-    s.reset(80, 60);
-    s.fill_rows(0, 59, 0x1F);
-    s.reset(80, c.asked);
-    EXPECT_EQ(s.rows(), c.rows) << int{c.asked};
-    const auto last = static_cast<uint8_t>(c.rows - 1);
-    EXPECT_EQ(s.cell(last, 0).attribute, 7) << int{c.asked};  // the reset blanked it
-    s.write(last, 0, &x, 1, 0x4E);
-    s.write(c.rows, 0, &x, 1, 0x4E);  // below the last row: nothing
-    s.fill_rows(c.rows, 200, 0x4E);
-    EXPECT_EQ(s.cell(last, 0).code, 'x') << int{c.asked};
-    EXPECT_EQ(s.cell(c.rows, 0).attribute, 7) << int{c.asked};  // off the grid
-    s.scroll_up(0, 200, 0x2A);                                  // stops at the last row
-    EXPECT_EQ(s.cell(last, 0).attribute, 0x2A) << int{c.asked};
-    if (c.rows > 1) {
-      EXPECT_EQ(s.cell(static_cast<uint8_t>(last - 1), 0).code, 'x');
-    }
-  }
-}
-
-TEST(TextScreen, StartsAt80By25WithTheCursorShapeItIsGiven) {
-  constexpr TextScreen underline;
-  EXPECT_EQ(underline.rows(), 25);
-  EXPECT_EQ(underline.columns(), 80);
-  EXPECT_EQ(underline.cell(24, 79).code, ' ');
-  EXPECT_EQ(underline.cell(24, 79).attribute, 7);
-  EXPECT_EQ(underline.cursor(), (pc::CursorShape{0, 0, 7, 7, true}));
-  const TextScreen two_lines(6, 7);
-  EXPECT_EQ(two_lines.cursor(), (pc::CursorShape{0, 0, 6, 7, true}));
-  EXPECT_EQ(two_lines.palette(1), 1);
 }
 
 TEST(TextScreen, ScrollMovesRowsFirstToLastAndBlanksTheLastInTheAttribute) {

@@ -1,11 +1,12 @@
-#include "platform/pc/text_screen.hpp"
+#include "platform/pixels/text_screen.hpp"
 
-namespace pc {
+namespace pixels {
 
-void TextScreen::reset(uint8_t columns, uint8_t rows) {
+void TextScreen::reset(uint8_t columns) {
   columns_ = columns == 40 ? 40 : max_columns;
-  rows_ = rows == 0 ? 1 : rows > max_rows ? max_rows : rows;
-  fill_rows(0, static_cast<uint8_t>(rows_ - 1), console::default_attribute);
+  for (auto& row : cells_) {
+    for (console::Cell& c : row) c = console::Cell{};
+  }
   palette_ = default_palette();
   border_ = 0;
   cursor_.row = 0;
@@ -13,31 +14,35 @@ void TextScreen::reset(uint8_t columns, uint8_t rows) {
   changed_ = true;
 }
 
+console::Cell* TextScreen::at(uint8_t row, uint8_t column) {
+  if (row >= screen_rows || column >= columns_) return nullptr;
+  return &cells_[row][column];
+}
+
 console::Cell TextScreen::cell(uint8_t row, uint8_t column) const {
-  if (row >= rows_ || column >= columns_) return console::Cell{};
-  const StoredCell& c = cells_[row][column];
-  return console::Cell{c.code, c.attribute};
+  if (row >= screen_rows || column >= columns_) return console::Cell{};
+  return cells_[row][column];
 }
 
 void TextScreen::write(uint8_t row, uint8_t column, const uint8_t* codes, uint8_t count,
                        console::TextAttribute attribute) {
-  if (row < rows_) {
-    for (int i = 0; i < count && column + i < columns_; ++i) {
-      cells_[row][column + i] = StoredCell{codes[i], attribute};
+  for (int i = 0; i < count && column + i < columns_; ++i) {
+    if (console::Cell* c = at(row, static_cast<uint8_t>(column + i))) {
+      *c = console::Cell{codes[i], attribute};
     }
   }
   changed_ = true;
 }
 
 void TextScreen::fill_rows(uint8_t first, uint8_t last, console::TextAttribute attribute) {
-  for (int r = first; r <= last && r < rows_; ++r) {
-    for (int c = 0; c < columns_; ++c) cells_[r][c] = StoredCell{' ', attribute};
+  for (int r = first; r <= last && r < screen_rows; ++r) {
+    for (int c = 0; c < columns_; ++c) cells_[r][c] = console::Cell{' ', attribute};
   }
   changed_ = true;
 }
 
 void TextScreen::scroll_up(uint8_t first, uint8_t last, console::TextAttribute attribute) {
-  if (last >= rows_) last = static_cast<uint8_t>(rows_ - 1);
+  if (last >= screen_rows) last = screen_rows - 1;
   if (first > last) return;
   for (int r = first; r < last; ++r) {
     for (int c = 0; c < columns_; ++c) cells_[r][c] = cells_[r + 1][c];
@@ -71,4 +76,4 @@ void TextScreen::shape_cursor(uint8_t start, uint8_t stop, bool visible) {
   changed_ = true;
 }
 
-}  // namespace pc
+}  // namespace pixels
