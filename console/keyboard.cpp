@@ -42,6 +42,11 @@ bool key_code_recognised(uint8_t key) {
   return false;
 }
 
+bool key_press_counts(const KeyPress& press) {
+  return (press.character != 0 && !is_grey_key_marker(press.character)) ||
+         key_code_recognised(press.key);
+}
+
 ShortText poll_key() {
   if (!state.saved.stdin_is_console) return read_redirected_input();
   ShortText text;

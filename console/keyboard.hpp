@@ -1,6 +1,7 @@
 // The keyboard poll.
 #pragma once
 
+#include "console/platform.hpp"
 #include "console/text.hpp"
 
 namespace console {
@@ -13,6 +14,10 @@ ShortText poll_key();
 
 // Whether a key press with character code 0 and this key code gives a result.
 bool key_code_recognised(uint8_t key);
+
+// Whether `press` gives a result, and so ends a wait for a key: the one rule
+// that every machine asks when it must know whether a key press counts.
+bool key_press_counts(const KeyPress& press);
 
 // Whether a key press's character code is the mark a 101/102-key keyboard
 // puts on its grey keys (224 or 240): such a press counts as character code

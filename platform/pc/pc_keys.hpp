@@ -13,6 +13,11 @@ namespace pc {
 // gives no result for it.
 inline constexpr uint8_t no_key_code = 0;
 
+// The key press that a press of a mouse button (or a tap) gives on every
+// machine: Enter. Only a press counts; moves, releases and wheel turns give
+// nothing, so a bumped mouse cannot end a wait.
+inline constexpr console::KeyPress pointer_press{13, 28};
+
 // The key press a PC gives for the byte `byte` (0-127) typed on its own:
 // its character code (127, the terminal's Backspace, becomes 8) and the
 // scan code of the key that types it.

@@ -19,9 +19,6 @@ constexpr DWORD idle_wait_ms = 1;
 
 constexpr uint16_t code_base_paragraph = 0x1000;
 
-// A PC marks its grey keys with these character codes.
-bool is_grey_key_marker(uint8_t character) { return character == 224 || character == 240; }
-
 }  // namespace
 
 WindowsMachine::WindowsMachine() : window_(*this) {}
@@ -114,8 +111,7 @@ void WindowsMachine::pump(bool wait) {
 }
 
 void WindowsMachine::key_taken(const console::KeyPress& key) {
-  const uint8_t character = is_grey_key_marker(key.character) ? 0 : key.character;
-  if (character != 0 || console::key_code_recognised(key.key)) window_.enter_fullscreen();
+  if (console::key_press_counts(key)) window_.enter_fullscreen();
 }
 
 void WindowsMachine::end_now(uint8_t status) {
