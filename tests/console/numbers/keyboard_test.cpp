@@ -38,10 +38,11 @@ TEST(KeyTable, EveryKeyCode) {
 // The rule a machine asks before it acts on a key press (the page and the
 // .exe go fullscreen on it) agrees with what poll_key returns for it.
 TEST(KeyTable, KeyPressCountsExactlyWhenPollKeyGivesAResult) {
-  const struct {
+  struct Case {
     KeyPress press;
-    bool counts;
-  } cases[] = {
+    bool counts = false;
+  };
+  const Case cases[] = {
       {{'a', 30}, true},   {{13, 28}, true},  {{0, 59}, true},   {{224, 72}, true},
       {{240, 72}, true},   {{0, 141}, false}, {{0, 28}, false},  {{0, 0}, false},
       {{224, 141}, false}, {{27, 1}, true},   {{0, 145}, false}, {{255, 0}, true},
