@@ -15,13 +15,38 @@ bool in_family(std::string_view term, std::string_view family) {
          (term.size() == family.size() || term[family.size()] == '-');
 }
 
+constexpr std::string_view advice_start = "quibbletrap: TERM=";
+constexpr std::string_view advice_end = " has no colours; set TERM, e.g. to xterm-256color\n";
+constexpr size_t advice_columns = 80;
+
+// TERM as the line shows it: printable ASCII as it is, every other byte as
+// \xHH, so that no byte of it acts on the terminal; cut short with "..."
+// where the line would not fit.
+std::string shown_term(std::string_view term) {
+  constexpr size_t room = advice_columns - advice_start.size() - (advice_end.size() - 1);
+  constexpr std::string_view cut = "...";
+  constexpr const char* hex = "0123456789abcdef";
+  std::string shown;
+  size_t fits_with_cut = 0;  // the length of the longest whole prefix that leaves room for "..."
+  for (const char c : term) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte > 0x7e) {
+      shown += {'\\', 'x', hex[byte >> 4], hex[byte & 15]};
+    } else {
+      shown.push_back(c);
+    }
+    if (shown.size() <= room - cut.size()) fits_with_cut = shown.size();
+    if (shown.size() > room) return shown.substr(0, fits_with_cut) + std::string(cut);
+  }
+  return shown;
+}
+
 // One line, short enough for an 80-column terminal.
 std::string colour_advice(std::string_view term) {
   if (term.empty()) {
     return "quibbletrap: TERM is not set, so no colours; set TERM, e.g. to xterm-256color\n";
   }
-  return "quibbletrap: TERM=" + std::string(term) +
-         " has no colours; set TERM, e.g. to xterm-256color\n";
+  return std::string(advice_start) + shown_term(term) + std::string(advice_end);
 }
 
 Capabilities decide(std::string_view term, const std::optional<TerminfoFacts>& facts,

@@ -48,8 +48,11 @@ Renderer::Renderer(RenderOptions options, int terminal_rows, int terminal_column
       terminal_columns_(terminal_columns) {}
 
 void Renderer::resize(int terminal_rows, int terminal_columns) {
-  terminal_rows_ = std::max(terminal_rows, 1);
-  terminal_columns_ = std::max(terminal_columns, 1);
+  terminal_rows = std::max(terminal_rows, 1);
+  terminal_columns = std::max(terminal_columns, 1);
+  if (terminal_rows == terminal_rows_ && terminal_columns == terminal_columns_) return;
+  terminal_rows_ = terminal_rows;
+  terminal_columns_ = terminal_columns;
   full_repaint_ = true;
 }
 

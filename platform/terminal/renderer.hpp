@@ -35,8 +35,8 @@ class Renderer {
  public:
   explicit Renderer(RenderOptions options, int terminal_rows = 25, int terminal_columns = 80);
 
-  // The terminal's size changed: the next frame centres the grid again and
-  // repaints everything.
+  // The terminal's size is now this: if it changed, the next frame centres
+  // the grid again and repaints everything.
   void resize(int terminal_rows, int terminal_columns);
   // The terminal's contents are unknown (after a mode change): the next
   // frame repaints everything.

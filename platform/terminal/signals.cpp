@@ -25,8 +25,17 @@ termios crash_termios{};
 std::array<char, 256> crash_bytes{};
 size_t crash_byte_count = 0;
 
-constexpr std::array<int, 4> terminating = {SIGTERM, SIGHUP, SIGINT, SIGQUIT};
-constexpr std::array<int, 5> crashing = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+// Every signal whose default action ends the process. Those sent from
+// outside end the run through the flag, with the whole terminal given back;
+// those a fault raises end it from the handler.
+constexpr std::array terminating = {
+    SIGTERM, SIGHUP,    SIGINT,    SIGQUIT, SIGUSR1, SIGUSR2,
+    SIGALRM, SIGVTALRM, SIGPROF,   SIGXCPU, SIGXFSZ,
+#ifdef __linux__
+    SIGIO,   SIGPWR,    SIGSTKFLT,
+#endif
+};
+constexpr std::array crashing = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
 
 void wake() {
   const int saved_errno = errno;
@@ -64,6 +73,11 @@ extern "C" void on_crash(int signal) {
   raise(signal);
 }
 
+bool ignored_at_start(int signal) {
+  struct sigaction found {};
+  return sigaction(signal, nullptr, &found) == 0 && found.sa_handler == SIG_IGN;
+}
+
 void install(int signal, void (*handler)(int), UndoStack& undo) {
   struct sigaction action {};
   action.sa_handler = handler;
@@ -90,7 +104,16 @@ void install_signal_handlers(UndoStack& undo, int terminal_fd, const termios& fo
   std::copy_n(crash_hand_back.begin(), crash_byte_count, crash_bytes.begin());
   crash_fd = terminal_fd;
   undo.push([] { crash_fd = -1; });
-  for (const int s : terminating) install(s, on_terminate, undo);
+  // A signal ignored when the program started (nohup, a background job)
+  // stays ignored.
+  for (const int s : terminating) {
+    if (!ignored_at_start(s)) install(s, on_terminate, undo);
+  }
+#ifdef SIGRTMIN
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) {
+    if (!ignored_at_start(s)) install(s, on_terminate, undo);
+  }
+#endif
   for (const int s : crashing) install(s, on_crash, undo);
   install(SIGTSTP, on_suspend, undo);
   install(SIGCONT, on_continue, undo);

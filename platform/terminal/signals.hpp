@@ -12,7 +12,7 @@
 namespace terminal {
 
 struct PendingSignals {
-  int terminate = 0;     // SIGTERM, SIGHUP, SIGINT or SIGQUIT: end the run
+  int terminate = 0;     // a signal whose default action ends the process
   bool suspend = false;  // SIGTSTP: give the terminal back and stop
   bool resumed = false;  // SIGCONT: take the terminal again and repaint
   bool resized = false;  // SIGWINCH

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 
 #include "platform/terminal/signals.hpp"
@@ -30,12 +31,17 @@ int64_t monotonic_ms() {
   return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
 }
 
-bool read_one_byte(int fd, uint8_t& byte) {
+enum class ByteRead { Byte, None, HungUp };
+
+// The end of input or a read error on the terminal is a hang-up: it has no
+// more keys to give, however long the program waits.
+ByteRead read_one_byte(int fd, uint8_t& byte) {
   for (;;) {
     const ssize_t n = read(fd, &byte, 1);
-    if (n == 1) return true;
+    if (n == 1) return ByteRead::Byte;
     if (n < 0 && errno == EINTR) continue;
-    return false;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return ByteRead::None;
+    return ByteRead::HungUp;
   }
 }
 
@@ -53,9 +59,12 @@ void write_all(int fd, const std::string& bytes) {
   }
 }
 
+// A hung-up or closed descriptor counts as readable: its read then says so.
+constexpr short readable_events = POLLIN | POLLHUP | POLLERR | POLLNVAL;
+
 bool readable_now(int fd) {
   pollfd p{fd, POLLIN, 0};
-  return poll(&p, 1, 0) > 0 && (p.revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+  return poll(&p, 1, 0) > 0 && (p.revents & readable_events) != 0;
 }
 
 }  // namespace
@@ -91,6 +100,11 @@ void TerminalMachine::hand_back() {
   output_.clear();
   flush_stdout();
   undo_.run();
+}
+
+void TerminalMachine::hang_up() {
+  hand_back();
+  die_by_signal(SIGHUP);
 }
 
 void TerminalMachine::read_terminal_size() {
@@ -159,14 +173,17 @@ bool TerminalMachine::wait_readable(int fd, int timeout_ms) {
     }
     if (n <= 0) return false;
     if ((fds[1].revents & POLLIN) != 0) service_signals();
-    if ((fds[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0) return true;
+    if ((fds[0].revents & readable_events) != 0) return true;
     if (timeout_ms >= 0) return false;  // a signal ended a bounded wait early
   }
 }
 
 bool TerminalMachine::decode_waiting_bytes(console::KeyPress& key) {
   uint8_t byte = 0;
-  while (readable_now(fd_) && read_one_byte(fd_, byte)) {
+  while (readable_now(fd_)) {
+    const ByteRead read = read_one_byte(fd_, byte);
+    if (read == ByteRead::HungUp) hang_up();
+    if (read == ByteRead::None) break;
     decoder_.feed(byte, monotonic_ms());
     if (decoder_.take(key)) return true;
   }

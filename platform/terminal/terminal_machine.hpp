@@ -74,6 +74,9 @@ class TerminalMachine final : public console::Platform {
   void flush_stdout();
   // Acts on the signals that arrived: ends, suspends, repaints.
   void service_signals();
+  // The terminal hung up: gives back what is left of it and ends by
+  // SIGHUP, as if the hang-up's signal had come.
+  [[noreturn]] void hang_up();
   void read_terminal_size();
   // Waits until `fd` is readable or `timeout_ms` passes (-1: no limit),
   // acting on signals meanwhile; true when `fd` is readable.

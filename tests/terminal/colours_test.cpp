@@ -119,6 +119,35 @@ TEST(Capabilities, UnsetOrDumbTerminalIsPlainWithAdvice) {
   }
 }
 
+// TERM comes from outside: the line shows its control and other bytes
+// escaped, never as they are, and cuts a long value short to stay one line.
+TEST(Capabilities, TheNoteShowsTermEscapedAndCutShort) {
+  struct Case {
+    std::string term;
+    const char* shown;
+  };
+  for (const Case& c : {
+           Case{"vt220", "TERM=vt220 has"},
+           Case{"thirteen-char", "TERM=thirteen-char has"},
+           Case{"fourteen-chars", "TERM=fourteen-c... has"},
+           Case{"a\x1b]2;owned\a", "TERM=a\\x1b]2;ow... has"},
+           Case{"\x9b"
+                "31m",
+                "TERM=\\x9b31m has"},
+           Case{"ab\x7f", "TERM=ab\\x7f has"},
+           Case{std::string(10000, '\x1b'), "TERM=\\x1b\\x1b... has"},
+       }) {
+    const std::string advice =
+        terminal::choose_capabilities(c.term, facts(-1, false), "", true).advice;
+    EXPECT_NE(advice.find(c.shown), std::string::npos) << advice;
+    EXPECT_LE(advice.size(), 81u) << advice;
+    EXPECT_EQ(advice.find('\n'), advice.size() - 1) << "one line";
+    for (const char byte : advice.substr(0, advice.size() - 1)) {
+      EXPECT_TRUE(byte >= ' ' && byte <= '~') << static_cast<int>(byte);
+    }
+  }
+}
+
 // The alternate screen is used only where the entry can both enter and
 // leave it.
 TEST(Capabilities, AlternateScreenNeedsBothWays) {

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -162,30 +163,60 @@ ThreadRest thread_rest(pid_t tid) {
 
 // A program polling in a loop for a key sleeps on the terminal with no
 // timeout: it does not wake until something happens. A resize still wakes
-// it (and repaints), and a key ends the wait.
+// it and repaints, a SIGWINCH without a change of size repaints nothing, and
+// a key ends the wait. A waiter that never sleeps or never ends fails at the
+// deadline instead of hanging the run.
 TEST(TerminalMachine, AWaitForAKeySleepsWithoutWakingUntilSomethingHappens) {
+  using std::chrono::steady_clock;
+  const auto deadline = steady_clock::now() + std::chrono::seconds(20);
   Pty pty;
   TerminalMachine machine(pty.slave, colour);
   std::atomic<pid_t> waiter_tid{0};
+  std::atomic<bool> waited{false};
   console::KeyPress key{};
   std::thread waiter([&] {
     waiter_tid = gettid();
-    while (!machine.take_key(key)) {
+    while (!machine.take_key(key) && steady_clock::now() < deadline) {
     }
+    waited = true;
   });
+  // However the checks below end, a key and the deadline end the waiter.
+  struct EndWaiter {
+    const Pty& pty;
+    std::thread& waiter;
+    ~EndWaiter() {
+      pty.type("x");
+      waiter.join();
+    }
+  } end_waiter{pty, waiter};
   auto asleep = [&] { return waiter_tid != 0 && thread_rest(waiter_tid).state == 'S'; };
-  while (!asleep()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  while (!asleep() && steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(asleep()) << "the waiter never slept";
   pty.output();  // the first frame
   const long before = thread_rest(waiter_tid).voluntary_switches;
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   EXPECT_EQ(thread_rest(waiter_tid).voluntary_switches, before);
 
+  // The size as it was: the waiter wakes, takes the signal, and sleeps
+  // again without a byte written.
+  const long before_signal = thread_rest(waiter_tid).voluntary_switches;
+  std::raise(SIGWINCH);
+  while (!(thread_rest(waiter_tid).voluntary_switches > before_signal && asleep()) &&
+         steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  EXPECT_EQ(pty.output(), "");
   winsize larger{30, 100, 0, 0};
   ioctl(pty.master, TIOCSWINSZ, &larger);
   std::raise(SIGWINCH);
   EXPECT_NE(pty.output(), "");  // repainted for the new size
   pty.type("x");
-  waiter.join();
+  while (!waited && steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_TRUE(waited) << "the key did not end the wait";
   EXPECT_EQ(key.character, 'x');
 }
 

@@ -1,0 +1,212 @@
+// The built program on a pseudo-terminal that is its controlling terminal,
+// ended from outside: by any signal whose default action ends a process, or
+// by its terminal hanging up. Each time the terminal is given back first and
+// the program ends by that signal.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/terminal/vt_model.hpp"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Generous: only a program that never ends waits this long.
+constexpr auto patience = std::chrono::seconds(20);
+
+// How the program stands in its session.
+enum class Place {
+  Leader,               // it leads the session, so a hang-up signals it
+  UnderLeader,          // a leader that stays stands over it: no hang-up signal reaches it
+  UnderLeaderIgnoring,  // the same, and it inherits SIGHUP ignored
+};
+
+[[noreturn]] void exec_program(int slave) {
+  dup2(slave, STDIN_FILENO);
+  dup2(slave, STDOUT_FILENO);
+  dup2(slave, STDERR_FILENO);
+  const rlimit no_core{0, 0};
+  setrlimit(RLIMIT_CORE, &no_core);
+  setenv("TERM", "xterm-256color", 1);
+  setenv("COLORTERM", "truecolor", 1);
+  setenv("LANG", "C.UTF-8", 1);
+  execl(QUIBBLETRAP_PROGRAM, QUIBBLETRAP_PROGRAM, nullptr);  // NOLINT
+  _exit(127);
+}
+
+// The leader's own exit status reports how the program ended: 100 + the
+// signal that ended it, or its exit status.
+[[noreturn]] void lead(int slave, bool ignore_hang_up) {
+  signal(SIGHUP, SIG_IGN);
+  const pid_t program = fork();
+  if (program == 0) {
+    if (!ignore_hang_up) signal(SIGHUP, SIG_DFL);
+    exec_program(slave);
+  }
+  int status = 0;
+  while (waitpid(program, &status, 0) < 0) {
+  }
+  _exit(WIFSIGNALED(status) ? 100 + WTERMSIG(status) : WEXITSTATUS(status));
+}
+
+struct ProgramRun {
+  int master = -1, slave = -1;
+  pid_t pid = -1;
+  termios found{};
+  std::string output;
+
+  explicit ProgramRun(Place place) {
+    winsize size{25, 80, 0, 0};
+    if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) ADD_FAILURE() << "openpty";
+    tcgetattr(slave, &found);
+    pid = fork();
+    if (pid == 0) {
+      close(master);
+      setsid();
+      ioctl(slave, TIOCSCTTY, 0);
+      if (place == Place::Leader) exec_program(slave);
+      lead(slave, place == Place::UnderLeaderIgnoring);
+    }
+  }
+  ~ProgramRun() {
+    if (pid > 0) {
+      kill(-pid, SIGKILL);  // its whole session's process group
+      waitpid(pid, nullptr, 0);
+    }
+    if (master >= 0) close(master);
+    close(slave);
+  }
+  ProgramRun(const ProgramRun&) = delete;
+  ProgramRun& operator=(const ProgramRun&) = delete;
+
+  // Reads the program's output until it holds `text`; false when the
+  // program gave up its terminal first.
+  bool wait_for_output(const std::string& text) {
+    const auto limit = Clock::now() + patience;
+    while (output.find(text) == std::string::npos) {
+      if (!read_some(limit)) return false;
+    }
+    return true;
+  }
+
+  // The whole intro is on the screen, so the program waits for a key.
+  bool wait_for_intro() { return wait_for_output("Then just watch the look on their face!"); }
+
+  // Once the program has ended, all it wrote is waiting to be read.
+  void read_rest() {
+    while (read_some(Clock::now())) {
+    }
+  }
+
+  // The raw wait status of the child, or -1 if it is still running at the limit.
+  int wait_for_end() {
+    const auto limit = Clock::now() + patience;
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) == 0) {
+      if (Clock::now() > limit) return -1;
+      usleep(10'000);
+    }
+    pid = -1;
+    return status;
+  }
+
+ private:
+  bool read_some(Clock::time_point limit) {
+    const int left = static_cast<int>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(limit - Clock::now()).count());
+    pollfd p{master, POLLIN, 0};
+    if (poll(&p, 1, std::max(left, 0)) <= 0) return false;
+    char buffer[4096];  // NOLINT(*-avoid-c-arrays)
+    const ssize_t n = read(master, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    output.append(buffer, static_cast<size_t>(n));
+    return true;
+  }
+};
+
+bool same_termios(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+void expect_terminal_given_back(ProgramRun& run, const std::string& context) {
+  termios after{};
+  tcgetattr(run.slave, &after);
+  EXPECT_TRUE(same_termios(run.found, after)) << context << ": the line setting";
+  vt::Terminal screen(25, 80);
+  screen.feed(run.output);
+  EXPECT_FALSE(screen.on_alternate_screen) << context;
+  EXPECT_TRUE(screen.cursor_visible) << context;
+  EXPECT_EQ(screen.default_background, "") << context;
+  EXPECT_EQ(screen.cursor_colour, "") << context;
+}
+
+struct NamedSignal {
+  int number;
+  std::string name;
+};
+
+std::vector<NamedSignal> ending_signals() {
+  std::vector<NamedSignal> signals = {
+      {SIGTERM, "TERM"}, {SIGHUP, "HUP"},       {SIGINT, "INT"},   {SIGQUIT, "QUIT"},
+      {SIGUSR1, "USR1"}, {SIGUSR2, "USR2"},     {SIGALRM, "ALRM"}, {SIGVTALRM, "VTALRM"},
+      {SIGPROF, "PROF"}, {SIGXCPU, "XCPU"},     {SIGXFSZ, "XFSZ"}, {SIGIO, "IO"},
+      {SIGPWR, "PWR"},   {SIGSTKFLT, "STKFLT"}, {SIGTRAP, "TRAP"}, {SIGSYS, "SYS"},
+      {SIGSEGV, "SEGV"}, {SIGABRT, "ABRT"},     {SIGBUS, "BUS"},   {SIGFPE, "FPE"},
+      {SIGILL, "ILL"},
+  };
+  for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) {
+    signals.push_back({s, "RTMIN+" + std::to_string(s - SIGRTMIN)});
+  }
+  return signals;
+}
+
+// Sent while the program waits on the intro, each signal gives the terminal
+// back and then ends the program by that same signal.
+TEST(ProgramEndings, EverySignalThatEndsAProcessGivesTheTerminalBackFirst) {
+  for (const NamedSignal& s : ending_signals()) {
+    SCOPED_TRACE("SIG" + s.name);
+    ProgramRun run(Place::Leader);
+    ASSERT_TRUE(run.wait_for_intro()) << run.output;
+    kill(run.pid, s.number);
+    const int status = run.wait_for_end();
+    ASSERT_NE(status, -1) << "still running";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == s.number)
+        << "wait status " << std::hex << status;
+    run.read_rest();
+    expect_terminal_given_back(run, "SIG" + s.name);
+  }
+}
+
+// The terminal hangs up (its window closes) while no SIGHUP reaches the
+// program: a leader over it takes the signal, or it ignores it. It sees the
+// hang-up on its own, gives back what is left and ends by SIGHUP at once.
+TEST(ProgramEndings, AHangUpWithoutItsSignalEndsTheRunBySighup) {
+  for (const Place place : {Place::UnderLeader, Place::UnderLeaderIgnoring}) {
+    SCOPED_TRACE(place == Place::UnderLeader ? "under a leader" : "ignoring SIGHUP");
+    ProgramRun run(place);
+    ASSERT_TRUE(run.wait_for_intro()) << run.output;
+    close(run.master);
+    run.master = -1;
+    const int status = run.wait_for_end();
+    ASSERT_NE(status, -1) << "still running after the hang-up";
+    ASSERT_TRUE(WIFEXITED(status)) << std::hex << status;
+    EXPECT_EQ(WEXITSTATUS(status), 100 + SIGHUP);
+  }
+}
+
+}  // namespace
