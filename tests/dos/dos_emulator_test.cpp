@@ -44,17 +44,22 @@ std::vector<std::string> run_after_clock(const std::string& arguments,
 
 // CLOCK.COM's reading in `clock_file`: the earliest the program can have
 // read the clock. It must lie in the few seconds after the faked start of
-// the minute hour:minute; the test fails otherwise.
+// the minute hour:minute, or within one tick of the timer before it; the
+// test fails otherwise.
 console::ClockReading clock_before_start(DosSession& session, const std::string& clock_file,
                                          uint8_t hour, uint8_t minute) {
   // DOSBox's boot and the glyph sheet; generous, for a loaded machine.
-  constexpr int seconds_to_start = 45;
+  constexpr int hundredths_to_start = 45 * 100;
+  // The DOS clock counts ticks of 1/18.2 s, and the faked start becomes a
+  // whole number of them, rounded down: a reading soon after the boot may
+  // fall up to one tick, 5.5 hundredths, before the faked second.
+  constexpr int one_tick = 6;
   std::istringstream fields(session.wait_for_file(clock_file));
   int h = -1, m = -1, s = -1, c = -1;
   fields >> h >> m >> s >> c;
-  const int after_faked = (h * 60 + m - (hour * 60 + minute)) * 60 + s;
+  const int after_faked = ((h * 60 + m - (hour * 60 + minute)) * 60 + s) * 100 + c;
   EXPECT_TRUE(h >= 0 && h < 24 && m >= 0 && m < 60 && s >= 0 && s < 60 && c >= 0 && c < 100 &&
-              after_faked >= 0 && after_faked < seconds_to_start)
+              after_faked >= -one_tick && after_faked < hundredths_to_start)
       << "the DOS clock read " << h << ":" << m << ":" << s << "." << c << " before the start";
   return {static_cast<uint8_t>(h), static_cast<uint8_t>(m), static_cast<uint8_t>(s),
           static_cast<uint8_t>(c)};
@@ -143,6 +148,28 @@ TEST(EgaRun, ShowsTheSameScreensAsTheVga) {
   EXPECT_EQ(session->wait_for_file("STATUS.TXT").substr(0, 1), "0");
   EXPECT_EQ(screen_differences(golden_screen("reveal.screen"),
                                session->wait_for(is_reveal, "the reveal")),
+            "");
+  session->key();
+  EXPECT_TRUE(session->emulator().wait_for_exit(std::chrono::seconds(30)));
+}
+
+// --- keys only the enhanced keyboard functions pass on ---------------------
+
+// F11 and F12 reach the program only through the BIOS's enhanced keyboard
+// functions; the older ones drop them, and the wait would go on.
+TEST(EnhancedKeys, F11EndsTheFirstWaitAndF12TheSecond) {
+  EmulatorSetup setup;
+  setup.autoexec = run_recording_status("DIDIDUZE", "STATUS.TXT");
+  setup.autoexec.push_back("HOLD");
+  START_OR_SKIP(session, setup);
+
+  session->wait_for(is_intro, "the intro");
+  session->key("F11");
+  session->wait_for(is_fake_screen, "the fake screen after F11");
+  session->key("F12");
+  EXPECT_EQ(session->wait_for_file("STATUS.TXT").substr(0, 1), "0");
+  EXPECT_EQ(screen_differences(golden_screen("reveal.screen"),
+                               session->wait_for(is_reveal, "the reveal after F12")),
             "");
   session->key();
   EXPECT_TRUE(session->emulator().wait_for_exit(std::chrono::seconds(30)));
