@@ -62,9 +62,27 @@ Renderer::Origin Renderer::origin_of(const TextScreen& screen) const {
                 std::max(terminal_columns_ - screen.columns(), 0) / 2};
 }
 
-Renderer::Look& Renderer::shown(int row, int column) {
-  return shown_[static_cast<size_t>(row) * static_cast<size_t>(terminal_columns_) +
-                static_cast<size_t>(column)];
+Renderer::Area Renderer::grid_area(const TextScreen& screen) const {
+  const Origin origin = origin_of(screen);
+  return Area{origin.row, origin.column, std::min(screen.rows(), terminal_rows_ - origin.row),
+              std::min(screen.columns(), terminal_columns_ - origin.column)};
+}
+
+Renderer::Look Renderer::shown(int row, int column) const {
+  if (!shown_area_.holds(row, column)) return margin_shown_;
+  return shown_[static_cast<size_t>(row - shown_area_.top) *
+                    static_cast<size_t>(shown_area_.columns) +
+                static_cast<size_t>(column - shown_area_.left)];
+}
+
+void Renderer::record(int row, int column, const Look& look) {
+  if (!shown_area_.holds(row, column)) return;
+  shown_[static_cast<size_t>(row - shown_area_.top) * static_cast<size_t>(shown_area_.columns) +
+         static_cast<size_t>(column - shown_area_.left)] = look;
+}
+
+void Renderer::spill_if_full(std::string& out) {
+  if (spill_ && out.size() >= spill_limit) spill_(out);
 }
 
 Renderer::Look Renderer::look_of(const TextScreen& screen, int row, int column) const {
@@ -100,13 +118,51 @@ void Renderer::paint_cells(const TextScreen& screen, std::string& out) {
   read_palette(screen);
   if (!taken_over_) take_over(out);
   update_default_colours(screen, out);
-  if (full_repaint_ || shown_.size() != static_cast<size_t>(terminal_rows_) *
-                                            static_cast<size_t>(terminal_columns_)) {
+  if (full_repaint_ || shown_area_ != grid_area(screen)) {
     clear_terminal(screen, false, out);
   } else {
     erase_all_if_cheaper(screen, out);
   }
-  for (int row = 0; row < terminal_rows_; ++row) paint_row(screen, row, out);
+  paint_area(screen, out);
+}
+
+void Renderer::paint_area(const TextScreen& screen, std::string& out) {
+  paint_margin(screen, out);
+  for (int row = shown_area_.top; row < shown_area_.top + shown_area_.rows; ++row) {
+    paint_row(screen, row, out);
+    spill_if_full(out);
+  }
+}
+
+void Renderer::paint_margin(const TextScreen& screen, std::string& out) {
+  const Look wanted = margin_look();
+  if (same_look(margin_shown_, wanted)) return;
+  const Area& grid = shown_area_;
+  for (int row = 0; row < terminal_rows_; ++row) {
+    if (row < grid.top || row >= grid.top + grid.rows) {
+      paint_blanks(screen, row, 0, terminal_columns_, out);
+    } else {
+      paint_blanks(screen, row, 0, grid.left, out);
+      paint_blanks(screen, row, grid.left + grid.columns, terminal_columns_, out);
+    }
+    spill_if_full(out);
+  }
+  margin_shown_ = wanted;
+}
+
+void Renderer::paint_blanks(const TextScreen& screen, int row, int first, int end,
+                            std::string& out) {
+  if (first >= end) return;
+  reach(screen, row, first, out);
+  set_colours(0, palette_values_[0], false, out);
+  const int count = end - first;
+  if (options_.erase_uses_background && count >= shortest_erased_run) {
+    out += "\x1b[";
+    append_decimal(out, static_cast<uint32_t>(count));
+    out.push_back('X');
+    return;
+  }
+  for (int k = 0; k < count; ++k) put_glyph(' ', out);
 }
 
 void Renderer::take_over(std::string& out) {
@@ -130,8 +186,10 @@ void Renderer::clear_terminal(const TextScreen& screen, bool by_scrolling, std::
   full_repaint_ = false;
   cursor_state_known_ = false;
   const uint32_t background = palette_values_[0];
-  shown_.assign(static_cast<size_t>(terminal_rows_) * static_cast<size_t>(terminal_columns_),
+  shown_area_ = grid_area(screen);
+  shown_.assign(static_cast<size_t>(shown_area_.rows) * static_cast<size_t>(shown_area_.columns),
                 Look{});
+  margin_shown_ = Look{};
   reset_colours(out);
   // The first text painted after the clear usually stands on the same
   // background: its foreground goes into the same sequence.
@@ -151,38 +209,49 @@ void Renderer::clear_terminal(const TextScreen& screen, bool by_scrolling, std::
   // cell is painted.
   if (erased_in_background) {
     std::fill(shown_.begin(), shown_.end(), Look{' ', 0, background, true});
+    margin_shown_ = Look{' ', 0, background, true};
   }
 }
 
 void Renderer::erase_all_if_cheaper(const TextScreen& screen, std::string& out) {
   if (!options_.erase_uses_background) return;
-  int changed = 0;
+  int64_t changed = 0;
   // The most common background among the blank cells wanted.
   uint32_t backgrounds[16] = {};  // NOLINT(*-avoid-c-arrays)
-  int counts[16] = {};            // NOLINT(*-avoid-c-arrays)
+  int64_t counts[16] = {};        // NOLINT(*-avoid-c-arrays)
   int distinct = 0;
-  for (int row = 0; row < terminal_rows_; ++row) {
-    for (int column = 0; column < terminal_columns_; ++column) {
+  auto count_blanks = [&](uint32_t background, int64_t cells) {
+    int k = 0;
+    while (k < distinct && backgrounds[k] != background) ++k;
+    if (k == distinct && distinct < 16) backgrounds[distinct++] = background;
+    if (k < 16) counts[k] += cells;
+  };
+  const Area& grid = shown_area_;
+  for (int row = grid.top; row < grid.top + grid.rows; ++row) {
+    for (int column = grid.left; column < grid.left + grid.columns; ++column) {
       const Look wanted = look_of(screen, row, column);
       if (!same_look(shown(row, column), wanted)) ++changed;
-      if (!glyph_is_blank(wanted.code)) continue;
-      int k = 0;
-      while (k < distinct && backgrounds[k] != wanted.background) ++k;
-      if (k == distinct && distinct < 16) backgrounds[distinct++] = wanted.background;
-      if (k < 16) ++counts[k];
+      if (glyph_is_blank(wanted.code)) count_blanks(wanted.background, 1);
     }
   }
-  if (distinct == 0 || changed * 2 <= terminal_rows_ * terminal_columns_) return;
-  const int most = static_cast<int>(std::max_element(counts, counts + distinct) - counts);
+  const int64_t cells = int64_t{terminal_rows_} * terminal_columns_;
+  const int64_t margin_cells = cells - int64_t{grid.rows} * grid.columns;
+  if (margin_cells > 0) {
+    if (!same_look(margin_shown_, margin_look())) changed += margin_cells;
+    count_blanks(palette_values_[0], margin_cells);
+  }
+  if (distinct == 0 || changed * 2 <= cells) return;
+  const auto most = std::max_element(counts, counts + distinct) - counts;
   const uint32_t background = backgrounds[most];
   set_colours(0, background, false, out);
   out += "\x1b[2J";
   std::fill(shown_.begin(), shown_.end(), Look{' ', 0, background, true});
+  margin_shown_ = Look{' ', 0, background, true};
 }
 
 bool Renderer::foreground_ahead(const TextScreen& screen, int row, int column, uint32_t background,
                                 uint32_t& foreground) {
-  if (column >= terminal_columns_) return false;
+  if (!shown_area_.holds(row, column)) return false;  // the margin is blank
   const Look next = look_of(screen, row, column);
   if (same_look(shown(row, column), next) || glyph_is_blank(next.code) ||
       next.background != background) {
@@ -194,8 +263,9 @@ bool Renderer::foreground_ahead(const TextScreen& screen, int row, int column, u
 
 bool Renderer::first_text_foreground(const TextScreen& screen, uint32_t background,
                                      uint32_t& foreground) const {
-  for (int row = 0; row < terminal_rows_; ++row) {
-    for (int column = 0; column < terminal_columns_; ++column) {
+  const Area& grid = shown_area_;
+  for (int row = grid.top; row < grid.top + grid.rows; ++row) {
+    for (int column = grid.left; column < grid.left + grid.columns; ++column) {
       const Look cell = look_of(screen, row, column);
       if (glyph_is_blank(cell.code)) continue;
       foreground = cell.foreground;
@@ -205,9 +275,11 @@ bool Renderer::first_text_foreground(const TextScreen& screen, uint32_t backgrou
   return false;
 }
 
+// The grid's part of one row.
 void Renderer::paint_row(const TextScreen& screen, int row, std::string& out) {
-  int column = 0;
-  while (column < terminal_columns_) {
+  const int grid_end = shown_area_.left + shown_area_.columns;
+  int column = shown_area_.left;
+  while (column < grid_end) {
     const Look wanted = look_of(screen, row, column);
     if (same_look(shown(row, column), wanted)) {
       ++column;
@@ -215,7 +287,7 @@ void Renderer::paint_row(const TextScreen& screen, int row, std::string& out) {
     }
     if (options_.erase_uses_background && glyph_is_blank(wanted.code)) {
       int last_changed = column;
-      for (int end = column; end < terminal_columns_; ++end) {
+      for (int end = column; end < grid_end; ++end) {
         const Look next = look_of(screen, row, end);
         if (!glyph_is_blank(next.code) || next.background != wanted.background) break;
         if (!same_look(shown(row, end), next)) last_changed = end;
@@ -231,7 +303,7 @@ void Renderer::paint_row(const TextScreen& screen, int row, std::string& out) {
         append_decimal(out, static_cast<uint32_t>(count));
         out.push_back('X');
         for (int k = column; k <= last_changed; ++k)
-          shown(row, k) = Look{' ', 0, wanted.background, true};
+          record(row, k, Look{' ', 0, wanted.background, true});
         column += count;
         continue;
       }
@@ -244,7 +316,7 @@ void Renderer::paint_row(const TextScreen& screen, int row, std::string& out) {
                 !blank || foreground_ahead(screen, row, column + 1, wanted.background, foreground),
                 out);
     put_glyph(wanted.code, out);
-    shown(row, column) = wanted;
+    record(row, column, wanted);
     ++column;
   }
 }
@@ -310,7 +382,7 @@ void Renderer::append_hand_back(const TextScreen& screen, std::string& out) {
     read_palette(screen);
     update_default_colours(screen, out);
     clear_terminal(screen, true, out);
-    for (int row = 0; row < terminal_rows_; ++row) paint_row(screen, row, out);
+    paint_area(screen, out);
   } else {
     paint_cells(screen, out);
   }
@@ -343,7 +415,7 @@ void Renderer::rewrite(const TextScreen& screen, int row, int end, std::string& 
   for (int k = cursor_column_; k < end; ++k) {
     const Look cell = look_of(screen, row, k);
     put_glyph(cell.code, out);
-    shown(row, k) = cell;
+    record(row, k, cell);
   }
 }
 

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,13 @@ struct RenderOptions {
 class Renderer {
  public:
   explicit Renderer(RenderOptions options, int terminal_rows = 25, int terminal_columns = 80);
+
+  // Where a frame's bytes go once they pass a limit, so that a frame for a
+  // huge terminal (which may need a byte for every one of its cells) never
+  // piles up in memory: `spill` takes the bytes so far and clears them. No
+  // spill: the frame stays whole in memory.
+  void set_spill(std::function<void(std::string&)> spill) { spill_ = std::move(spill); }
+  static constexpr size_t spill_limit = size_t{1} << 20;
 
   // The terminal's size is now this: if it changed, the next frame centres
   // the grid again and repaints everything.
@@ -77,11 +85,33 @@ class Renderer {
   };
   Origin origin_of(const TextScreen& screen) const;
 
+  // The part of the grid on the terminal, in terminal coordinates. The
+  // margin is the rest of the terminal: all of it one colour, so it is
+  // remembered as one look, never cell by cell.
+  struct Area {
+    int top = 0, left = 0, rows = 0, columns = 0;
+    bool operator==(const Area&) const = default;
+    bool holds(int row, int column) const {
+      return row >= top && row < top + rows && column >= left && column < left + columns;
+    }
+  };
+  Area grid_area(const TextScreen& screen) const;
+
   // Looks are read in terminal coordinates: cells around the grid are
   // blanks in palette entry 0's colour.
   Look look_of(const TextScreen& screen, int row, int column) const;
   static bool same_look(const Look& shown, const Look& wanted);
-  Look& shown(int row, int column);
+  // What the terminal shows at a cell, and the record of what it now shows
+  // there; the margin's record changes only when the whole margin is painted.
+  Look shown(int row, int column) const;
+  void record(int row, int column, const Look& look);
+  Look margin_look() const { return Look{' ', 0, palette_values_[0], true}; }
+  // Paints the whole margin when it shows another colour.
+  void paint_margin(const TextScreen& screen, std::string& out);
+  void paint_blanks(const TextScreen& screen, int row, int first, int end, std::string& out);
+  // The margin, then the grid's cells that changed.
+  void paint_area(const TextScreen& screen, std::string& out);
+  void spill_if_full(std::string& out);
 
   void read_palette(const TextScreen& screen);
   // Everything but the cursor.
@@ -129,8 +159,11 @@ class Renderer {
   uint32_t palette_values_[16] = {};  // NOLINT(*-avoid-c-arrays)
   Origin origin_;
 
-  // What the terminal shows, cell by cell.
+  // What the terminal shows: the grid's area cell by cell, the margin as one.
+  Area shown_area_;
   std::vector<Look> shown_;
+  Look margin_shown_;
+  std::function<void(std::string&)> spill_;
 
   // The terminal's state as our output left it.
   bool position_known_ = false;

@@ -77,6 +77,10 @@ TerminalMachine::TerminalMachine(int terminal_fd, const Capabilities& capabiliti
                               capabilities.enter_alternate_screen,
                               capabilities.leave_alternate_screen}),
       plain_lines_(capabilities.utf8) {
+  renderer_.set_spill([this](std::string& bytes) {
+    write_all(fd_, bytes);
+    bytes.clear();
+  });
   tty_mode_.read_found(fd_);
   install_signal_handlers(
       undo_, fd_, tty_mode_.found(),

@@ -1,6 +1,7 @@
 #include "platform/terminal/renderer.hpp"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <random>
@@ -284,6 +285,54 @@ TEST(Renderer, GridCentredAndTheWholeTerminalTakesTheBackground) {
   screen.palette[0] = 0;
   term.feed(render(renderer, screen));
   expect_terminal_shows(term, screen, ColourDepth::Direct, "reveal");
+}
+
+// Whatever size a terminal reports, the renderer keeps only the grid's
+// cells: the margin around it is one colour. A frame that needs a byte for
+// each of a huge terminal's cells goes out in pieces of bounded size.
+// The heap in use: small blocks and the large ones mapped on their own.
+size_t heap_in_use() {
+  const struct mallinfo2 heap = mallinfo2();
+  return heap.uordblks + heap.hblkhd;
+}
+
+TEST(Renderer, MemoryStaysBoundedWhateverTheTerminalSize) {
+  struct Case {
+    int rows, columns;
+    bool bce;
+  };
+  for (const Case& c : {Case{10000, 10000, true}, Case{65535, 65535, true}, Case{4000, 4000, false},
+                        Case{65535, 3, false}}) {
+    const std::string context =
+        std::to_string(c.columns) + "x" + std::to_string(c.rows) + (c.bce ? " bce" : " no bce");
+    const size_t heap_before = heap_in_use();
+    Renderer renderer(options(ColourDepth::Direct, true, c.bce), c.rows, c.columns);
+    size_t largest_piece = 0, bytes = 0;
+    renderer.set_spill([&](std::string& piece) {
+      largest_piece = std::max(largest_piece, piece.size());
+      bytes += piece.size();
+      piece.clear();
+    });
+    TextScreen screen;
+    write_text(screen, 0, 0, "Quibbletrap", 0x07);
+    std::string out;
+    renderer.render(screen, out);
+    screen.fill_rows(0, 24, 0x1F);
+    screen.palette[0] = 1;
+    renderer.render(screen, out);
+    write_text(screen, 0, 0, "Gotcha!!", 0x0F);
+    screen.palette[0] = 0;
+    renderer.render(screen, out);
+    largest_piece = std::max(largest_piece, out.size());
+    bytes += out.size();
+    const size_t heap_used = heap_in_use() - heap_before;
+    EXPECT_LT(heap_used, size_t{8} << 20) << context;
+    EXPECT_LT(largest_piece, Renderer::spill_limit + (size_t{1} << 20)) << context;
+    // Without back-colour erase every cell of the margin is painted twice.
+    if (!c.bce) {
+      EXPECT_GT(bytes, size_t{2} * static_cast<size_t>(c.rows) * c.columns) << context;
+    }
+  }
 }
 
 TEST(Renderer, ResizeCentresTheGridAgain) {
