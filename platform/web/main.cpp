@@ -45,13 +45,14 @@ PAGE_EXPORT("run") void run() { console::start_program(machine, prank::run_prank
 // A key went down on the page: `code` is the set-1 scan code of the key
 // (0xE0xx for the extended keys), `modifiers` its Shift/Ctrl/Alt bits (see
 // key_entry.hpp) and `code_point` the character it types in the user's
-// layout, 0 for none. Returns 1 when the key gave a key press, which is then
-// queued, else 0 (a modifier alone, or a key a PC does not have).
+// layout, 0 for none. When the key gave a key press, which is then queued,
+// returns 0x10000 | character code << 8 | key code; else 0 (a modifier
+// alone, or a key a PC does not have).
 PAGE_EXPORT("key_down") uint32_t key_down(uint32_t code, uint32_t modifiers, uint32_t code_point) {
   console::KeyPress press;
   if (!web::key_press_for(code, modifiers, code_point, press)) return 0;
   machine.push_key(press);
-  return 1;
+  return 0x10000U | static_cast<uint32_t>(press.character) << 8U | press.key;
 }
 
 // How many blink phases the page must draw and show in turn: 1 when nothing

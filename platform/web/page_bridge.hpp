@@ -17,6 +17,9 @@ PAGE_IMPORT("wait_for_key") void page_wait_for_key();
 PAGE_IMPORT("pause") void page_pause();
 // The screen changed: the page paints it at its next animation frame.
 PAGE_IMPORT("screen_changed") void page_screen_changed();
+// The program took a key press that ends its wait: the page takes over the
+// screen on the first.
+PAGE_IMPORT("key_taken") void page_key_taken();
 // The local time of day: hour << 24 | minute << 16 | second << 8 | hundredths.
 PAGE_IMPORT("local_time") uint32_t page_local_time();
 // Ends the run with `status`: the page keeps the last screen, gives back

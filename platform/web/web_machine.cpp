@@ -1,5 +1,6 @@
 #include "platform/web/web_machine.hpp"
 
+#include "console/keyboard.hpp"
 #include "platform/web/page_bridge.hpp"
 
 namespace web {
@@ -96,17 +97,19 @@ void WebMachine::beep() {}
 // --- keyboard ----------------------------------------------------------------
 
 bool WebMachine::take_key(console::KeyPress& key) {
-  if (pop_key(key)) {
-    empty_polls_ = 0;
-    return true;
+  if (!pop_key(key)) {
+    if (++empty_polls_ < polls_before_waiting) return false;
+    // The program is waiting for a key: show what it drew, then sleep until
+    // the page queues one.
+    show_changes();
+    page_wait_for_key();
+    if (!pop_key(key)) return false;
   }
-  if (++empty_polls_ < polls_before_waiting) return false;
-  // The program is waiting for a key: show what it drew, then sleep until
-  // the page queues one.
-  show_changes();
-  page_wait_for_key();
   empty_polls_ = 0;
-  return pop_key(key);
+  // Only a press the program counts ends its wait; the page acts on that,
+  // never on a key the program passes over.
+  if (console::key_press_counts(key)) page_key_taken();
+  return true;
 }
 
 void WebMachine::discard_keys() { queue_length_ = 0; }

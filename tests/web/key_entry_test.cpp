@@ -36,6 +36,12 @@ constexpr KeyCase key_cases[] = {
     {"keypad Up, Num Lock off", 0x48, 0, 0, 0, 72},
     {"keypad 8, Num Lock on", 0x48, num_lock, '8', '8', 0x48},
     {"Alt+X", 0x2D, modifier_alt, 'x', 0, 45},
+    {"Alt+1", 0x02, modifier_alt, '1', 0, 120},
+    {"Alt+0", 0x0B, modifier_alt, '0', 0, 129},
+    // The page reports AltGr without Ctrl and Alt: the key types the
+    // layout's character.
+    {"AltGr+7 on a German layout", 0x08, 0, '{', '{', 0x08},
+    {"AltGr++ on a German layout", 0x1B, 0, '~', '~', 0x1B},
     {"Ctrl+C", 0x2E, modifier_ctrl, 'c', 3, 0x2E},
     {"Ctrl+A on a layout with A where US has Q", 0x10, modifier_ctrl, 'a', 1, 0x1E},
     {"a layout's letter on a US letter key (AZERTY a)", 0x10, 0, 'a', 'a', 0x10},

@@ -5,11 +5,13 @@
 // no script running while the page waits.
 //
 // node page_suite.mjs --browser chromium|firefox [--without-promise-integration]
-//   --page FILE --tables FILE --golden DIR
-// Exits 77 (skipped) when the browser or puppeteer-core is not installed.
+//   [--required] --page FILE --tables FILE --golden DIR
+// Exits 77 (skipped) when the browser or puppeteer-core is not installed, or
+// fails then with --required.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import fs from "node:fs";
+import http from "node:http";
 import os from "node:os";
 import path from "node:path";
 import { parseArgs } from "node:util";
@@ -24,21 +26,25 @@ const { values: options } = parseArgs({
     tables: { type: "string" },
     golden: { type: "string" },
     "without-promise-integration": { type: "boolean", default: false },
+    required: { type: "boolean", default: false },
   },
 });
+// Where the suite cannot run: a skip, or a failure where it is required.
+function cannotRun(reason) {
+  console.log(`${options.required ? "failed" : "skipped"}: ${reason}`);
+  process.exit(options.required ? 1 : 77);
+}
 const executables = { chromium: "/usr/bin/chromium", firefox: "/usr/bin/firefox-esr" };
 const executable = executables[options.browser];
 if (!executable) throw new Error(`--browser must be one of ${Object.keys(executables).join(", ")}`);
 if (!fs.existsSync(executable)) {
-  console.log(`skipped: ${executable} is not installed (scripts/install-deps installs it)`);
-  process.exit(77);
+  cannotRun(`${executable} is not installed (scripts/install-deps installs it)`);
 }
 let puppeteer;
 try {
   puppeteer = (await import("puppeteer-core")).default;
 } catch (error) {
-  console.log(`skipped: puppeteer-core is not installed in tests/web (scripts/install-deps runs npm ci there): ${error.message}`);
-  process.exit(77);
+  cannotRun(`puppeteer-core is not installed in tests/web (scripts/install-deps runs npm ci there): ${error.message}`);
 }
 
 const pageUrl = pathToFileURL(path.resolve(options.page)).href;
@@ -66,9 +72,12 @@ after(async () => {
 });
 
 // A fresh page with its clock frozen at [hour, minute, second, hundredths]
-// before the page's script runs, every keydown's defaultPrevented recorded,
-// and (in the fallback run) the promise integration taken away.
-async function openPage(clock = [8, 0, 0, 0]) {
+// before the page's script runs, every keydown's and keyup's
+// defaultPrevented recorded, and (in the fallback run) the promise
+// integration taken away. `setUp` runs in the page before its script;
+// `url` replaces the file's; `ready` false returns without waiting for the
+// first frame.
+async function openPage(clock = [8, 0, 0, 0], { setUp = null, url = pageUrl, ready = true } = {}) {
   const page = await browser.newPage();
   await page.evaluateOnNewDocument((clockAt, removeIntegration) => {
     const RealDate = Date;
@@ -80,13 +89,17 @@ async function openPage(clock = [8, 0, 0, 0]) {
     }
     window.Date = FrozenDate;
     window.keysSeen = [];
-    addEventListener("keydown", (event) => {
-      setTimeout(() => window.keysSeen.push({ code: event.code, prevented: event.defaultPrevented }), 0);
-    }, true);
-    if (removeIntegration) delete WebAssembly.Suspending;
+    window.keyUpsSeen = [];
+    for (const [type, seen] of [["keydown", window.keysSeen], ["keyup", window.keyUpsSeen]]) {
+      addEventListener(type, (event) => {
+        setTimeout(() => seen.push({ code: event.code, prevented: event.defaultPrevented }), 0);
+      }, true);
+    }
+    if (removeIntegration && window.WebAssembly) delete WebAssembly.Suspending;
   }, clock, withoutPromiseIntegration);
-  await page.goto(pageUrl);
-  await page.waitForFunction(() => window.quibbletrap && window.quibbletrap.frames >= 1);
+  if (setUp) await page.evaluateOnNewDocument(setUp);
+  await page.goto(url);
+  if (ready) await page.waitForFunction(() => window.quibbletrap && window.quibbletrap.frames >= 1);
   return page;
 }
 
@@ -144,22 +157,36 @@ test("every whole-second golden case: intro, fake screen, reveal, fullscreen and
   }
 });
 
-test("modifier keys alone and Ctrl-Break do not end the wait; every PC key does, its default prevented", async (t) => {
-  await t.test("modifiers alone and Ctrl-Break", async () => {
+test("keys that do not end the wait leave the intro and ask for no fullscreen; every PC key that does ends it, its default prevented", async (t) => {
+  await t.test("modifiers alone, Ctrl-Break and chords the program passes over", async () => {
     const page = await openPage();
-    // Pause with Ctrl is Ctrl-Break, which gives no key press on a PC.
-    const chords = [["Shift"], ["Control"], ["Alt"], ["Pause"], ["Control", "Pause"]];
-    for (const keys of chords) {
+    // Each chord with whether the page takes its keydown from the browser:
+    // Alt's own, so that no menu bar opens, and every key press the program
+    // is given, even one it passes over.
+    const chords = [
+      [["Shift"], [false]], [["Control"], [false]], [["Alt"], [true]], [["Pause"], [false]],
+      // Pause with Ctrl is Ctrl-Break, which gives no key press on a PC.
+      [["Control", "Pause"], [false, false]],
+      [["Control", "ArrowUp"], [false, true]], [["Alt", "ArrowUp"], [true, true]],
+      [["Control", "Tab"], [false, true]],
+    ];
+    for (const [keys] of chords) {
       for (const key of keys) await page.keyboard.down(key);
       for (const key of [...keys].reverse()) await page.keyboard.up(key);
     }
-    await page.waitForFunction(() => window.keysSeen.length === 6);
+    const expected = chords.flatMap(([, prevented]) => prevented);
+    await page.waitForFunction((n) => window.keysSeen.length === n, {}, expected.length);
     const seen = await page.evaluate(() => window.keysSeen);
-    assert.deepEqual(seen.map((k) => k.prevented), [false, false, false, false, false, false]);
-    assert.equal((await record(page)).frames, 1, "no new screen");
-    // A key that does end the wait proves the modifiers were read first.
+    assert.deepEqual(seen.map((k) => k.prevented), expected);
+    const ups = await page.evaluate(() => window.keyUpsSeen);
+    assert.deepEqual(ups.filter((k) => k.code === "AltLeft").map((k) => k.prevented), [true, true], "Alt's keyup taken too");
+    const passedOver = await record(page);
+    assert.equal(passedOver.frames, 1, "no new screen");
+    assert.equal(passedOver.fullscreenRequested, false);
+    // A key that does end the wait proves the others were read first.
     await pressForNewFrame(page, "a");
     await expectScreen(page, golden("fake-v0.screen"));
+    assert.equal((await record(page)).fullscreenRequested, true);
     await page.close();
   });
   const endingKeys = ["Escape", "Enter", "Backspace", "Tab", "F5", "F11", "ArrowUp", "Delete", "Control+w", "Control+c", "Alt+x"];
@@ -176,6 +203,173 @@ test("modifier keys alone and Ctrl-Break do not end the wait; every PC key does,
       assert.equal(seen.at(keys.length - 1).prevented, true, `${chord}: default prevented`);
       await page.close();
     });
+  }
+});
+
+test("after Alt on its own, the next key still ends the wait", async (t) => {
+  for (const [name, key] of [["a", "a"], ["Space", " "], ["Enter", "Enter"]]) {
+    await t.test(`Alt, then ${name} on the intro`, async () => {
+      const page = await openPage();
+      await page.keyboard.press("Alt");
+      await pressForNewFrame(page, key);
+      await expectScreen(page, golden("fake-v0.screen"));
+      await page.close();
+    });
+  }
+  await t.test("Alt, then Enter on the fake screen", async () => {
+    const page = await openPage();
+    await pressForNewFrame(page, " ");
+    await page.keyboard.press("Alt");
+    await page.keyboard.press("Enter");
+    await page.waitForFunction(() => window.quibbletrap.status !== null);
+    await page.waitForFunction(() => window.quibbletrap.frames >= 3);
+    await expectScreen(page, reveal);
+    await page.close();
+  });
+});
+
+test("the digit keys and AltGr give the presses of a PC", async (t) => {
+  // Real key events for the digits; AltGr as a German layout reports it,
+  // which no driver can type, as an event.
+  const cases = [
+    { name: "Alt+1", keys: ["Alt", "1"], press: { character: 0, key: 120 } },
+    { name: "Alt+0", keys: ["Alt", "0"], press: { character: 0, key: 129 } },
+    { name: "1", keys: ["1"], press: { character: 0x31, key: 0x02 } },
+    { name: "AltGr+7 on a German layout", event: { code: "Digit7", key: "{" }, press: { character: 0x7b, key: 0x08 } },
+    { name: "AltGr++ on a German layout", event: { code: "BracketRight", key: "~" }, press: { character: 0x7e, key: 0x1b } },
+  ];
+  for (const c of cases) {
+    await t.test(c.name, async () => {
+      const page = await openPage();
+      if (c.keys) {
+        for (const key of c.keys.slice(0, -1)) await page.keyboard.down(key);
+        await pressForNewFrame(page, c.keys.at(-1));
+        for (const key of c.keys.slice(0, -1).reverse()) await page.keyboard.up(key);
+      } else {
+        await page.evaluate((init) => {
+          const altGr = { ...init, ctrlKey: true, altKey: true, modifierAltGraph: true, bubbles: true, cancelable: true };
+          window.dispatchEvent(new KeyboardEvent("keydown", altGr));
+        }, c.event);
+        await page.waitForFunction(() => window.quibbletrap.frames >= 2);
+      }
+      assert.deepEqual((await record(page)).lastKeyPress, c.press);
+      await expectScreen(page, golden("fake-v0.screen"));
+      await page.close();
+    });
+  }
+});
+
+test("keys typed before the module is ready are kept, in order", async () => {
+  // The module is held back until the test lets it go.
+  const page = await openPage(undefined, {
+    ready: false,
+    setUp: () => {
+      const instantiate = WebAssembly.instantiate;
+      const held = new Promise((resolve) => { window.releaseModule = resolve; });
+      WebAssembly.instantiate = async (...args) => { await held; return instantiate.apply(WebAssembly, args); };
+    },
+  });
+  await page.waitForFunction(() => window.releaseModule && window.quibbletrap);
+  // Ctrl+Up does not end a wait: had the keys been reordered, it would come
+  // last and leave the fake screen waiting.
+  await page.keyboard.press("a");
+  await page.keyboard.press("b");
+  await page.keyboard.down("Control");
+  await page.keyboard.press("ArrowUp");
+  await page.keyboard.up("Control");
+  await page.waitForFunction(() => window.keysSeen.length === 4);
+  assert.equal((await record(page)).loadedAt, null, "the keys came before the module");
+  await page.evaluate(() => window.releaseModule());
+  // The program never waits, so the reveal is the first screen shown.
+  await page.waitForFunction(() => window.quibbletrap.status !== null && window.quibbletrap.frames >= 1);
+  await expectScreen(page, reveal);
+  assert.deepEqual((await record(page)).lastKeyPress, { character: 224, key: 141 }, "Ctrl+Up came last");
+  await page.close();
+});
+
+test("what the browser grants after the end is given back at once", async () => {
+  // A wake lock granted only once the run is over, and the fullscreen
+  // request's outcome kept for the test.
+  const page = await openPage(undefined, {
+    setUp: () => {
+      const lock = { released: false, release: async () => { lock.released = true; } };
+      window.lateLock = lock;
+      const request = () => new Promise((resolve) => {
+        const whenOver = () => (window.quibbletrap.status !== null ? resolve(lock) : setTimeout(whenOver, 5));
+        whenOver();
+      });
+      Object.defineProperty(navigator, "wakeLock", { value: { request }, configurable: true });
+      const requestFullscreen = Element.prototype.requestFullscreen;
+      Element.prototype.requestFullscreen = function (...args) {
+        const result = requestFullscreen.apply(this, args);
+        window.fullscreenOutcome = result.then(() => "granted", () => "refused");
+        return result;
+      };
+    },
+  });
+  // Two keys close together: the run ends before fullscreen is granted.
+  await Promise.all([page.keyboard.press(" "), page.keyboard.press(" ")]);
+  await page.waitForFunction(() => window.quibbletrap.status !== null);
+  assert.equal(await page.evaluate(() => window.fullscreenOutcome), "granted");
+  await page.waitForFunction(() => document.fullscreenElement === null && window.lateLock.released);
+  await expectScreen(page, reveal);
+  await page.close();
+});
+
+test("a page that cannot start says why in one line", async (t) => {
+  // A server that sends the page under a given content policy and notes
+  // every path asked for.
+  const asked = [];
+  const server = http.createServer((request, response) => {
+    const url = new URL(request.url, "http://localhost");
+    asked.push(url.pathname);
+    if (url.pathname !== "/") {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { "Content-Type": "text/html; charset=utf-8", "Content-Security-Policy": url.searchParams.get("policy") });
+    response.end(fs.readFileSync(options.page));
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  const served = (policy) => `http://127.0.0.1:${server.address().port}/?policy=${encodeURIComponent(policy)}`;
+  const notice = (page) => page.evaluate(() => {
+    const line = document.getElementById("notice");
+    if (!line || getComputedStyle(line).visibility !== "visible") return null;
+    const box = line.getBoundingClientRect();
+    return box.width > 0 && box.bottom <= innerHeight ? line.textContent : null;
+  });
+  const cases = [
+    { name: "no WebAssembly", setUp: () => { delete window.WebAssembly; }, says: /no WebAssembly/, error: /no WebAssembly/ },
+    { name: "a policy forbidding WebAssembly", policy: "script-src 'unsafe-inline'; style-src 'unsafe-inline'", says: /content policy forbids compiling WebAssembly/, error: /\w+Error: .+/ },
+    { name: "a policy forbidding inline script", policy: "script-src 'none'; style-src 'unsafe-inline'", says: /content policy forbids inline script/, error: undefined },
+  ];
+  try {
+    for (const c of cases) {
+      await t.test(c.name, async () => {
+        const page = await openPage(undefined, { ready: false, setUp: c.setUp, url: c.policy ? served(c.policy) : pageUrl });
+        await page.waitForFunction(() => {
+          const line = document.getElementById("notice");
+          return line && getComputedStyle(line).visibility === "visible";
+        });
+        assert.match(await notice(page), c.says);
+        const error = await page.evaluate(() => window.quibbletrap && window.quibbletrap.error);
+        if (c.error) assert.match(error, c.error);
+        else assert.equal(error, undefined, "no script ran");
+        await page.close();
+      });
+    }
+    await t.test("the policy the README gives lets it run, and nothing else is fetched", async () => {
+      asked.length = 0;
+      const policy = "default-src 'none'; script-src 'unsafe-inline' 'wasm-unsafe-eval'; style-src 'unsafe-inline'";
+      const page = await openPage(undefined, { url: served(policy) });
+      await expectScreen(page, intro);
+      assert.equal(await notice(page), null);
+      assert.equal((await record(page)).error, null);
+      await page.close();
+      assert.deepEqual(asked, ["/"]);
+    });
+  } finally {
+    server.close();
   }
 });
 

@@ -24,6 +24,7 @@
     fullscreenRequested: false,
     keyboardLockRequested: false,
     wakeLockRequested: false,
+    lastKeyPress: null,  // {character, key}: the last key press the page queued
   };
   window.quibbletrap = record;
 
@@ -48,6 +49,8 @@
   });
   for (let n = 1; n <= 10; n++) scanCodes["F" + n] = 0x3a + n;
 
+  const notice = document.getElementById("notice");
+  notice.remove();
   const canvas = document.getElementById("frames");
   const box = document.getElementById("screen");
   const context = canvas.getContext("2d", { alpha: false });
@@ -56,6 +59,8 @@
   let paintRequested = false;
   let keyArrived = null;  // resolves the module's wait for a key
   let wakeLock = null;
+  let over = false;  // the run has ended, or never could start
+  const typedAhead = [];  // keys that came before the module was ready
 
   class ProgramEnded extends Error {}
 
@@ -101,17 +106,24 @@
     requestAnimationFrame(paint);
   }
 
+  // Calls `request` where the browser offers it, and gives back at once
+  // what it grants after the run has ended; a refusal changes nothing else.
+  function requestUntilOver(request, giveBack) {
+    try {
+      Promise.resolve(request()).then((granted) => { if (over) giveBack(granted); }, () => {});
+    } catch (e) { /* not offered here */ }
+  }
+
   // Fullscreen, Keyboard Lock and a screen Wake Lock, each only where the
-  // browser offers it; a refusal changes nothing else.
+  // browser offers it.
   function takeOverScreen() {
     record.fullscreenRequested = true;
-    const quietly = (call) => { try { const p = call(); if (p && p.catch) p.catch(() => {}); return p; } catch (e) { return null; } };
     if (document.documentElement.requestFullscreen) {
-      quietly(() => document.documentElement.requestFullscreen({ navigationUI: "hide" }));
+      requestUntilOver(() => document.documentElement.requestFullscreen({ navigationUI: "hide" }), leaveFullscreen);
     }
     if (navigator.keyboard && navigator.keyboard.lock) {
       record.keyboardLockRequested = true;
-      quietly(() => navigator.keyboard.lock());
+      requestUntilOver(() => navigator.keyboard.lock(), unlockKeyboard);
     }
     if (navigator.wakeLock && navigator.wakeLock.request) {
       record.wakeLockRequested = true;
@@ -119,26 +131,56 @@
       // The browser drops the lock while the page is hidden; take it again
       // when the page shows, for as long as the prank runs.
       document.addEventListener("visibilitychange", () => {
-        if (document.visibilityState === "visible" && record.status === null) keepAwake();
+        if (document.visibilityState === "visible" && !over) keepAwake();
       });
     }
   }
 
   function keepAwake() {
-    try {
-      navigator.wakeLock.request("screen").then((lock) => { wakeLock = lock; }, () => {});
-    } catch (e) { /* refused: the display may sleep */ }
+    requestUntilOver(() => navigator.wakeLock.request("screen").then((lock) => {
+      wakeLock = lock;
+      return lock;
+    }), (lock) => lock.release().catch(() => {}));
   }
 
-  function giveBackScreen() {
-    document.body.classList.add("ended");
-    try { if (navigator.keyboard && navigator.keyboard.unlock) navigator.keyboard.unlock(); } catch (e) { /* not locked */ }
-    if (wakeLock) wakeLock.release().catch(() => {});
+  function leaveFullscreen() {
     if (document.fullscreenElement && document.exitFullscreen) document.exitFullscreen().catch(() => {});
   }
 
+  function unlockKeyboard() {
+    try { navigator.keyboard.unlock(); } catch (e) { /* not locked */ }
+  }
+
+  function giveBackScreen() {
+    over = true;
+    document.body.classList.add("ended");
+    if (navigator.keyboard && navigator.keyboard.unlock) unlockKeyboard();
+    if (wakeLock) wakeLock.release().catch(() => {});
+    leaveFullscreen();
+  }
+
+  // Queues a key in the module and wakes the module if it waits for one.
+  // Returns whether the key gave a key press.
+  function deliverKey(scan, modifiers, codePoint) {
+    const press = exports.key_down(scan, modifiers, codePoint);
+    if (!press) return false;
+    record.lastKeyPress = { character: (press >> 8) & 0xff, key: press & 0xff };
+    if (keyArrived) {
+      const resume = keyArrived;
+      keyArrived = null;
+      resume();
+    }
+    return true;
+  }
+
   function onKeyDown(event) {
-    if (!exports || record.status !== null) return;
+    if (over) return;
+    // Alt on its own gives no key press, but some browsers open their menu
+    // bar on it, which would take the keys that follow.
+    if (event.key === "Alt") {
+      event.preventDefault();
+      return;
+    }
     const scan = scanCodes[event.code];
     // A dead key types nothing until the next key, which brings the character.
     if (scan === undefined || event.key === "Dead" || event.isComposing) return;
@@ -150,15 +192,17 @@
         (state("CapsLock") ? capsLockBit : 0) | (state("NumLock") ? numLockBit : 0);
     const typed = Array.from(event.key);
     const codePoint = typed.length === 1 ? typed[0].codePointAt(0) : 0;
-    if (!exports.key_down(scan, modifiers, codePoint)) return;
+    if (exports) {
+      if (!deliverKey(scan, modifiers, codePoint)) return;
+    } else {
+      typedAhead.push([scan, modifiers, codePoint]);
+    }
     event.preventDefault();
     event.stopPropagation();
-    if (!record.fullscreenRequested) takeOverScreen();
-    if (keyArrived) {
-      const resume = keyArrived;
-      keyArrived = null;
-      resume();
-    }
+  }
+
+  function onKeyUp(event) {
+    if (!over && event.key === "Alt") event.preventDefault();
   }
 
   // The module's waits, each a promise that the page resolves. The module
@@ -170,6 +214,7 @@
 
   const plainImports = {
     screen_changed: screenChanged,
+    key_taken: () => { if (!record.fullscreenRequested) takeOverScreen(); },
     local_time: () => {
       const now = new Date();
       return (now.getHours() << 24) | (now.getMinutes() << 16) | (now.getSeconds() << 8) |
@@ -183,10 +228,33 @@
     },
   };
 
+  // Not every engine puts the message in an error's stack, so the record
+  // keeps the message itself.
+  function describe(error) {
+    if (!(error instanceof Error)) return String(error);
+    return error.message ? `${error.name}: ${error.message}` : error.name;
+  }
+
+  // Says on the screen, in one line, why the page cannot go on.
+  function showFailure(reason) {
+    notice.textContent = `This page cannot start: ${reason}`;
+    notice.className = "shown";
+    document.body.append(notice);
+  }
+
   function ended(error) {
     if (error instanceof ProgramEnded) return;
-    record.error = String(error && error.stack || error);
+    record.error = describe(error);
     giveBackScreen();
+    showFailure(/unsafe-eval|content.security|CSP/i.test(record.error)
+      ? "the server's content policy forbids compiling WebAssembly ('wasm-unsafe-eval')."
+      : record.error);
+  }
+
+  function moduleReady(instance) {
+    exports = instance.exports;
+    record.loadedAt = performance.now();
+    for (const key of typedAhead.splice(0)) deliverKey(...key);
   }
 
   // JavaScript Promise Integration: the module's stack is suspended while a
@@ -194,9 +262,7 @@
   async function runSuspending(module) {
     const page = { ...plainImports };
     for (const [name, wait] of Object.entries(waits)) page[name] = new WebAssembly.Suspending(wait);
-    const instance = await WebAssembly.instantiate(module, { page });
-    exports = instance.exports;
-    record.loadedAt = performance.now();
+    moduleReady(await WebAssembly.instantiate(module, { page }));
     await WebAssembly.promising(exports.run)();
   }
 
@@ -219,9 +285,7 @@
         exports.asyncify_start_unwind(data);
       };
     }
-    const instance = await WebAssembly.instantiate(module, { page });
-    exports = instance.exports;
-    record.loadedAt = performance.now();
+    moduleReady(await WebAssembly.instantiate(module, { page }));
     for (;;) {
       exports.run();
       if (!pending) return;
@@ -236,8 +300,12 @@
     layout();
     addEventListener("resize", layout);
     addEventListener("keydown", onKeyDown, true);
+    addEventListener("keyup", onKeyUp, true);
     addEventListener("contextmenu", (event) => event.preventDefault());
     addEventListener("selectstart", (event) => event.preventDefault());
+    if (typeof WebAssembly !== "object") {
+      throw new Error("this browser runs no WebAssembly, or has it turned off.");
+    }
     const text = atob(quibbletrapModule);
     const packed = new Uint8Array(text.length);
     for (let i = 0; i < text.length; i++) packed[i] = text.charCodeAt(i);
