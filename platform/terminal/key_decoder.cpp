@@ -1,5 +1,7 @@
 #include "platform/terminal/key_decoder.hpp"
 
+#include <utility>
+
 #include "console/keyboard.hpp"
 #include "platform/pc/pc_keys.hpp"
 #include "platform/terminal/glyphs.hpp"
@@ -15,6 +17,7 @@ using pc::special_key;
 using pc::SpecialKey;
 
 constexpr uint8_t escape = 0x1B;
+constexpr uint8_t bell = 0x07;
 constexpr console::KeyPress no_result{0, no_key_code};
 constexpr console::KeyPress escape_key{27, 1};
 
@@ -111,11 +114,38 @@ std::optional<SpecialKey> key_for_tilde(int number) {
   }
 }
 
+// The button bits of a mouse report: bits 0, 1, 6 and 7 name the button
+// (4 to 7 are the wheel's four directions), bit 5 marks a move.
+constexpr int motion_bit = 32;
+constexpr int button_high_bits = 0xC0;
+constexpr int wheel_buttons = 0x40;
+
+bool is_button_press(int button_bits, bool released) {
+  return !released && (button_bits & motion_bit) == 0 &&
+         (button_bits & button_high_bits) != wheel_buttons;
+}
+
+// A colour reply's text: "11;" or "12;" and the colour.
+std::optional<TerminalReply> colour_reply(const std::string& text) {
+  if (text.size() < 4 || text[0] != '1' || text[2] != ';') return std::nullopt;
+  if (text[1] != '1' && text[1] != '2') return std::nullopt;
+  return TerminalReply{
+      text[1] == '1' ? TerminalReply::Kind::Background : TerminalReply::Kind::CursorColour,
+      text.substr(3)};
+}
+
 }  // namespace
 
 void KeyDecoder::emit(console::KeyPress key) {
   decoded_.push_back(key);
   state_ = State::Ground;
+}
+
+bool KeyDecoder::take_reply(TerminalReply& reply) {
+  if (replies_.empty()) return false;
+  reply = std::move(replies_.front());
+  replies_.pop_front();
+  return true;
 }
 
 bool KeyDecoder::take(console::KeyPress& key) {
@@ -128,6 +158,7 @@ bool KeyDecoder::take(console::KeyPress& key) {
 void KeyDecoder::reset() {
   state_ = State::Ground;
   decoded_.clear();
+  replies_.clear();
 }
 
 std::optional<int64_t> KeyDecoder::deadline() const {
@@ -153,7 +184,13 @@ void KeyDecoder::settle_held() {
     case State::Ss3:
       emit(sequence_length_ == 2 ? alt_key_for_byte('O') : no_result);
       return;
+    case State::Osc:
+      // ESC ] alone is Alt+]; a reply cut short is consumed.
+      emit(osc_text_.empty() ? alt_key_for_byte(']') : no_result);
+      return;
     case State::CsiBracket:
+    case State::OscEscape:
+    case State::MouseX10:
       emit(no_result);
       return;
     case State::Utf8:
@@ -211,10 +248,46 @@ void KeyDecoder::add_parameter_byte(uint8_t byte) {
   if (byte >= '0' && byte <= '9') {
     parameters_.add_digit(byte - '0');
   } else if (byte == ';') {
-    if (!parameters_.start_next()) private_marker_ = true;  // more than any key sends
+    if (!parameters_.start_next()) unusual_ = true;  // more than any key sends
+  } else if (byte >= '<' && sequence_length_ == 3 && state_ == State::Csi) {
+    marker_ = byte;  // '<', '=', '>' or '?' first: a report or a reply, not a key
   } else {
-    private_marker_ = true;  // '<', '=', '>', '?' or ':': not a key we know
+    unusual_ = true;
   }
+}
+
+// Inside ESC ] ... : printable bytes are the reply's text. A reply starts
+// with a digit, so anything else makes the ESC ] Alt+] and starts afresh,
+// as does a control byte later on.
+void KeyDecoder::osc_byte(uint8_t byte, int64_t now_ms) {
+  if (byte == bell) {
+    finish_osc();
+  } else if (byte == escape) {
+    state_ = State::OscEscape;
+  } else if (osc_text_.empty() && !(byte >= '0' && byte <= '9')) {
+    emit(alt_key_for_byte(']'));
+    sequence_length_ = 1;
+    ground_byte(byte, now_ms);
+  } else if (byte < 0x20 || byte > 0x7E) {
+    restart_with(byte, now_ms);
+  } else if (osc_text_.size() < longest_osc_text) {
+    osc_text_.push_back(static_cast<char>(byte));
+  } else {
+    osc_too_long_ = true;
+  }
+}
+
+void KeyDecoder::finish_osc() {
+  state_ = State::Ground;
+  if (osc_too_long_) return;
+  if (std::optional<TerminalReply> reply = colour_reply(osc_text_)) {
+    replies_.push_back(std::move(*reply));
+  }
+}
+
+void KeyDecoder::finish_mouse_report(int button_bits, bool released) {
+  state_ = State::Ground;
+  if (is_button_press(button_bits, released)) emit(pc::pointer_press);
 }
 
 void KeyDecoder::feed(uint8_t byte, int64_t now_ms) {
@@ -234,7 +307,12 @@ void KeyDecoder::feed_byte(uint8_t byte, int64_t now_ms) {
       if (byte == '[' || byte == 'O') {
         state_ = byte == '[' ? State::Csi : State::Ss3;
         parameters_.clear();
-        private_marker_ = false;
+        marker_ = 0;
+        unusual_ = false;
+      } else if (byte == ']') {
+        state_ = State::Osc;
+        osc_text_.clear();
+        osc_too_long_ = false;
       } else if (byte >= 0x80) {
         start_utf8(byte, true, now_ms);
       } else {
@@ -248,7 +326,7 @@ void KeyDecoder::feed_byte(uint8_t byte, int64_t now_ms) {
       } else if (is_parameter_byte(byte)) {
         add_parameter_byte(byte);
       } else if (is_intermediate_byte(byte)) {
-        private_marker_ = true;
+        unusual_ = true;
       } else if (is_final_byte(byte)) {
         finish_csi(byte);
         return;
@@ -272,6 +350,32 @@ void KeyDecoder::feed_byte(uint8_t byte, int64_t now_ms) {
         finish_ss3(byte);
       } else {
         restart_with(byte, now_ms);
+      }
+      return;
+
+    case State::Osc:
+      osc_byte(byte, now_ms);
+      return;
+
+    case State::OscEscape:
+      if (byte == '\\') {
+        finish_osc();
+      } else {
+        // The reply was cut short: the ESC starts the next sequence.
+        emit(no_result);
+        state_ = State::Escape;
+        held_since_ = now_ms;
+        sequence_length_ = 1;
+        feed_byte(byte, now_ms);
+      }
+      return;
+
+    case State::MouseX10:
+      // The button byte, then column and row, each plus 32.
+      if (mouse_bytes_left_-- == 3) mouse_button_bits_ = byte - 32;
+      if (mouse_bytes_left_ == 0) {
+        // This form names no button on release: its button bits read 3.
+        finish_mouse_report(mouse_button_bits_, (mouse_button_bits_ & 0xC3) == 3);
       }
       return;
 
@@ -301,9 +405,24 @@ void KeyDecoder::finish_utf8() {
 }
 
 void KeyDecoder::finish_csi(uint8_t final_byte) {
+  if (marker_ == '?' && final_byte == 'c') {
+    state_ = State::Ground;
+    replies_.push_back(TerminalReply{TerminalReply::Kind::DeviceAttributes, {}});
+    return;
+  }
+  if (marker_ == '<' && (final_byte == 'M' || final_byte == 'm')) {
+    // A mouse report: ESC [ < button ; column ; row, M pressed, m released.
+    finish_mouse_report(unusual_ ? motion_bit : parameters_.at(0, 0), final_byte == 'm');
+    return;
+  }
+  if (final_byte == 'M' && marker_ == 0 && !unusual_ && parameters_.empty()) {
+    state_ = State::MouseX10;
+    mouse_bytes_left_ = 3;
+    return;
+  }
   const Modifiers modifiers = modifiers_from(parameters_.at(1, 1));
   std::optional<SpecialKey> key;
-  if (!private_marker_) {
+  if (marker_ == 0 && !unusual_) {
     if (final_byte == '~') {
       key = key_for_tilde(parameters_.at(0, 0));
     } else if (final_byte == 'Z' && parameters_.empty()) {
@@ -317,7 +436,7 @@ void KeyDecoder::finish_csi(uint8_t final_byte) {
 }
 
 void KeyDecoder::finish_ss3(uint8_t final_byte) {
-  const std::optional<SpecialKey> key = private_marker_ ? std::nullopt : key_for_final(final_byte);
+  const std::optional<SpecialKey> key = unusual_ ? std::nullopt : key_for_final(final_byte);
   const int modifier = parameters_.last(1);
   emit(key ? special_key(*key, modifiers_from(modifier)) : no_result);
 }

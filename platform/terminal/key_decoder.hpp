@@ -1,16 +1,31 @@
-// Turns the bytes a terminal sends into PC key presses. It never reads on
-// its own: it is fed bytes and told the time, so it is a pure function of
-// both.
+// Turns the bytes a terminal sends into PC key presses, and takes the
+// terminal's replies to queries and its mouse reports out of them. It never
+// reads on its own: it is fed bytes and told the time, so it is a pure
+// function of both.
 #pragma once
 
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <string>
 
 #include "console/platform.hpp"
 #include "platform/terminal/sequence_parameters.hpp"
 
 namespace terminal {
+
+// What a terminal sent back to a query. It is never a key press.
+struct TerminalReply {
+  enum class Kind : uint8_t {
+    DeviceAttributes,  // the answer to ESC [ c, which every terminal gives
+    Background,        // the answer to OSC 11 ; ?
+    CursorColour,      // the answer to OSC 12 ; ?
+  };
+  Kind kind = Kind::DeviceAttributes;
+  // For a colour: the colour as the terminal wrote it (rgb:ffff/ffff/ffff),
+  // printable ASCII only; it is not checked further.
+  std::string colour;
+};
 
 class KeyDecoder {
  public:
@@ -37,21 +52,38 @@ class KeyDecoder {
   // Takes the oldest decoded key press. Presses the console does not
   // recognise (Alt+Enter, Ctrl+Up, unknown sequences, however long) come out
   // too, with character code 0, so that they are consumed like any other.
+  // A mouse report of a button press is one press, pc::pointer_press; wheel,
+  // move and release reports give none.
   bool take(console::KeyPress& key);
+
+  // Takes the oldest reply of the terminal's, in the order they came.
+  bool take_reply(TerminalReply& reply);
 
   // Whether bytes are held waiting for the rest of a sequence; `deadline`
   // gives the time at which tick will settle them.
   bool holding() const { return state_ != State::Ground; }
   std::optional<int64_t> deadline() const;
 
-  // Forgets held bytes and decoded presses.
+  // Forgets held bytes, decoded presses and replies.
   void reset();
 
  private:
-  enum class State : uint8_t { Ground, Escape, Csi, CsiBracket, Ss3, Utf8 };
+  enum class State : uint8_t {
+    Ground,
+    Escape,
+    Csi,
+    CsiBracket,
+    Ss3,
+    Utf8,
+    Osc,        // ESC ] : a terminal's reply, up to BEL or ESC backslash
+    OscEscape,  // an ESC inside it
+    MouseX10,   // ESC [ M : a mouse report's three bytes follow
+  };
 
   // Sequence lengths are told apart up to here; longer ones count as this.
   static constexpr int longest_counted_length = 4;
+  // Longer OSC texts than this are no reply the machine asked for.
+  static constexpr size_t longest_osc_text = 48;
 
   void feed_byte(uint8_t byte, int64_t now_ms);
   void finish_utf8();
@@ -60,6 +92,9 @@ class KeyDecoder {
   void finish_csi(uint8_t final_byte);
   void finish_ss3(uint8_t final_byte);
   void add_parameter_byte(uint8_t byte);
+  void finish_osc();
+  void finish_mouse_report(int button_bits, bool released);
+  void osc_byte(uint8_t byte, int64_t now_ms);
   void settle_held();
   void ground_byte(uint8_t byte, int64_t now_ms);
   void restart_with(uint8_t byte, int64_t now_ms);
@@ -68,7 +103,14 @@ class KeyDecoder {
   int64_t held_since_ = 0;         // when the first byte held arrived
   int sequence_length_ = 0;        // bytes held, up to longest_counted_length
   SequenceParameters parameters_;  // of a CSI or SS3 sequence
-  bool private_marker_ = false;    // an intermediate or private byte was seen
+  uint8_t marker_ = 0;             // a private byte ('<' to '?') right after CSI; 0: none
+  // An intermediate byte, a private byte elsewhere, or more parameters than
+  // any key sends: not a key the decoder knows.
+  bool unusual_ = false;
+  std::string osc_text_;  // between ESC ] and its end
+  bool osc_too_long_ = false;
+  int mouse_bytes_left_ = 0;  // of an ESC [ M report
+  int mouse_button_bits_ = 0;
   // UTF-8 sequence.
   char32_t code_point_ = 0;
   int continuation_left_ = 0;
@@ -76,6 +118,7 @@ class KeyDecoder {
   bool utf8_with_alt_ = false;
 
   std::deque<console::KeyPress> decoded_;
+  std::deque<TerminalReply> replies_;
 };
 
 }  // namespace terminal

@@ -26,6 +26,12 @@ void append_position(std::string& out, int row, int column) {
   out.push_back('H');
 }
 
+// Mouse button reporting, in the form that names press and release (SGR):
+// a turn of the wheel arrives as a report, which the key decoder drops,
+// instead of as arrow keys, which would end a wait.
+constexpr const char* mouse_reporting_on = "\x1b[?1000h\x1b[?1006h";
+constexpr const char* mouse_reporting_off = "\x1b[?1006l\x1b[?1000l";
+
 // OSC `number` with display colour `colour` as #rrggbb, ended by BEL.
 void append_colour_setting(std::string& out, const char* number, uint8_t colour) {
   constexpr const char* hex = "0123456789abcdef";
@@ -167,6 +173,7 @@ void Renderer::paint_blanks(const TextScreen& screen, int row, int first, int en
 
 void Renderer::take_over(std::string& out) {
   out += options_.enter_alternate_screen;
+  out += mouse_reporting_on;
   taken_over_ = true;
   full_repaint_ = true;
 }
@@ -354,6 +361,7 @@ void Renderer::paint_cursor(const TextScreen& screen, std::string& out) {
 void Renderer::append_cursor_and_colours_back(std::string& out) {
   if (!cursor_state_known_ || !cursor_shown_) out += "\x1b[?25h";
   out += "\x1b[0 q";
+  if (taken_over_) out += mouse_reporting_off;
   if (default_background_sent_ >= 0) out += "\x1b]111\a";
   if (cursor_colour_sent_ >= 0) out += "\x1b]112\a";
   default_background_sent_ = cursor_colour_sent_ = -1;
@@ -394,6 +402,7 @@ void Renderer::append_hand_back(const TextScreen& screen, std::string& out) {
 
 std::string Renderer::emergency_hand_back() const {
   std::string out = "\x1b[0m\x1b[?25h\x1b[0 q";
+  out += mouse_reporting_off;
   if (options_.sets_default_colours) out += "\x1b]111\a\x1b]112\a";
   out += has_alternate_screen() ? options_.leave_alternate_screen : std::string("\r\n");
   return out;

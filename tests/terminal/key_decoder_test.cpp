@@ -62,6 +62,25 @@ const std::vector<Case>& cases() {
       {"f1_linux_console", "\x1b[[A", {{0, 59}}},
       {"f5_tilde", "\x1b[15~", {{0, 63}}},
       {"f12", "\x1b[24~", {{0, 134}}},
+      {"every_f_key_number",
+       "\x1b[11~\x1b[12~\x1b[13~\x1b[14~\x1b[15~\x1b[17~\x1b[18~\x1b[19~\x1b[20~\x1b[21~\x1b[23~"
+       "\x1b[24~",
+       {{0, 59},
+        {0, 60},
+        {0, 61},
+        {0, 62},
+        {0, 63},
+        {0, 64},
+        {0, 65},
+        {0, 66},
+        {0, 67},
+        {0, 68},
+        {0, 133},
+        {0, 134}}},
+      {"numbers_between_f_keys_are_no_keys", "\x1b[16~\x1b[22~", {{0, 0}, {0, 0}}},
+      {"home_and_end_numbers",
+       "\x1b[1~\x1b[7~\x1b[4~\x1b[8~",
+       {{0, 71}, {0, 71}, {0, 79}, {0, 79}}},
       {"shift_f1", "\x1b[1;2P", {{0, 84}}},
       {"ctrl_f1", "\x1b[1;5P", {{0, 94}}},
       {"alt_f1", "\x1b[1;3P", {{0, 104}}},
@@ -72,12 +91,33 @@ const std::vector<Case>& cases() {
       {"up_csi_and_ss3", "\x1b[A\x1bOA", {{0, 72}, {0, 72}}},
       {"ctrl_left", "\x1b[1;5D", {{0, 115}}},
       {"ctrl_up_unrecognised", "\x1b[1;5A", {{0, 141}}},
+      {"ctrl_down_unrecognised", "\x1b[1;5B", {{0, 145}}},
       {"editing_keys",
        "\x1b[2~\x1b[3~\x1b[H\x1b[F\x1b[5~\x1b[6~",
        {{0, 82}, {0, 83}, {0, 71}, {0, 79}, {0, 73}, {0, 81}}},
       {"shift_tab", "\x1b[Z", {{0, 15}}},
       {"unknown_sequence_is_one_key", "\x1b[99~", {{0, 0}}},
-      {"private_reply_is_one_key", "\x1b[?1;2c", {{0, 0}}},
+      {"other_private_sequence_is_one_key", "\x1b[>1;2c", {{0, 0}}},
+      // Mouse reports: a button press is the pointer's press (Enter); wheel
+      // turns, moves and releases give nothing.
+      {"mouse_press_and_release", "\x1b[<0;12;5M\x1b[<0;12;5m", {{13, 28}}},
+      {"mouse_wheel_both_ways", "\x1b[<64;1;1M\x1b[<65;1;1M", {}},
+      {"mouse_wheel_sideways_with_ctrl", "\x1b[<86;1;1M", {}},
+      {"mouse_move_with_button_held", "\x1b[<32;9;9M", {}},
+      {"right_button_with_ctrl_and_extra_button",
+       "\x1b[<18;1;1M\x1b[<128;1;1M",
+       {{13, 28}, {13, 28}}},
+      {"mouse_wheel_then_key", "\x1b[<65;80;25Ma", {{'a', 30}}},
+      // The older form, from a terminal without the SGR one: three bytes
+      // of button, column and row, each plus 32.
+      {"mouse_older_form_press", "\x1b[M !!", {{13, 28}}},
+      {"mouse_older_form_release_and_wheel",
+       "\x1b[M#!!\x1b[M`!!\x1b[Ma\xff\xff"
+       "b",
+       {{'b', 48}}},
+      {"alt_right_bracket", "\x1b]", {{0, 27}}},
+      {"alt_right_bracket_then_letter", "\x1b]x", {{0, 27}, {'x', 45}}},
+      {"reply_cut_short_by_a_control_byte", "\x1b]11;rg\r", {{0, 0}, {13, 28}}},
       {"e_acute_utf8", "\xc3\xa9", {{130, 0}}},
       {"shade_utf8_three_bytes", "\xe2\x96\x91", {{176, 0}}},
       {"greek_capital_sigma_has_a_pc_code", "\xce\xa3", {{228, 0}}},
@@ -134,6 +174,54 @@ TEST(KeyDecoder, SameKeysWhenReadsSplitAtEveryByte) {
     decoder.tick(now + KeyDecoder::escape_timeout_ms);
     for (const Key& k : drain(decoder)) keys.push_back(k);
     EXPECT_EQ(keys, c.keys) << c.name;
+  }
+}
+
+struct Reply {
+  terminal::TerminalReply::Kind kind;
+  std::string colour;
+  bool operator==(const Reply&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Reply& r) {
+  return out << "{" << static_cast<int>(r.kind) << "," << r.colour << "}";
+}
+
+// The replies to the start's queries are no keys: they come out as
+// replies, and the keys typed around them stay in order.
+TEST(KeyDecoder, RepliesAreTakenOutOfTheKeys) {
+  using Kind = terminal::TerminalReply::Kind;
+  struct ReplyCase {
+    const char* name;
+    std::string bytes;
+    std::vector<Key> keys;
+    std::vector<Reply> replies;
+  };
+  const std::vector<ReplyCase> table = {
+      {"colours_and_attributes_among_keys",
+       "a\x1b]11;rgb:ffff/ffff/dddd\x07"
+       "b\x1b]12;rgb:0000/8080/ffff\x1b\\\x1bOP\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c"
+       "c",
+       {{'a', 30}, {'b', 48}, {0, 59}, {'c', 46}},
+       {{Kind::Background, "rgb:ffff/ffff/dddd"},
+        {Kind::CursorColour, "rgb:0000/8080/ffff"},
+        {Kind::DeviceAttributes, ""}}},
+      {"other_osc_texts_are_dropped", "\x1b]10;rgb:1/1/1\x07\x1b]4;1;?\x07x", {{'x', 45}}, {}},
+      {"overlong_osc_text_is_dropped",
+       "\x1b]11;" + std::string(200, 'f') + "\x07y",
+       {{'y', 21}},
+       {}},
+      {"escape_inside_a_reply_starts_a_key", "\x1b]11;rgb:1/2/3\x1bx", {{0, 0}, {0, 45}}, {}},
+  };
+  for (const ReplyCase& c : table) {
+    KeyDecoder decoder;
+    for (const char b : c.bytes) decoder.feed(static_cast<uint8_t>(b), 0);
+    decoder.tick(KeyDecoder::escape_timeout_ms);
+    EXPECT_EQ(drain(decoder), c.keys) << c.name;
+    std::vector<Reply> replies;
+    terminal::TerminalReply reply;
+    while (decoder.take_reply(reply)) replies.push_back({reply.kind, reply.colour});
+    EXPECT_EQ(replies, c.replies) << c.name;
   }
 }
 

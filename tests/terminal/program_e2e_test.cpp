@@ -86,6 +86,7 @@ void expect_terminal_given_back(const TmuxSession& session, const Scratch& scrat
   EXPECT_EQ(scratch.read("before"), scratch.read("after"));
   EXPECT_TRUE(session.capture().cursor_visible);
   EXPECT_FALSE(session.on_alternate_screen());
+  EXPECT_FALSE(session.reports_mouse_buttons());
 }
 
 // Every fake-screen variant, with a different key to end each wait.
@@ -212,6 +213,27 @@ TEST(ProgramInTmux, KeysWithoutAResultDoNotEndAWait) {
   session.send_keys("C-z");  // an ordinary key too
   ASSERT_TRUE(session.wait_for_row(1, "Gotcha!!"));
   expect_terminal_given_back(session, scratch, 6);
+}
+
+// While it runs, the terminal reports mouse buttons, so the wheel turns
+// into reports instead of arrow keys. Wheel turns, moves and releases end
+// no wait; a press of a button ends one, as a key does.
+TEST(ProgramInTmux, MouseWheelEndsNoWaitAndAButtonPressDoes) {
+  const std::string wheel_move_release =
+      "\x1b[<65;40;12M\x1b[<64;40;12M\x1b[<65;40;12M\x1b[<35;41;12M\x1b[<0;41;12m";
+  const std::string press = "\x1b[<0;41;12M";
+  Scratch scratch;
+  TmuxSession session(command(scratch, 8, 0, 0));
+  ASSERT_TRUE(session.wait_for_row(1, "Quibbletrap"));
+  EXPECT_TRUE(session.reports_mouse_buttons());
+  session.send_bytes(wheel_move_release + press + wheel_move_release);
+  ASSERT_TRUE(session.wait_for_row(23, "                           Press any key to continue..."));
+  EXPECT_FALSE(session.wait_for([](const TmuxSession& s) { return s.row(1) == "Gotcha!!"; },
+                                std::chrono::milliseconds(400)));
+  session.send_bytes(press);
+  ASSERT_TRUE(session.wait_for_row(1, "Gotcha!!"));
+  expect_terminal_given_back(session, scratch, 6);
+  EXPECT_EQ(session.row(6), "EXIT=0");
 }
 
 TEST(ProgramInTmux, RedirectedInputGivesOneByteEachWait) {

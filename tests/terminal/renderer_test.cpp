@@ -75,7 +75,9 @@ TEST(Renderer, FirstFrameErasesInBlackAndHidesTheCursor) {
   TextScreen screen;
   screen.cursor.visible = false;
   Renderer renderer(options(ColourDepth::Direct, true, true));
-  EXPECT_EQ(render(renderer, screen), "\x1b[0;48;2;0;0;0m\x1b[2J\x1b[H\x1b[?25l");
+  // Mouse buttons are reported from the first frame on.
+  EXPECT_EQ(render(renderer, screen),
+            "\x1b[?1000h\x1b[?1006h\x1b[0;48;2;0;0;0m\x1b[2J\x1b[H\x1b[?25l");
   // Nothing changed: nothing is sent.
   EXPECT_EQ(render(renderer, screen), "");
 }
@@ -123,10 +125,11 @@ TEST(Renderer, CursorShownAsBlinkingUnderlineAndHandedBack) {
   Renderer renderer(options(ColourDepth::Indexed16, true, true));
   const std::string first = render(renderer, screen);
   EXPECT_NE(first.find("\x1b[24H\x1b[?25h\x1b[3 q"), std::string::npos) << first;
-  // The cursor already stands where it is handed back, and shows.
+  // The cursor already stands where it is handed back, and shows; mouse
+  // reporting ends.
   std::string out;
   renderer.append_hand_back(screen, out);
-  EXPECT_EQ(out, "\x1b[0m\x1b[0 q");
+  EXPECT_EQ(out, "\x1b[0m\x1b[0 q\x1b[?1006l\x1b[?1000l");
 }
 
 // From the cursor after an "A" at the top-left, each cell is reached by the
@@ -392,6 +395,7 @@ TEST(Renderer, DefaultColoursFollowTheScreenAndAreResetAtTheEnd) {
 // never holds it; at the end the last screen is drawn on the normal screen,
 // below what it showed before (kept in its history), the cursor at column 1
 // under the text. A suspend shows the normal screen until the next frame.
+// Mouse buttons are reported while the run shows, and at no other time.
 TEST(Renderer, RunOnTheAlternateScreenAndTheLastScreenLeftOnTheNormalOne) {
   RenderOptions o = options(ColourDepth::Direct, true, true);
   o.enter_alternate_screen = "\x1b[?1049h";
@@ -405,14 +409,17 @@ TEST(Renderer, RunOnTheAlternateScreenAndTheLastScreenLeftOnTheNormalOne) {
   write_text(screen, 0, 0, "This program simulates", 0x07);
   term.feed(render(renderer, screen));
   EXPECT_TRUE(term.on_alternate_screen);
+  EXPECT_TRUE(term.reports_mouse_buttons && term.sgr_mouse_reports);
   std::string suspend;
   renderer.append_suspend(screen, suspend);
   term.feed(suspend);
   EXPECT_FALSE(term.on_alternate_screen);
+  EXPECT_FALSE(term.reports_mouse_buttons || term.sgr_mouse_reports);
   EXPECT_TRUE(term.cursor_visible);
   EXPECT_EQ(term.row_text(0), U"earlier output");
   term.feed(render(renderer, screen));  // resumed
   EXPECT_TRUE(term.on_alternate_screen);
+  EXPECT_TRUE(term.reports_mouse_buttons && term.sgr_mouse_reports);
   expect_terminal_shows(term, screen, ColourDepth::Direct, "resumed");
   screen.fill_rows(0, 24, 0x07);
   write_text(screen, 0, 0, "Gotcha!!", 0x0F);
@@ -431,6 +438,7 @@ TEST(Renderer, RunOnTheAlternateScreenAndTheLastScreenLeftOnTheNormalOne) {
   EXPECT_EQ(term.cursor_row, 2 + 5);
   EXPECT_EQ(term.cursor_column, 0);
   EXPECT_TRUE(term.cursor_visible);
+  EXPECT_FALSE(term.reports_mouse_buttons || term.sgr_mouse_reports);
 }
 
 }  // namespace

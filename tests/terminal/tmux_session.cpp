@@ -167,6 +167,21 @@ bool TmuxSession::on_alternate_screen() const {
   return tmux("display-message -p -t run '#{alternate_on}'").rfind('1', 0) == 0;
 }
 
+bool TmuxSession::reports_mouse_buttons() const {
+  return tmux("display-message -p -t run '#{mouse_standard_flag}#{mouse_sgr_flag}'")
+             .rfind("11", 0) == 0;
+}
+
+void TmuxSession::send_bytes(const std::string& bytes) const {
+  std::string hex;
+  for (const char c : bytes) {
+    std::array<char, 4> digits{};
+    std::snprintf(digits.data(), digits.size(), " %02x", static_cast<unsigned char>(c));
+    hex += digits.data();
+  }
+  tmux("send-keys -t run -H" + hex);
+}
+
 std::string TmuxSession::history() const { return tmux("capture-pane -p -S - -E -1 -t run"); }
 
 std::string visible_differences(support::ScreenImage expected, support::ScreenImage actual) {

@@ -35,6 +35,12 @@ class TmuxSession {
   std::string history() const;
   // Whether the pane shows its alternate screen.
   bool on_alternate_screen() const;
+  // Whether the pane reports mouse buttons in the SGR form (modes 1000 and
+  // 1006), as the program in it asked.
+  bool reports_mouse_buttons() const;
+  // Writes `bytes` to the pane's input as they are, as a terminal sends its
+  // reports (tmux cannot make up a mouse event of its own).
+  void send_bytes(const std::string& bytes) const;
 
  private:
   std::string tmux(const std::string& arguments) const;

@@ -165,6 +165,10 @@ void Terminal::csi(const std::string& parameters, char intermediate, char final_
   wrap_pending_ = wrap_pending_ && final_byte == 'm';
   if (parameters == "?25" && (final_byte == 'h' || final_byte == 'l')) {
     cursor_visible = final_byte == 'h';
+  } else if (parameters == "?1000" && (final_byte == 'h' || final_byte == 'l')) {
+    reports_mouse_buttons = final_byte == 'h';
+  } else if (parameters == "?1006" && (final_byte == 'h' || final_byte == 'l')) {
+    sgr_mouse_reports = final_byte == 'h';
   } else if (parameters == "?1049" && (final_byte == 'h' || final_byte == 'l')) {
     // Saves the cursor and clears the alternate screen on the way in;
     // gives the cursor back on the way out.

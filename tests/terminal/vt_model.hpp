@@ -37,6 +37,9 @@ class Terminal {
   int cursor_column = 0;
   bool cursor_visible = true;
   bool on_alternate_screen = false;
+  // Mouse button reporting (mode 1000) and its SGR form (1006).
+  bool reports_mouse_buttons = false;
+  bool sgr_mouse_reports = false;
   // A line feed on the normal screen's bottom row scrolls its top row into
   // the history instead of being a fault.
   bool scrolling_allowed = false;
