@@ -5,7 +5,10 @@ write calls per screen; over a 5-second wait on the fake screen, CPU used,
 wakeups (voluntary context switches) and system calls per second (goal: 0
 and 0); key-to-screen latency (median over several runs) and the time from
 start to the intro. The system calls are counted in a run of their own under
-strace, so that tracing slows none of the other figures."""
+strace, so that tracing slows none of the other figures. Before and after each
+waiting figure it checks that the program still runs and still shows the fake
+screen, and fails with a non-zero exit if not: a program that has ended would
+otherwise look perfectly idle."""
 import fcntl, os, pty, select, shutil, statistics, struct, sys, tempfile, termios, time
 
 PROGRAM = sys.argv[1] if len(sys.argv) > 1 else "build/quibbletrap"
@@ -13,6 +16,38 @@ TICKS = os.sysconf("SC_CLK_TCK")
 
 
 WAIT_SECONDS = 5
+# Text the fake screen shows while the program waits on it.
+FAKE_SCREEN_TEXT = b"Press any key to continue"
+
+
+class NotWaiting(Exception):
+    """The program is not where a waiting figure can be taken."""
+
+
+def process_state(pid):
+    try:
+        return open(f"/proc/{pid}/stat").read().rsplit(")", 1)[1].split()[0]
+    except OSError:
+        return "gone"
+
+
+def expect_waiting(pid, fd, shown, what):
+    """Raises NotWaiting unless process `pid` still runs, sleeping or
+    running, and the terminal `fd` shows the fake screen (`shown`, the bytes
+    of its last screen) with nothing written since."""
+    try:
+        ended, status = os.waitpid(pid, os.WNOHANG)
+    except ChildProcessError:  # strace's child, not ours
+        ended, status = 0, 0
+    state = process_state(pid)
+    # t: held by strace at a system call
+    if ended or state not in ("S", "R", "t"):
+        detail = f"wait status {status}" if ended else f"state {state}"
+        raise NotWaiting(f"{what}: the program is not running ({detail})")
+    if FAKE_SCREEN_TEXT not in shown:
+        raise NotWaiting(f"{what}: the terminal does not show the fake screen")
+    if select.select([fd], [], [], 0)[0]:
+        raise NotWaiting(f"{what}: the program wrote to the terminal while it should wait")
 
 
 def start(prefix=()):
@@ -60,6 +95,8 @@ def one_run(report):
     t0 = time.monotonic()
     pid, fd = start()
     intro, t_intro_seen = read_until_quiet(fd)
+    if t_intro_seen is None:
+        raise NotWaiting("the program showed no intro")
     # the intro arrives in one write, so its first byte dates it
     t_intro = t_intro_seen - t0
     w0 = writes(pid)
@@ -68,10 +105,12 @@ def one_run(report):
     fake, t_first = read_until_quiet(fd)
     latency = (t_first - t_key) * 1000
     w1 = writes(pid)
+    expect_waiting(pid, fd, fake, "before the wait")
     c0, v0 = cpu(pid), voluntary_switches(pid)
     if report:
         time.sleep(WAIT_SECONDS)
     c1, v1 = cpu(pid), voluntary_switches(pid)
+    expect_waiting(pid, fd, fake, "after the wait")
     os.write(fd, b"b")
     reveal, _ = read_until_quiet(fd)
     os.waitpid(pid, 0)
@@ -85,6 +124,17 @@ def one_run(report):
     return latency, t_intro * 1000
 
 
+def traced_program(tracer):
+    """The pid of the program that strace `tracer` started."""
+    children = []
+    for task in os.listdir(f"/proc/{tracer}/task"):
+        with open(f"/proc/{tracer}/task/{task}/children") as f:
+            children += [int(c) for c in f.read().split()]
+    if len(children) != 1:
+        raise NotWaiting(f"strace runs {len(children)} programs, not one")
+    return children[0]
+
+
 def syscalls_during_wait():
     """The system calls per second that the waiting program makes, from a run
     under strace: the calls that start inside the wait's window."""
@@ -95,10 +145,13 @@ def syscalls_during_wait():
         pid, fd = start(("strace", "-f", "-ttt", "-qq", "-o", log))
         read_until_quiet(fd)
         os.write(fd, b"a")
-        read_until_quiet(fd)
+        fake, _ = read_until_quiet(fd)
+        program = traced_program(pid)
+        expect_waiting(program, fd, fake, "before the traced wait")
         t0 = time.time()
         time.sleep(WAIT_SECONDS)
         t1 = time.time()
+        expect_waiting(program, fd, fake, "after the traced wait")
         os.write(fd, b"b")
         read_until_quiet(fd)
         os.waitpid(pid, 0)
@@ -112,8 +165,11 @@ def syscalls_during_wait():
 
 
 def main():
-    runs = [one_run(True)] + [one_run(False) for _ in range(10)]
-    calls = syscalls_during_wait()
+    try:
+        runs = [one_run(True)] + [one_run(False) for _ in range(10)]
+        calls = syscalls_during_wait()
+    except NotWaiting as e:
+        sys.exit(f"measure.py: FAILED: {e}; no waiting figure is valid")
     if calls is None:
         print("system calls during the wait: not measured (no strace)")
     else:
