@@ -60,13 +60,16 @@ class DosMachine final : public console::Platform {
   [[noreturn]] void exit_process(uint8_t status, bool with_status) override;
 
  private:
-  // The vectors the program takes over (divide error, critical error) and
-  // the ones it only puts back at the end (keyboard, timer tick).
+  // The vectors the program takes over: divide error (kept apart, where its
+  // handler and the pure virtual call's exit find it), break and critical
+  // error. Nothing else is hooked, so nothing else is written back: a
+  // resident program may have hooked the others again meanwhile.
   static constexpr uint8_t divide_error_vector = 0x00;
+  static constexpr uint8_t break_vector = 0x23;
   static constexpr uint8_t critical_error_vector = 0x24;
-  static constexpr uint8_t saved_vector_numbers[] = {0x00, 0x24, 0x09,
-                                                     0x1C};  // NOLINT(*-avoid-c-arrays)
-  static constexpr int saved_vector_count = 4;
+  static constexpr uint8_t saved_vector_numbers[] = {
+      break_vector, critical_error_vector};  // NOLINT(*-avoid-c-arrays)
+  static constexpr int saved_vector_count = 2;
 
   // Whether a multitasker takes back the time slice of a program that waits.
   enum class Multitasker : uint8_t { Unknown, Absent, Present };

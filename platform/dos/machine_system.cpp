@@ -4,10 +4,12 @@
 
 extern "C" {
 // Defined in startup.S.
+void break_handler();
 void critical_error_handler();
 void divide_error_handler();
 extern uint8_t critical_error_action;
 extern dos::DosMachine::DivideFault divide_fault_hook;
+extern uint16_t saved_divide_vector[2];  // NOLINT(*-avoid-c-arrays): offset, then segment
 }
 
 namespace dos {
@@ -189,7 +191,11 @@ void DosMachine::take_over_handlers() {
   const uint16_t segment = code_segment();
   set_vector(critical_error_vector,
              {segment, offset_of(reinterpret_cast<const void*>(&critical_error_handler))});
+  set_vector(break_vector, {segment, offset_of(reinterpret_cast<const void*>(&break_handler))});
   if (on_divide_fault_ != nullptr) {
+    const FarAddress found = get_vector(divide_error_vector);
+    saved_divide_vector[0] = found.offset;
+    saved_divide_vector[1] = found.segment;
     divide_fault_hook = on_divide_fault_;
     set_vector(divide_error_vector,
                {segment, offset_of(reinterpret_cast<const void*>(&divide_error_handler))});
@@ -199,6 +205,10 @@ void DosMachine::take_over_handlers() {
 
 void DosMachine::give_back_handlers() {
   if (!handlers_taken_) return;
+  if (divide_fault_hook != nullptr) {
+    set_vector(divide_error_vector, {saved_divide_vector[1], saved_divide_vector[0]});
+    divide_fault_hook = nullptr;
+  }
   for (int i = 0; i < saved_vector_count; ++i)
     set_vector(saved_vector_numbers[i], saved_vectors_[i]);
   handlers_taken_ = false;

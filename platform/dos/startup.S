@@ -1,4 +1,4 @@
-# Entry of the .COM and the two interrupt handlers the program installs.
+# Entry of the .COM and the three interrupt handlers the program installs.
 # Everything before the processor check is plain 8086 code: the C++ code
 # carries 32-bit prefixes and would misbehave on anything older than a 386.
 
@@ -40,6 +40,7 @@ _start:
         sub     %di, %cx
         xor     %al, %al
         rep stosb
+        mov     %sp, program_stack_top
         calll   dos_main
         int     $0x20
 
@@ -60,16 +61,34 @@ critical_error_handler:
         movb    %cs:critical_error_action, %al
         iret
 
-# Divide-error handler: hands the faulting instruction's offset to the
-# console's error report, which ends the run in order.
+# Break handler: DOS calls it for a ^C it finds while the program writes
+# through it; returning goes on with the write, so the program still ends
+# in order.
+        .globl  break_handler
+break_handler:
+        iret
+
+# Divide-error handler. A fault in the program's own code goes to the
+# console's error report, on the program's own stack, with the faulting
+# instruction's offset; the report ends the run in order. A fault in any
+# other code (a BIOS, DOS or resident program's) goes on to the handler
+# that was there before.
         .globl  divide_error_handler
 divide_error_handler:
+        push    %bp
+        mov     %sp, %bp
+        push    %ax
+        mov     %cs, %ax
+        cmp     %ax, 4(%bp)             # the faulting code's segment
+        pop     %ax
+        pop     %bp
+        jne     .Lnot_ours
         pop     %ax                     # offset of the faulting instruction
-        add     $4, %sp                 # its segment and flags
-        push    %cs
-        pop     %ds
-        push    %cs
-        pop     %es
+        mov     %cs, %dx
+        mov     %dx, %ss                # the next move runs before any interrupt
+        mov     %cs:program_stack_top, %sp
+        mov     %dx, %ds
+        mov     %dx, %es
         cld
         sti
         movzwl  %sp, %esp
@@ -77,6 +96,8 @@ divide_error_handler:
         movl    divide_fault_hook, %ecx
         calll   *%ecx
         int     $0x20
+.Lnot_ours:
+        ljmpw   *%cs:saved_divide_vector
 
         .data
         .globl  critical_error_action
@@ -86,5 +107,12 @@ critical_error_action:
         .balign 4
 divide_fault_hook:
         .long   0
+        # The divide-error vector found at start: offset, then segment.
+        .globl  saved_divide_vector
+saved_divide_vector:
+        .word   0, 0
+        # The stack pointer the program started with.
+program_stack_top:
+        .word   0
 
         .section .note.GNU-stack, "", @progbits

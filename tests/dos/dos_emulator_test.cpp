@@ -312,6 +312,36 @@ TEST(DosVersion, BelowTwoTenIsRefusedOnScreenAndOnARedirectedOutput) {
   EXPECT_TRUE(session->emulator().wait_for_exit(std::chrono::seconds(30)));
 }
 
+// --- the handlers the program installs --------------------------------------
+
+// FAULTS.COM drives the machine's handlers through the faults they must
+// survive, one case per run, each case's line in a file of its own.
+TEST(Handlers, FaultsElsewhereGoOnAndTheProgramsOwnEndInOrderWithTheVectorsBack) {
+  struct Case {
+    const char* run;
+    const char* file;
+    const char* line;
+  };
+  const Case cases[] = {
+      {"1", "OTHER.TXT", "passed on\r\n"},  // a divide error in another segment's code
+      {"2", "OWN.TXT", "reported\r\n"},     // one in its own code, the stack elsewhere
+      {"4", "TIMER.TXT", "kept\r\n"},       // a resident program's later hook stays
+      {"5", "BREAK.TXT", "went on\r\n"},    // a break while it runs
+  };
+  EmulatorSetup setup;
+  setup.autoexec = {"FAULTS 0 > BEFORE.TXT", "FAULTS 3", "FAULTS 0 > AFTER.TXT"};
+  for (const Case& c : cases) {
+    setup.autoexec.push_back(std::string("FAULTS ") + c.run + " > " + c.file);
+  }
+  START_OR_SKIP(session, setup);
+
+  const std::string before = session->wait_for_file("BEFORE.TXT");
+  EXPECT_EQ(session->wait_for_file("AFTER.TXT"), before)
+      << "the divide-error vector after a pure virtual call";
+  for (const Case& c : cases) EXPECT_EQ(session->wait_for_file(c.file), c.line) << c.run;
+  EXPECT_TRUE(session->emulator().wait_for_exit(std::chrono::seconds(30)));
+}
+
 // --- waiting under a multitasker --------------------------------------------
 
 TEST(Multitasker, TheWaitsGiveUpTheTimeSliceAndAKeyStillEndsThem) {

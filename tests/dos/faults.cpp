@@ -1,0 +1,165 @@
+// FAULTS.COM n: the machine's handlers as faults meet them, for the tests.
+// Each case writes one line to standard output:
+//   0  the divide-error vector now, "SSSS:OOOO"
+//   1  takes the handlers over, then divides by zero in code reached under
+//      another segment; the vector that was there before (a stand-in of
+//      this program's own) writes "passed on"
+//   2  takes the handlers over, then divides by zero in its own code while
+//      the stack is in another segment; the hook writes "reported" from the
+//      program's own stack
+//   3  takes the handlers over and makes a pure virtual call (nothing
+//      written: the vector afterwards, by case 0, tells whether it went back)
+//   4  takes the handlers over, hooks the timer tick anew as a resident
+//      program would, gives the handlers back: "kept" when that hook stays
+//   5  takes the handlers over and raises a break itself: "went on" when
+//      the program goes on after it
+#include "platform/dos/dos_machine.hpp"
+#include "tests/dos/command_tail.hpp"
+
+extern "C" {
+void stand_in_divide_handler();
+void divide_under_other_segment();
+void divide_on_other_stack();
+void timer_stand_in();
+void __cxa_pure_virtual();
+extern uint16_t divide_vector_at_start[2];  // NOLINT(*-avoid-c-arrays): offset, then segment
+}
+
+// The stand-in for the system's divide-error handler puts the vector found
+// at start back and ends the program with its line. The two divisions divide
+// 1 by 0; the first runs the same code 16 bytes further on, under a segment
+// one higher, the second moves the stack 4 KB down within the program's
+// own segment first.
+asm(R"(
+        .pushsection .text
+        .globl  stand_in_divide_handler
+stand_in_divide_handler:
+        pushw   %cs
+        popw    %ds
+        mov     divide_vector_at_start, %dx
+        pushw   %ds
+        mov     divide_vector_at_start + 2, %ax
+        mov     %ax, %ds
+        mov     $0x2500, %ax
+        int     $0x21
+        popw    %ds
+        mov     $passed_on, %dx
+        mov     $0x09, %ah
+        int     $0x21
+        mov     $0x4C00, %ax
+        int     $0x21
+
+        .globl  divide_under_other_segment
+divide_under_other_segment:
+        mov     %cs, %ax
+        inc     %ax
+        mov     %ax, other_segment_target + 2
+        lcallw  *other_segment_target
+        retl
+divide_one_by_zero:
+        xor     %dx, %dx
+        xor     %cx, %cx
+        mov     $1, %ax
+        div     %cx
+        lretw
+
+        .globl  divide_on_other_stack
+divide_on_other_stack:
+        mov     %ss, %ax
+        sub     $0x100, %ax
+        mov     %ax, %ss
+        xor     %dx, %dx
+        xor     %cx, %cx
+        mov     $1, %ax
+        div     %cx
+        retl
+
+        .globl  timer_stand_in
+timer_stand_in:
+        iretw
+        .popsection
+
+        .pushsection .data
+        .globl  divide_vector_at_start
+        .balign 2
+divide_vector_at_start:
+        .word   0, 0
+other_segment_target:
+        .word   divide_one_by_zero - 16, 0
+passed_on:
+        .ascii  "passed on\r\n$"
+        .popsection
+)");
+
+namespace {
+
+[[noreturn]] void reported(uint16_t offset);
+
+constinit dos::DosMachine machine{reported};
+constexpr uint8_t timer_vector = 0x1C;
+
+void write_text(const char* text) {
+  for (; *text != '\0'; ++text) machine.write_stdout(static_cast<uint8_t>(*text));
+}
+
+void write_hex4(uint16_t value) {
+  for (int shift = 12; shift >= 0; shift -= 4) {
+    const int digit = (value >> shift) & 15;
+    machine.write_stdout(static_cast<uint8_t>(digit < 10 ? '0' + digit : 'A' + digit - 10));
+  }
+}
+
+[[noreturn]] void end_with(const char* line) {
+  write_text(line);
+  write_text("\r\n");
+  machine.exit_process(0, true);
+}
+
+[[noreturn]] void reported(uint16_t /*offset*/) {
+  machine.give_back_handlers();
+  end_with("reported");
+}
+
+}  // namespace
+
+extern "C" [[noreturn]] void dos_main() {
+  dos_test::CommandTail tail;
+  uint16_t which = 0;
+  tail.next(which, 10);
+  const dos::FarAddress found = dos::get_vector(0x00);
+  if (which == 0) {
+    write_hex4(found.segment);
+    machine.write_stdout(':');
+    write_hex4(found.offset);
+    end_with("");
+  }
+  divide_vector_at_start[0] = found.offset;
+  divide_vector_at_start[1] = found.segment;
+  if (which == 1) {
+    dos::set_vector(0x00,
+                    {dos::code_segment(),
+                     dos::offset_of(reinterpret_cast<const void*>(&stand_in_divide_handler))});
+  }
+  machine.take_over_handlers();
+  if (which == 1) divide_under_other_segment();
+  if (which == 2) divide_on_other_stack();
+  if (which == 3) __cxa_pure_virtual();
+  if (which == 4) {
+    const dos::FarAddress timer = dos::get_vector(timer_vector);
+    const dos::FarAddress hook{dos::code_segment(),
+                               dos::offset_of(reinterpret_cast<const void*>(&timer_stand_in))};
+    dos::set_vector(timer_vector, hook);
+    machine.give_back_handlers();
+    const dos::FarAddress after = dos::get_vector(timer_vector);
+    dos::set_vector(timer_vector, timer);
+    end_with(after.segment == hook.segment && after.offset == hook.offset ? "kept" : "undone");
+  }
+  if (which == 5) {
+    asm volatile("pushl %%ebp\n\tint $0x23\n\tpopl %%ebp" ::
+                     : "eax", "ebx", "ecx", "edx", "esi", "edi", "cc", "memory");
+    machine.give_back_handlers();
+    end_with("went on");
+  }
+  machine.give_back_handlers();
+  end_with("no such case");
+}
