@@ -2,7 +2,7 @@
 #pragma once
 
 #include "console/platform.hpp"
-#include "platform/windows/screen_window.hpp"
+#include "platform/windows/key_message.hpp"
 
 namespace win {
 

@@ -30,6 +30,27 @@ bool key_message(UINT message) { return message == WM_KEYDOWN || message == WM_S
 
 bool held(int virtual_key) { return (GetKeyState(virtual_key) & 0x8000) != 0; }
 
+uint8_t scan_code_of(LPARAM lparam) { return static_cast<uint8_t>(LOBYTE(HIWORD(lparam))); }
+
+// Takes the character message at the front of the queue if it was typed by
+// the key with `scan_code`. Only character messages are looked at: a key
+// message queued behind, such as the next key of an Alt chord typed at once,
+// keeps its place for its own turn.
+bool take_character_of(HWND window, uint8_t scan_code, MSG& typed) {
+  struct Range {
+    UINT first, last;
+  };
+  constexpr Range ranges[] = {{WM_CHAR, WM_DEADCHAR},  // NOLINT(*-avoid-c-arrays)
+                              {WM_SYSCHAR, WM_SYSDEADCHAR}};
+  for (const Range range : ranges) {
+    if (PeekMessageW(&typed, window, range.first, range.last, PM_NOREMOVE) != 0 &&
+        scan_code_of(typed.lParam) == scan_code) {
+      return PeekMessageW(&typed, window, typed.message, typed.message, PM_REMOVE) != 0;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 ScreenWindow::~ScreenWindow() { close(); }
@@ -211,17 +232,20 @@ void ScreenWindow::blink_tick() {
 // has just queued for it, so the two reach the owner as one key press.
 void ScreenWindow::on_key(UINT message, WPARAM wparam, LPARAM lparam) {
   KeyMessage key;
-  key.scan_code = static_cast<uint8_t>((lparam >> 16) & 0xFF);
-  key.extended = ((lparam >> 24) & 1) != 0;
-  key.repeat = ((lparam >> 30) & 1) != 0;
+  key.scan_code = scan_code_of(lparam);
+  key.extended = (HIWORD(lparam) & KF_EXTENDED) != 0;
+  key.repeat = (HIWORD(lparam) & KF_REPEAT) != 0;
   key.shift = held(VK_SHIFT);
   key.ctrl = held(VK_CONTROL);
-  key.alt = held(VK_MENU) || message == WM_SYSKEYDOWN;
+  // The key's own flag, not the message: F10 alone comes as a system key
+  // without Alt. With Ctrl held the message carries no flag, so the key
+  // state tells Ctrl+Alt and AltGr.
+  key.alt = (HIWORD(lparam) & KF_ALTDOWN) != 0 || held(VK_MENU);
   key.caps_lock = (GetKeyState(VK_CAPITAL) & 1) != 0;
   key.num_lock = (GetKeyState(VK_NUMLOCK) & 1) != 0;
   if (key_message(message)) {
     MSG typed{};
-    if (PeekMessageW(&typed, window_, WM_CHAR, WM_SYSDEADCHAR, PM_REMOVE) != 0) {
+    if (take_character_of(window_, key.scan_code, typed)) {
       key.dead = typed.message == WM_DEADCHAR || typed.message == WM_SYSDEADCHAR;
       if (!key.dead) key.character = static_cast<uint16_t>(typed.wParam);
     }

@@ -6,23 +6,10 @@
 
 #include <stdint.h>
 
+#include "platform/windows/key_message.hpp"
 #include "platform/windows/win32.hpp"
 
 namespace win {
-
-// One key message: a key going down, with the character it types, if any.
-struct KeyMessage {
-  uint8_t scan_code = 0;   // set 1, from the message's lParam
-  bool extended = false;   // the E0-prefixed keys: grey cursor keys, right Ctrl and Alt...
-  uint16_t character = 0;  // the UTF-16 unit the layout types; 0 for none
-  bool dead = false;       // a dead key: it types nothing on its own
-  bool repeat = false;     // the key was already down: auto-repeat
-  bool shift = false;
-  bool ctrl = false;
-  bool alt = false;
-  bool caps_lock = false;
-  bool num_lock = false;
-};
 
 // What the window asks of its owner.
 class WindowOwner {

@@ -229,11 +229,17 @@ bool WindowsMachine::stdin_is_console() { return !streams_.input_redirected(); }
 
 bool WindowsMachine::stdout_is_console() { return !streams_.output_redirected(); }
 
-// Redirected input is read as it comes: the screen is shown first.
+// Redirected input is read as it comes: the screen is shown first, and the
+// window goes on handling its messages while the byte is awaited.
 int WindowsMachine::read_stdin_byte() {
   window_.paint_now();
   pump(false);
-  const int byte = streams_.read_byte();
+  HANDLE ready = streams_.ask_for_byte();
+  int byte = -1;
+  while (!streams_.take_byte(byte)) {
+    MsgWaitForMultipleObjects(1, &ready, FALSE, INFINITE, QS_ALLINPUT);
+    pump(false);
+  }
   if (byte >= 0) window_.enter_fullscreen();
   return byte;
 }

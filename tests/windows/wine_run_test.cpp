@@ -155,6 +155,8 @@ struct KeyPair {
   const char* name;
   const char* ends_intro;
   const char* ends_fake_screen;
+  bool queued_together = false;  // each typed while the program is stopped
+  const char* keyboard_layout = "";
 };
 void PrintTo(const KeyPair& k, std::ostream* out) {
   *out << k.ends_intro << " then " << k.ends_fake_screen;
@@ -162,22 +164,33 @@ void PrintTo(const KeyPair& k, std::ostream* out) {
 
 class Keys : public testing::TestWithParam<KeyPair> {};
 
+void type(const WineSession& session, const char* keys, bool queued_together) {
+  if (queued_together) {
+    session.keys_while_stopped({keys});
+  } else {
+    session.key(keys);
+  }
+}
+
 // System keys reach the prank as keys: Alt+F4 does not close the window,
-// F10 and Alt+Space open no menu, and the extended keys count too.
+// F10 and Alt+Space open no menu, and the extended keys count too. A chord
+// whose keys wait in the queue together counts as one key press, and so
+// does a character typed with AltGr.
 TEST_P(Keys, EndTheWaitsAsOrdinaryKeys) {
   WineSetup setup;
   setup.clock = "08:00:00";
+  setup.keyboard_layout = GetParam().keyboard_layout;
   START_OR_SKIP(session, setup);
   const auto windowed = session->window();
   wait_for_screen(*session, is_intro, "the intro");
-  session->key(GetParam().ends_intro);
+  type(*session, GetParam().ends_intro, GetParam().queued_together);
   ASSERT_TRUE(session->wait_for_window(whole_screen(*session)))
       << (session->window() ? "the window stayed as it was" : "the window has gone") << "\n"
       << session->log();
   EXPECT_EQ(screen_differences(golden_screen("fake-v0.screen"),
                                wait_for_screen(*session, is_fake_screen, "the fake screen")),
             "");
-  session->key(GetParam().ends_fake_screen);
+  type(*session, GetParam().ends_fake_screen, GetParam().queued_together);
   ASSERT_TRUE(session->wait_for_window(windowed));
   EXPECT_EQ(screen_differences(golden_screen("reveal.screen"),
                                wait_for_screen(*session, is_reveal, "the reveal")),
@@ -186,13 +199,16 @@ TEST_P(Keys, EndTheWaitsAsOrdinaryKeys) {
   EXPECT_EQ(session->wait_for_exit(seconds(30)), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Pairs, Keys,
-                         testing::Values(KeyPair{"alt_f4_then_f10", "alt+F4", "F10"},
-                                         KeyPair{"alt_space_then_up", "alt+space", "Up"},
-                                         KeyPair{"ctrl_c_then_keypad_enter", "ctrl+c", "KP_Enter"}),
-                         [](const testing::TestParamInfo<KeyPair>& run) {
-                           return std::string(run.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Pairs, Keys,
+    testing::Values(KeyPair{"alt_f4_then_f10", "alt+F4", "F10"},
+                    KeyPair{"alt_space_then_up", "alt+space", "Up"},
+                    KeyPair{"ctrl_c_then_keypad_enter", "ctrl+c", "KP_Enter"},
+                    KeyPair{"alt_f4_then_alt_x_queued_together", "alt+F4", "alt+x", true},
+                    KeyPair{"alt_space_then_alt_f4_queued_together", "alt+space", "alt+F4", true},
+                    KeyPair{"german_alt_gr_7_then_alt_gr_plus", "ISO_Level3_Shift+7",
+                            "ISO_Level3_Shift+plus", false, "de"}),
+    [](const testing::TestParamInfo<KeyPair>& run) { return std::string(run.param.name); });
 
 TEST(Keys, AModifierAloneEndsNoWait) {
   WineSetup setup;
@@ -247,6 +263,19 @@ TEST_P(RedirectedInput, OneByteEndsEachWaitAndTheEndOfInputEndsTheRun) {
   EXPECT_NE(*window, whole_screen(*session)) << "the end must leave fullscreen";
   session->key("space");
   EXPECT_EQ(session->wait_for_exit(seconds(30)), 0);
+  EXPECT_FALSE(session->window().has_value());
+}
+
+// The window answers its messages while it waits for a byte that never
+// comes: a request to close it ends the run.
+TEST(RedirectedInput, APipeThatNeverWritesLeavesTheWindowAnswering) {
+  WineSetup setup;
+  setup.clock = "08:00:00";
+  setup.stdin_silent_pipe = true;
+  START_OR_SKIP(session, setup);
+  wait_for_screen(*session, is_intro, "the intro");
+  session->request_close();
+  EXPECT_EQ(session->wait_for_exit(seconds(30)), 0) << session->log();
   EXPECT_FALSE(session->window().has_value());
 }
 

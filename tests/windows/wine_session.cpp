@@ -1,6 +1,7 @@
 #include "tests/windows/wine_session.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -98,6 +99,9 @@ std::optional<WineSession> WineSession::start(const WineSetup& setup, std::strin
   session.display_ = start_xvfb(setup, session.xvfb_);
   if (session.display_.empty()) throw std::runtime_error("Xvfb did not start");
   const auto env = wine_environment(session.prefix_, session.display_);
+  if (!setup.keyboard_layout.empty()) {
+    capture({"setxkbmap", "-display", session.display_, "-layout", setup.keyboard_layout});
+  }
 
   // The server is started first, outside the frozen clock, so that only the
   // program itself sees the faked time. It stays for a while with no client,
@@ -121,6 +125,11 @@ std::optional<WineSession> WineSession::start(const WineSetup& setup, std::strin
     const std::string input = session.folder_ + "/stdin";
     std::ofstream(input, std::ios::binary) << *setup.stdin_bytes;
     streams.in = open(input.c_str(), O_RDONLY);
+  } else if (setup.stdin_silent_pipe) {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("cannot make a pipe");
+    streams.in = ends[0];
+    session.silent_pipe_ = ends[1];
   }
   streams.out = open((session.folder_ + "/stdout").c_str(), O_WRONLY | O_CREAT, 0600);
   streams.err = open((session.folder_ + "/wine.log").c_str(), O_WRONLY | O_CREAT, 0600);
@@ -151,8 +160,9 @@ WineSession::WineSession(WineSession&& other) noexcept
       display_(std::move(other.display_)),
       xvfb_(other.xvfb_),
       wine_(other.wine_),
+      silent_pipe_(other.silent_pipe_),
       status_(other.status_) {
-  other.xvfb_ = other.wine_ = -1;
+  other.xvfb_ = other.wine_ = other.silent_pipe_ = -1;
   other.folder_.clear();
 }
 
@@ -165,6 +175,7 @@ void WineSession::stop() {
   }
   support::end_process(wine_);
   support::end_process(xvfb_);
+  if (silent_pipe_ >= 0) close(silent_pipe_);
   if (!folder_.empty() && std::getenv("QUIBBLETRAP_KEEP_WINE") == nullptr) {
     std::error_code ignored;
     fs::remove_all(folder_, ignored);
@@ -177,10 +188,16 @@ std::string WineSession::run_xdotool(const std::vector<std::string>& arguments) 
   return capture(argv, {"DISPLAY=" + display_});
 }
 
-std::optional<Geometry> WineSession::window() const {
+std::string WineSession::window_id() const {
   std::istringstream found(run_xdotool({"search", "--onlyvisible", "--name", "^Quibbletrap$"}));
   std::string id;
-  if (!std::getline(found, id) || id.empty()) return std::nullopt;
+  std::getline(found, id);
+  return id;
+}
+
+std::optional<Geometry> WineSession::window() const {
+  const std::string id = window_id();
+  if (id.empty()) return std::nullopt;
   // --shell prints X=, Y=, WIDTH= and HEIGHT= lines.
   std::istringstream shell(run_xdotool({"getwindowgeometry", "--shell", id}));
   Geometry geometry;
@@ -212,13 +229,40 @@ bool WineSession::wait_for_window(const std::optional<Geometry>& geometry,
   return false;
 }
 
-void WineSession::key(const std::string& keysym) const {
-  if (const auto at = window()) {
-    run_xdotool({"mousemove", std::to_string(at->x + at->width / 2),
-                 std::to_string(at->y + at->height / 2), "click", "1"});
-    std::this_thread::sleep_for(milliseconds(300));
+std::string WineSession::focus() const {
+  const auto deadline = steady_clock::now() + seconds(20);
+  std::string id = window_id();
+  while (!id.empty() && steady_clock::now() < deadline) {
+    run_xdotool({"windowfocus", id});
+    std::istringstream focused(run_xdotool({"getwindowfocus"}));
+    std::string now;
+    if (std::getline(focused, now) && now == id) break;
+    std::this_thread::sleep_for(milliseconds(50));
+    id = window_id();
   }
+  return id;
+}
+
+void WineSession::key(const std::string& keysym) const {
+  focus();
   run_xdotool({"key", keysym});
+}
+
+void WineSession::keys_while_stopped(const std::vector<std::string>& keysyms) const {
+  const std::string id = focus();
+  const pid_t program = std::atoi(run_xdotool({"getwindowpid", id}).c_str());
+  if (program <= 0) throw std::runtime_error("the window names no process");
+  kill(program, SIGSTOP);
+  std::vector<std::string> arguments = {"key"};
+  arguments.insert(arguments.end(), keysyms.begin(), keysyms.end());
+  run_xdotool(arguments);
+  kill(program, SIGCONT);
+}
+
+void WineSession::request_close() const {
+  pid_t taskkill = support::spawn({"wine", "taskkill", "/im", "quibbletrap.exe"},
+                                  wine_environment(prefix_, display_));
+  if (taskkill > 0) waitpid(taskkill, nullptr, 0);
 }
 
 Screenshot WineSession::screenshot() const { return support::screenshot(display_, "root"); }

@@ -19,6 +19,8 @@ using support::Screenshot;
 struct WineSetup {
   std::string clock;                       // frozen local time "HH:MM:SS"; empty: real time
   std::optional<std::string> stdin_bytes;  // standard input from a file holding these
+  bool stdin_silent_pipe = false;          // standard input from a pipe that never writes
+  std::string keyboard_layout;             // the X keyboard's layout ("de"); empty: US
   int screen_width = 1280;                 // twice the frame: a whole scale when fullscreen
   int screen_height = 800;
 };
@@ -46,10 +48,16 @@ class WineSession {
   // Waits until the window lies at `geometry` (or has gone, for nothing).
   bool wait_for_window(const std::optional<Geometry>& geometry,
                        std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
-  // One key by its X keysym ("space", "alt+F4"). The window is clicked
-  // first: with no window manager a window has the keyboard only after a
-  // click, and loses it when it changes between ordinary and fullscreen.
+  // One key by its X keysym ("space", "alt+F4"), once the window has the
+  // keyboard: with no window manager it has it only when given it, and
+  // loses it when it changes between ordinary and fullscreen.
   void key(const std::string& keysym) const;
+  // Keys typed while the program is stopped, so that they all wait in its
+  // queue together, as after a busy moment or over a remote link.
+  void keys_while_stopped(const std::vector<std::string>& keysyms) const;
+  // Asks the program's windows to close, as the system does at log-off:
+  // WM_CLOSE, posted by wine's taskkill.
+  void request_close() const;
   Screenshot screenshot() const;
   // Waits for the program to end; its exit status, or nothing on time-out.
   std::optional<int> wait_for_exit(std::chrono::seconds limit);
@@ -64,6 +72,10 @@ class WineSession {
   WineSession() = default;
   void stop();
   std::string run_xdotool(const std::vector<std::string>& arguments) const;
+  std::string window_id() const;
+  // Gives the window the keyboard and waits until the X server says it has
+  // it; the window's id, empty when it has none.
+  std::string focus() const;
   std::string read_file(const std::string& name) const;
 
   WineSetup setup_;
@@ -72,6 +84,7 @@ class WineSession {
   std::string display_;
   pid_t xvfb_ = -1;
   pid_t wine_ = -1;
+  int silent_pipe_ = -1;  // the never-written end of a silent standard input
   std::optional<int> status_;
 };
 
