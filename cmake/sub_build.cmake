@@ -39,7 +39,8 @@ endfunction()
 # quibbletrap_sub_build_project()
 #
 # What every sub-build sets up right after its project(): C++20 without
-# compiler extensions; QUIBBLETRAP_ROOT, the source tree's root (given by the
+# compiler extensions and a compile database (compile_commands.json);
+# QUIBBLETRAP_ROOT, the source tree's root (given by the
 # host build, or found from the sub-build's own place, three folders down,
 # when it is configured on its own); the project's warnings and include roots;
 # QUIBBLETRAP_CORE_SOURCES, the core's sources from the same lists as the host
@@ -49,6 +50,8 @@ macro(quibbletrap_sub_build_project)
   set(CMAKE_CXX_STANDARD 20)
   set(CMAKE_CXX_STANDARD_REQUIRED ON)
   set(CMAKE_CXX_EXTENSIONS OFF)
+  # Its own compile database, which scripts/lint walks with the host build's.
+  set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
 
   if(NOT QUIBBLETRAP_ROOT)
     get_filename_component(QUIBBLETRAP_ROOT ${CMAKE_CURRENT_SOURCE_DIR}/../../.. ABSOLUTE)

@@ -8,7 +8,7 @@
 namespace console {
 namespace {
 
-using Palette = uint8_t[16];  // NOLINT(*-avoid-c-arrays)
+using Palette = uint8_t[16];
 
 constexpr Palette colour16_palette = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
 constexpr Palette mono3_palette = {0, 1, 1, 1, 1, 1, 1, 1, 0, 2, 2, 2, 2, 2, 2, 2};

@@ -13,15 +13,15 @@ struct KeyCodeRange {
 };
 
 // The key codes a press with character code 0 gives a result for.
-constexpr KeyCodeRange recognised_key_codes[] = {  // NOLINT(*-avoid-c-arrays)
-    {3, 3},                                        // Ctrl+2
-    {15, 25},                                      // Shift+Tab; Alt with Q to P
-    {30, 38},                                      // Alt with A to L
-    {44, 50},                                      // Alt with Z to M
-    {59, 68},                                      // F1 to F10
-    {71, 73},                                      // Home, Up, PgUp
-    {75, 75},                                      // Left
-    {77, 77},                                      // Right
+constexpr KeyCodeRange recognised_key_codes[] = {
+    {3, 3},      // Ctrl+2
+    {15, 25},    // Shift+Tab; Alt with Q to P
+    {30, 38},    // Alt with A to L
+    {44, 50},    // Alt with Z to M
+    {59, 68},    // F1 to F10
+    {71, 73},    // Home, Up, PgUp
+    {75, 75},    // Left
+    {77, 77},    // Right
     {79, 140}};  // End to Del; F1-F10 with Shift, Ctrl, Alt; Ctrl with PrtSc and
                  // the cursor keys; Alt with the top row; F11, F12 and theirs
 

@@ -9,7 +9,7 @@ namespace {
 constexpr uint32_t ten_to_7 = 10000000;
 constexpr uint32_t ten_to_8 = 100000000;
 constexpr uint64_t ten_to_12 = 1000000000000;
-constexpr uint16_t powers_of_5[] = {1, 5, 25, 125, 625, 3125, 15625};  // NOLINT(*-avoid-c-arrays)
+constexpr uint16_t powers_of_5[] = {1, 5, 25, 125, 625, 3125, 15625};
 
 // Pushes significand * 2^exponent (> 0) rounded half up to 7 significant
 // digits, in fixed or scientific form. The first eight significant digits of
@@ -48,7 +48,7 @@ void push_magnitude(ShortText& text, uint32_t significand, int exponent) {
     rounded = ten_to_7 / 10;
     ++leading;
   }
-  uint8_t digits[7] = {};  // NOLINT(*-avoid-c-arrays)
+  uint8_t digits[7] = {};
   for (int i = 7; i-- > 0; rounded /= 10) digits[i] = static_cast<uint8_t>('0' + rounded % 10);
   int count = 7;
   while (digits[count - 1] == '0') --count;

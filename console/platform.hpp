@@ -88,8 +88,7 @@ class Platform {
   // in every cell already shown.
   virtual void set_palette_entry(uint8_t index, uint8_t colour) = 0;
   // All sixteen entries and the border at once.
-  virtual void set_palette(const uint8_t (&entries)[16],
-                           uint8_t border) = 0;  // NOLINT(*-avoid-c-arrays)
+  virtual void set_palette(const uint8_t (&entries)[16], uint8_t border) = 0;
   // Puts back the sixteen entries and the border as the display had them at
   // start, where the machine could read them then, and returns true; returns
   // false, changing nothing, where it could not, and the console then loads

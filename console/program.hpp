@@ -7,7 +7,7 @@
 
 namespace console {
 
-inline constexpr char module_name[] = "DIDIDUZE";  // NOLINT(*-avoid-c-arrays)
+inline constexpr char module_name[] = "DIDIDUZE";
 
 inline constexpr uint8_t illegal_function_call = 5;
 

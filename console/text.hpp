@@ -17,9 +17,7 @@ struct TextView {
 
   // A string literal, without its terminating NUL.
   template <size_t N>
-  // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions,cppcoreguidelines-avoid-c-arrays,hicpp-avoid-c-arrays,modernize-avoid-c-arrays)
   constexpr TextView(const char (&literal)[N])
-      // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast)
       : codes(reinterpret_cast<const uint8_t*>(literal)), length(N - 1) {}
 
   constexpr uint8_t operator[](uint32_t i) const { return codes[i]; }
@@ -32,8 +30,7 @@ struct ShortText {
   static constexpr uint8_t capacity = 15;
 
   uint8_t length = 0;
-  uint8_t codes[capacity] =
-      {};  // NOLINT(cppcoreguidelines-avoid-c-arrays,hicpp-avoid-c-arrays,modernize-avoid-c-arrays)
+  uint8_t codes[capacity] = {};
 
   // Appends one code; codes past the capacity are dropped.
   constexpr void push(uint8_t code) {
@@ -42,7 +39,6 @@ struct ShortText {
   constexpr uint8_t operator[](uint32_t i) const { return codes[i]; }
   constexpr bool empty() const { return length == 0; }
   constexpr TextView view() const { return {codes, length}; }
-  // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
   constexpr operator TextView() const { return view(); }
 };
 

@@ -27,8 +27,8 @@ enum class DisplayClass : uint8_t {
 
 // The display colours the sixteen palette entries show by default on a
 // Colour64 display, and after every mode set on one.
-inline constexpr uint8_t colour64_default_palette[16] = {  // NOLINT(*-avoid-c-arrays)
-    0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63};
+inline constexpr uint8_t colour64_default_palette[16] = {0,  1,  2,  3,  4,  5,  20, 7,
+                                                         56, 57, 58, 59, 60, 61, 62, 63};
 
 // The display adapter behind the class; it decides the row counts offered and
 // the EGA-on-monochrome colour rule.

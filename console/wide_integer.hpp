@@ -28,7 +28,7 @@ class WideInteger {
 
  private:
   uint8_t used_ = 0;               // limbs in use; the top one is nonzero (none for zero)
-  uint16_t limbs_[capacity] = {};  // NOLINT(*-avoid-c-arrays) least significant first
+  uint16_t limbs_[capacity] = {};  // least significant first
 };
 
 }  // namespace console

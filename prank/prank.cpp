@@ -13,20 +13,19 @@ namespace {
 // Reveal row 4, "(" + home_page_address + "). Someone in the room", built at
 // compile time so that it goes out whole in one print_line: a long address
 // then wraps by the console's rules like any other long line.
-constexpr char address_opening[] = "(";                       // NOLINT(*-avoid-c-arrays)
-constexpr char address_closing[] = "). Someone in the room";  // NOLINT(*-avoid-c-arrays)
+constexpr char address_opening[] = "(";
+constexpr char address_closing[] = "). Someone in the room";
 constexpr uint32_t address_line_length =
     sizeof address_opening - 1 + sizeof home_page_address - 1 + sizeof address_closing - 1;
 
 struct AddressLine {
-  uint8_t codes[address_line_length] = {};  // NOLINT(*-avoid-c-arrays)
+  uint8_t codes[address_line_length] = {};
 };
 
 constexpr AddressLine make_address_line() {
   AddressLine line;
   uint32_t n = 0;
-  const char* const parts[] = {address_opening, home_page_address,  // NOLINT(*-avoid-c-arrays)
-                               address_closing};
+  const char* const parts[] = {address_opening, home_page_address, address_closing};
   for (const char* part : parts) {
     for (const char* c = part; *c != '\0'; ++c) line.codes[n++] = static_cast<uint8_t>(*c);
   }

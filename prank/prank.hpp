@@ -4,8 +4,7 @@
 namespace prank {
 
 // The author's web page, shown on the reveal screen.
-inline constexpr char home_page_address[] =
-    "http://www.pendrak.example/quibbletrap/";  // NOLINT(*-avoid-c-arrays)
+inline constexpr char home_page_address[] = "http://www.pendrak.example/quibbletrap/";
 
 // The whole sequence: seed, intro, prankster's key, fake screen, victim's key,
 // reveal.

@@ -24,7 +24,7 @@ bool is_monochrome_code(uint8_t code) {
 // supports; mode 12h (640x480, 16 colours) is bit 2 of its third byte. An
 // MCGA lacks it.
 bool supports_640x480x16() {
-  uint8_t state[64] = {};  // NOLINT(*-avoid-c-arrays)
+  uint8_t state[64] = {};
   Registers r;
   r.ax = 0x1B00;
   r.bx = 0;

@@ -30,8 +30,7 @@ class DosMachine final : public console::Platform {
   void scroll_up(uint8_t first, uint8_t last, console::TextAttribute attribute) override;
   console::Cell read_cell(uint8_t row, uint8_t column) override;
   void set_palette_entry(uint8_t index, uint8_t colour) override;
-  void set_palette(const uint8_t (&entries)[16],
-                   uint8_t border) override;  // NOLINT(*-avoid-c-arrays)
+  void set_palette(const uint8_t (&entries)[16], uint8_t border) override;
   bool give_back_found_palette() override;
   void place_cursor(uint8_t row, uint8_t column) override;
   void shape_cursor(uint8_t start, uint8_t stop, bool visible) override;
@@ -67,8 +66,7 @@ class DosMachine final : public console::Platform {
   static constexpr uint8_t divide_error_vector = 0x00;
   static constexpr uint8_t break_vector = 0x23;
   static constexpr uint8_t critical_error_vector = 0x24;
-  static constexpr uint8_t saved_vector_numbers[] = {
-      break_vector, critical_error_vector};  // NOLINT(*-avoid-c-arrays)
+  static constexpr uint8_t saved_vector_numbers[] = {break_vector, critical_error_vector};
   static constexpr int saved_vector_count = 2;
 
   // Whether a multitasker takes back the time slice of a program that waits.
@@ -101,8 +99,8 @@ class DosMachine final : public console::Platform {
   console::DisplayMode found_mode_;
   bool palette_found_ = false;
   // The sixteen entries, then the border.
-  uint8_t found_palette_[17] = {};                     // NOLINT(*-avoid-c-arrays)
-  FarAddress saved_vectors_[saved_vector_count] = {};  // NOLINT(*-avoid-c-arrays)
+  uint8_t found_palette_[17] = {};
+  FarAddress saved_vectors_[saved_vector_count] = {};
 };
 
 }  // namespace dos

@@ -233,10 +233,9 @@ void DosMachine::set_palette_entry(uint8_t index, uint8_t colour) {
   bios_video(r);
 }
 
-void DosMachine::set_palette(const uint8_t (&entries)[16],
-                             uint8_t border) {  // NOLINT(*-avoid-c-arrays)
+void DosMachine::set_palette(const uint8_t (&entries)[16], uint8_t border) {
   if (display_class_ == DisplayClass::NoPalette) return;
-  uint8_t registers[17];  // NOLINT(*-avoid-c-arrays): the sixteen entries, then the border
+  uint8_t registers[17];  // the sixteen entries, then the border
   for (int i = 0; i < 16; ++i) registers[i] = hardware_colour(entries[i]);
   registers[16] = hardware_colour(border);
   Registers r;

@@ -9,7 +9,7 @@ void critical_error_handler();
 void divide_error_handler();
 extern uint8_t critical_error_action;
 extern dos::DosMachine::DivideFault divide_fault_hook;
-extern uint16_t saved_divide_vector[2];  // NOLINT(*-avoid-c-arrays): offset, then segment
+extern uint16_t saved_divide_vector[2];  // offset, then segment
 }
 
 namespace dos {

@@ -9,8 +9,10 @@ namespace {
 constexpr uint8_t division_by_zero = 11;
 
 [[noreturn]] void report_divide_fault(uint16_t offset) {
-  console::raise_error(division_by_zero,
-                       console::CallSite{reinterpret_cast<const void*>(uintptr_t{offset})});
+  // The faulting instruction's offset in the program's segment is its call site.
+  const auto* site =
+      reinterpret_cast<const void*>(uintptr_t{offset});  // NOLINT(performance-no-int-to-ptr)
+  console::raise_error(division_by_zero, console::CallSite{site});
 }
 
 constinit dos::DosMachine machine{report_divide_fault};

@@ -9,7 +9,7 @@ extern "C" {
 // Defined in startup.S: the divide-error hook, set while the program's own
 // handler is in place, and the vector that was there before it.
 extern void (*divide_fault_hook)(uint16_t offset);
-extern uint16_t saved_divide_vector[2];  // NOLINT(*-avoid-c-arrays): offset, then segment
+extern uint16_t saved_divide_vector[2];  // offset, then segment
 
 // A pure virtual call is a fault of the program itself; end the process
 // rather than run on through an empty vtable slot. The divide-error vector

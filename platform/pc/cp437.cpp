@@ -4,12 +4,12 @@ namespace pc {
 namespace {
 
 // Code 0 shows as a blank; 32-126 are ASCII.
-constexpr char32_t low_glyphs[32] = {  // NOLINT(*-avoid-c-arrays)
+constexpr char32_t low_glyphs[32] = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9,
     0x2642, 0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7,
     0x25AC, 0x21A8, 0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC};
 
-constexpr char32_t high_glyphs[128] = {  // NOLINT(*-avoid-c-arrays)
+constexpr char32_t high_glyphs[128] = {
     0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF,
     0x00EE, 0x00EC, 0x00C4, 0x00C5, 0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,
     0x00FF, 0x00D6, 0x00DC, 0x00A2, 0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA,
@@ -25,8 +25,8 @@ constexpr char32_t high_glyphs[128] = {  // NOLINT(*-avoid-c-arrays)
 constexpr char house_glyph_ascii = '^';
 constexpr char32_t house_glyph = 0x2302;  // code 127
 
-constexpr char low_ascii[] = " @@v+++*#o#mfdd*><|!PS_|^v><L-^v";  // NOLINT(*-avoid-c-arrays)
-constexpr char high_ascii[] =                                     // NOLINT(*-avoid-c-arrays)
+constexpr char low_ascii[] = " @@v+++*#o#mfdd*><|!PS_|^v><L-^v";
+constexpr char high_ascii[] =
     "CueaaaaceeeiiiAA"
     "EaAooouuyOUcLYPf"
     "aiounNao?--%%!<>"
@@ -64,7 +64,7 @@ constexpr Utf8Glyph encode(char32_t cp) {
 }
 
 struct Utf8Table {
-  Utf8Glyph glyphs[256];  // NOLINT(*-avoid-c-arrays)
+  Utf8Glyph glyphs[256];
 };
 
 constexpr Utf8Table build_utf8_table() {

@@ -25,7 +25,7 @@ bool glyph_is_blank(uint8_t code);
 
 // The UTF-8 form of a glyph: 1 to 3 bytes, never a control byte.
 struct Utf8Glyph {
-  char bytes[3] = {};  // NOLINT(*-avoid-c-arrays)
+  char bytes[3] = {};
   uint8_t length = 0;
 };
 

@@ -11,7 +11,7 @@ constexpr uint8_t scan_ctrl_2 = 3;
 
 // Scan codes of the US layout, indexed by ASCII byte 32-126; shifted
 // characters share their key's code.
-constexpr uint8_t printable_scan[95] = {                             // NOLINT(*-avoid-c-arrays)
+constexpr uint8_t printable_scan[95] = {
     57, 2,  40, 4,  5,  6,  8,  40, 10, 11, 9,  13, 51, 12, 52, 53,  // space to /
     11, 2,  3,  4,  5,  6,  7,  8,  9,  10,                          // 0 to 9
     39, 39, 51, 13, 52, 53, 3,                                       // : to @
@@ -58,7 +58,6 @@ struct ExtendedCodes {
 
 // Indexed by SpecialKey. Shift with a cursor or editing key gives the
 // plain code, as on the PC's grey keys.
-// NOLINTNEXTLINE(*-avoid-c-arrays)
 constexpr ExtendedCodes extended[22] = {
     {59, 84, 94, 104},  {60, 85, 95, 105},  {61, 86, 96, 106},    {62, 87, 97, 107},
     {63, 88, 98, 108},  {64, 89, 99, 109},  {65, 90, 100, 110},   {66, 91, 101, 111},

@@ -33,7 +33,7 @@ enum Scan : uint8_t {
 
 // The unshifted characters of the US layout's character keys; each key's
 // shifted character is the other byte that pc_keys gives the same scan code.
-constexpr char unshifted[] = "`1234567890-=qwertyuiop[]\\asdfghjkl;'zxcvbnm,./";  // NOLINT
+constexpr char unshifted[] = "`1234567890-=qwertyuiop[]\\asdfghjkl;'zxcvbnm,./";
 
 struct KeyBytes {
   uint8_t plain = 0;
@@ -145,12 +145,12 @@ console::KeyPress pick(const Forms& forms, Modifiers held) {
 // The cursor and editing keys by make code, 0x47-0x53; keypad 5 and the
 // two keypad operators between them have none.
 constexpr SpecialKey no_special = static_cast<SpecialKey>(0xFF);
-constexpr SpecialKey cursor_keys[] = {  // NOLINT(*-avoid-c-arrays)
+constexpr SpecialKey cursor_keys[] = {
     SpecialKey::Home,     SpecialKey::Up,     SpecialKey::PageUp, no_special,      SpecialKey::Left,
     no_special,           SpecialKey::Right,  no_special,         SpecialKey::End, SpecialKey::Down,
     SpecialKey::PageDown, SpecialKey::Insert, SpecialKey::Delete};
 
-constexpr char keypad_characters[] = "789-456+1230.";  // NOLINT(*-avoid-c-arrays)
+constexpr char keypad_characters[] = "789-456+1230.";
 
 console::KeyPress keypad_key(uint8_t scan, Modifiers held, LockKeys locks) {
   if (held.alt) return nothing;

@@ -8,6 +8,6 @@
 
 namespace pixels {
 
-extern const uint8_t font_data[256 * glyph_rows];  // NOLINT(*-avoid-c-arrays)
+extern const uint8_t font_data[256 * glyph_rows];
 
 }  // namespace pixels

@@ -43,7 +43,7 @@ BlinkPhase blink_phase(uint32_t frame) { return BlinkPhase{(frame & 16) == 0, (f
 
 void draw_text_screen(const TextScreen& screen, BlinkPhase phase, PixelFormat format,
                       uint32_t* frame) {
-  uint32_t colours[16];  // NOLINT(*-avoid-c-arrays)
+  uint32_t colours[16];
   for (uint8_t i = 0; i < 16; ++i) colours[i] = display_colour_pixel(format, screen.palette(i));
 
   const int columns = screen.columns();

@@ -56,8 +56,7 @@ void TextScreen::set_palette_entry(uint8_t index, uint8_t colour) {
   changed_ = true;
 }
 
-void TextScreen::set_palette(const uint8_t (&entries)[16],  // NOLINT(*-avoid-c-arrays)
-                             uint8_t border) {
+void TextScreen::set_palette(const uint8_t (&entries)[16], uint8_t border) {
   for (int i = 0; i < 16; ++i) palette_.entries[i] = entries[i] & 63;
   border_ = border & 63;
   changed_ = true;

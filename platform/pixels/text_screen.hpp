@@ -25,7 +25,7 @@ struct CursorShape {
 
 // The sixteen palette entries, as display colours.
 struct Palette {
-  uint8_t entries[16] = {};  // NOLINT(*-avoid-c-arrays)
+  uint8_t entries[16] = {};
 };
 
 // The Colour64 defaults, which every mode set brings back.
@@ -69,7 +69,7 @@ class TextScreen {
   // `colour` (0-63; higher bits ignored) in every cell from now on.
   void set_palette_entry(uint8_t index, uint8_t colour);
   // All sixteen entries and the border colour at once.
-  void set_palette(const uint8_t (&entries)[16], uint8_t border);  // NOLINT(*-avoid-c-arrays)
+  void set_palette(const uint8_t (&entries)[16], uint8_t border);
   uint8_t palette(uint8_t index) const { return palette_.entries[index & 15]; }
   uint8_t border() const { return border_; }
 
@@ -85,7 +85,7 @@ class TextScreen {
  private:
   console::Cell* at(uint8_t row, uint8_t column);
 
-  console::Cell cells_[screen_rows][max_columns];  // NOLINT(*-avoid-c-arrays)
+  console::Cell cells_[screen_rows][max_columns];
   Palette palette_ = default_palette();
   uint8_t border_ = 0;
   uint8_t columns_ = max_columns;

@@ -8,7 +8,7 @@ namespace terminal {
 
 // Appends `n` in decimal digits, with no sign and no leading zeros.
 inline void append_decimal(std::string& out, uint32_t n) {
-  char digits[10];  // NOLINT(*-avoid-c-arrays)
+  char digits[10];
   int count = 0;
   do {
     digits[count++] = static_cast<char>('0' + n % 10);

@@ -224,8 +224,8 @@ void Renderer::erase_all_if_cheaper(const TextScreen& screen, std::string& out) 
   if (!options_.erase_uses_background) return;
   int64_t changed = 0;
   // The most common background among the blank cells wanted.
-  uint32_t backgrounds[16] = {};  // NOLINT(*-avoid-c-arrays)
-  int64_t counts[16] = {};        // NOLINT(*-avoid-c-arrays)
+  uint32_t backgrounds[16] = {};
+  int64_t counts[16] = {};
   int distinct = 0;
   auto count_blanks = [&](uint32_t background, int64_t cells) {
     int k = 0;

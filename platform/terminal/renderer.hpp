@@ -156,7 +156,7 @@ class Renderer {
   int terminal_columns_;
   bool full_repaint_ = true;
   bool taken_over_ = false;
-  uint32_t palette_values_[16] = {};  // NOLINT(*-avoid-c-arrays)
+  uint32_t palette_values_[16] = {};
   Origin origin_;
 
   // What the terminal shows: the grid's area cell by cell, the margin as one.

@@ -17,7 +17,7 @@ volatile sig_atomic_t suspend_requested = 0;
 volatile sig_atomic_t resume_seen = 0;
 volatile sig_atomic_t resize_seen = 0;
 
-int wake_pipe[2] = {-1, -1};  // NOLINT(*-avoid-c-arrays)
+int wake_pipe[2] = {-1, -1};
 
 // Read by the crash handler; written once before it is installed.
 int crash_fd = -1;

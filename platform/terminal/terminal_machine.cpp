@@ -14,7 +14,7 @@
 
 #include "platform/terminal/signals.hpp"
 
-extern "C" const char __executable_start[];  // NOLINT: provided by the linker
+extern "C" const char __executable_start[];  // provided by the linker
 
 namespace terminal {
 namespace {
@@ -251,8 +251,7 @@ void TerminalMachine::set_palette_entry(uint8_t index, uint8_t colour) {
 }
 
 // The border is always black on a terminal: it is the rest of the window.
-void TerminalMachine::set_palette(const uint8_t (&entries)[16],
-                                  uint8_t) {  // NOLINT(*-avoid-c-arrays)
+void TerminalMachine::set_palette(const uint8_t (&entries)[16], uint8_t) {
   for (size_t i = 0; i < 16; ++i) screen_.palette[i] = entries[i] & 63;
   changed();
 }
@@ -376,9 +375,8 @@ uint16_t TerminalMachine::code_base() { return code_base_paragraph; }
 // The position within the program's own code, so it is the same in every run
 // whatever address the code was loaded at.
 uint16_t TerminalMachine::code_offset(console::CallSite call_site) {
-  const auto address =
-      reinterpret_cast<uintptr_t>(call_site.return_address);           // NOLINT(*-reinterpret-cast)
-  const auto start = reinterpret_cast<uintptr_t>(__executable_start);  // NOLINT(*-reinterpret-cast)
+  const auto address = reinterpret_cast<uintptr_t>(call_site.return_address);
+  const auto start = reinterpret_cast<uintptr_t>(__executable_start);
   return static_cast<uint16_t>(address - start);
 }
 

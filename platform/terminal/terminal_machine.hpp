@@ -43,8 +43,7 @@ class TerminalMachine final : public console::Platform {
   void scroll_up(uint8_t first, uint8_t last, console::TextAttribute attribute) override;
   console::Cell read_cell(uint8_t row, uint8_t column) override;
   void set_palette_entry(uint8_t index, uint8_t colour) override;
-  void set_palette(const uint8_t (&entries)[16],
-                   uint8_t border) override;  // NOLINT(*-avoid-c-arrays)
+  void set_palette(const uint8_t (&entries)[16], uint8_t border) override;
   void place_cursor(uint8_t row, uint8_t column) override;
   void shape_cursor(uint8_t start, uint8_t stop, bool visible) override;
   void show_page(uint8_t page) override;

@@ -12,8 +12,11 @@ namespace {
 // A string capability without its padding ("$<5>"), which only slow
 // hardware terminals need; empty when the entry lacks it.
 std::string string_capability(const char* name) {
-  const char* value = tigetstr(const_cast<char*>(name));  // NOLINT: the C interface lacks const
-  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};  // NOLINT
+  const char* value = tigetstr(const_cast<char*>(name));  // the C interface lacks const
+  // (char*)-1 is how terminfo says the name is not a string capability.
+  const auto* not_a_string =
+      reinterpret_cast<const char*>(-1);  // NOLINT(performance-no-int-to-ptr)
+  if (value == nullptr || value == not_a_string) return {};
   std::string out;
   for (const char* p = value; *p != '\0'; ++p) {
     if (p[0] == '$' && p[1] == '<') {
@@ -34,8 +37,8 @@ std::optional<TerminfoFacts> read_terminfo(const char* term) {
   // fd -1: read the entry only; never touch or size a terminal.
   if (setupterm(term, -1, &status) != OK) return std::nullopt;
   TerminfoFacts facts;
-  facts.colours = tigetnum(const_cast<char*>("colors"));  // NOLINT: the C interface lacks const
-  facts.erase_uses_background = tigetflag(const_cast<char*>("bce")) > 0;  // NOLINT
+  facts.colours = tigetnum(const_cast<char*>("colors"));  // the C interface lacks const
+  facts.erase_uses_background = tigetflag(const_cast<char*>("bce")) > 0;
   facts.enter_alternate_screen = string_capability("smcup");
   facts.leave_alternate_screen = string_capability("rmcup");
   del_curterm(cur_term);

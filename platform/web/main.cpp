@@ -15,7 +15,7 @@ namespace {
 constinit web::WebMachine machine;
 
 // One frame at a time: the page copies each out before asking for the next.
-uint32_t frame[pixels::frame_width * pixels::frame_height];  // NOLINT(*-avoid-c-arrays)
+uint32_t frame[pixels::frame_width * pixels::frame_height];
 
 // The page shows four phases of the blink, each 16 display frames long, in
 // turn: the cursor and blinking text both turn at multiples of 16 frames.
@@ -34,7 +34,7 @@ bool anything_blinks(const pixels::TextScreen& screen) {
 }
 
 // Room for the stack the fallback saves while the module is suspended.
-alignas(16) uint8_t suspension_data[16384];  // NOLINT(*-avoid-c-arrays)
+alignas(16) uint8_t suspension_data[16384];
 
 }  // namespace
 
@@ -67,12 +67,12 @@ PAGE_EXPORT("phases_to_paint") uint32_t phases_to_paint() {
 PAGE_EXPORT("draw_phase") uint32_t draw_phase(uint32_t phase) {
   pixels::draw_text_screen(machine.screen(), pixels::blink_phase(phase * frames_per_phase),
                            pixels::PixelFormat::Rgba, frame);
-  return reinterpret_cast<uintptr_t>(frame);  // NOLINT(*-reinterpret-cast)
+  return reinterpret_cast<uintptr_t>(frame);
 }
 
 // Where the suspension fallback keeps its saved stack, and its size.
 PAGE_EXPORT("suspension_data") uint32_t suspension_data_address() {
-  return reinterpret_cast<uintptr_t>(suspension_data);  // NOLINT(*-reinterpret-cast)
+  return reinterpret_cast<uintptr_t>(suspension_data);
 }
 PAGE_EXPORT("suspension_data_size") uint32_t suspension_data_size() {
   return sizeof suspension_data;

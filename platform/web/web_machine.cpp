@@ -76,8 +76,7 @@ void WebMachine::set_palette_entry(uint8_t index, uint8_t colour) {
   screen_.set_palette_entry(index, colour);
 }
 
-void WebMachine::set_palette(const uint8_t (&entries)[16],  // NOLINT(*-avoid-c-arrays)
-                             uint8_t border) {
+void WebMachine::set_palette(const uint8_t (&entries)[16], uint8_t border) {
   screen_.set_palette(entries, border);
 }
 

@@ -33,8 +33,7 @@ class WebMachine final : public console::Platform {
   void scroll_up(uint8_t first, uint8_t last, console::TextAttribute attribute) override;
   console::Cell read_cell(uint8_t row, uint8_t column) override;
   void set_palette_entry(uint8_t index, uint8_t colour) override;
-  void set_palette(const uint8_t (&entries)[16],
-                   uint8_t border) override;  // NOLINT(*-avoid-c-arrays)
+  void set_palette(const uint8_t (&entries)[16], uint8_t border) override;
   void place_cursor(uint8_t row, uint8_t column) override;
   void shape_cursor(uint8_t start, uint8_t stop, bool visible) override;
   void show_page(uint8_t page) override;
@@ -65,8 +64,8 @@ class WebMachine final : public console::Platform {
   void show_changes();
 
   pixels::TextScreen screen_;
-  console::KeyPress queue_[queue_size] = {};  // NOLINT(*-avoid-c-arrays)
-  uint8_t queue_head_ = 0;                    // the oldest waiting key
+  console::KeyPress queue_[queue_size] = {};
+  uint8_t queue_head_ = 0;  // the oldest waiting key
   uint8_t queue_length_ = 0;
   uint8_t empty_polls_ = 0;
   uint16_t idle_steps_ = 0;

@@ -30,7 +30,7 @@ class KeyQueue {
 
  private:
   static constexpr int capacity = 256;
-  console::KeyPress keys_[capacity] = {};  // NOLINT(*-avoid-c-arrays)
+  console::KeyPress keys_[capacity] = {};
   int first_ = 0;
   int count_ = 0;
 };

@@ -5,8 +5,8 @@
 namespace win {
 namespace {
 
-constexpr wchar_t window_class[] = L"QuibbletrapScreen";  // NOLINT(*-avoid-c-arrays)
-constexpr wchar_t cover_class[] = L"QuibbletrapCover";    // NOLINT(*-avoid-c-arrays)
+constexpr wchar_t window_class[] = L"QuibbletrapScreen";
+constexpr wchar_t cover_class[] = L"QuibbletrapCover";
 constexpr DWORD windowed_style = WS_OVERLAPPEDWINDOW;
 constexpr DWORD fullscreen_style = WS_POPUP;
 constexpr UINT_PTR blink_timer_id = 1;
@@ -40,8 +40,7 @@ bool take_character_of(HWND window, uint8_t scan_code, MSG& typed) {
   struct Range {
     UINT first, last;
   };
-  constexpr Range ranges[] = {{WM_CHAR, WM_DEADCHAR},  // NOLINT(*-avoid-c-arrays)
-                              {WM_SYSCHAR, WM_SYSDEADCHAR}};
+  constexpr Range ranges[] = {{WM_CHAR, WM_DEADCHAR}, {WM_SYSCHAR, WM_SYSDEADCHAR}};
   for (const Range range : ranges) {
     if (PeekMessageW(&typed, window, range.first, range.last, PM_NOREMOVE) != 0 &&
         scan_code_of(typed.lParam) == scan_code) {
@@ -60,9 +59,9 @@ bool ScreenWindow::open(const wchar_t* title) {
   screen.cbSize = sizeof screen;
   screen.lpfnWndProc = window_procedure;
   screen.hInstance = instance();
-  screen.hCursor = LoadCursorW(nullptr, IDC_ARROW);  // NOLINT(*-int-to-ptr)
+  screen.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   screen.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-  screen.hIcon = LoadIconW(nullptr, IDI_APPLICATION);  // NOLINT(*-int-to-ptr)
+  screen.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
   screen.lpszClassName = window_class;
   RegisterClassExW(&screen);
   WNDCLASSEXW cover = screen;
@@ -113,7 +112,7 @@ void ScreenWindow::leave_fullscreen() {
   SetWindowPos(window_, HWND_NOTOPMOST, windowed_.left, windowed_.top,
                windowed_.right - windowed_.left, windowed_.bottom - windowed_.top,
                SWP_FRAMECHANGED | SWP_SHOWWINDOW);
-  SetCursor(LoadCursorW(nullptr, IDC_ARROW));  // NOLINT(*-int-to-ptr)
+  SetCursor(LoadCursorW(nullptr, IDC_ARROW));
   InvalidateRect(window_, nullptr, FALSE);
 }
 
@@ -145,7 +144,7 @@ void ScreenWindow::cover_other_monitors() {
   EnumDisplayMonitors(
       nullptr, nullptr,
       [](HMONITOR monitor, HDC, LPRECT area, LPARAM context) -> BOOL {
-        auto& found = *reinterpret_cast<Search*>(context);  // NOLINT(*-reinterpret-cast)
+        auto& found = *pointer_from_integer<Search>(context);
         ScreenWindow& self = *found.window;
         if (monitor == found.own || self.cover_count_ == max_covers) return TRUE;
         HWND cover =
@@ -155,7 +154,7 @@ void ScreenWindow::cover_other_monitors() {
         if (cover != nullptr) self.covers_[self.cover_count_++] = cover;
         return TRUE;
       },
-      reinterpret_cast<LPARAM>(&search));  // NOLINT(*-reinterpret-cast)
+      reinterpret_cast<LPARAM>(&search));
 }
 
 void ScreenWindow::remove_covers() {
@@ -258,15 +257,12 @@ void ScreenWindow::on_key(UINT message, WPARAM wparam, LPARAM lparam) {
 LRESULT CALLBACK ScreenWindow::window_procedure(HWND window, UINT message, WPARAM wparam,
                                                 LPARAM lparam) {
   if (message == WM_NCCREATE) {
-    const auto* create =
-        reinterpret_cast<const CREATESTRUCTW*>(lparam);  // NOLINT(*-reinterpret-cast)
+    const auto* create = pointer_from_integer<const CREATESTRUCTW>(lparam);
     auto* self = static_cast<ScreenWindow*>(create->lpCreateParams);
     self->window_ = window;
-    SetWindowLongPtrW(window, GWLP_USERDATA,
-                      reinterpret_cast<LONG_PTR>(self));  // NOLINT(*-reinterpret-cast)
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
   }
-  auto* self = reinterpret_cast<ScreenWindow*>(  // NOLINT(*-reinterpret-cast, *-int-to-ptr)
-      GetWindowLongPtrW(window, GWLP_USERDATA));
+  auto* self = pointer_from_integer<ScreenWindow>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (self == nullptr || self->window_ != window) {
     return DefWindowProcW(window, message, wparam, lparam);
   }

@@ -73,7 +73,7 @@ class ScreenWindow {
 
   WindowOwner& owner_;
   HWND window_ = nullptr;
-  HWND covers_[max_covers] = {};  // NOLINT(*-avoid-c-arrays)
+  HWND covers_[max_covers] = {};
   int cover_count_ = 0;
   bool fullscreen_ = false;
   bool blink_timer_ = false;

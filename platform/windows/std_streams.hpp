@@ -42,7 +42,7 @@ class StdStreams {
   void* ready_ = nullptr;   // event: the reader has read it
   int byte_read_ = -1;      // written by the reader before it signals ready_
   bool asked_ = false;
-  uint8_t pending_[256] = {};  // NOLINT(*-avoid-c-arrays)
+  uint8_t pending_[256] = {};
   int pending_count_ = 0;
 };
 

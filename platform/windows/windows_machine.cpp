@@ -6,7 +6,7 @@
 #include "platform/windows/key_translation.hpp"
 #include "platform/windows/win32.hpp"
 
-extern "C" IMAGE_DOS_HEADER __ImageBase;  // NOLINT: provided by the linker
+extern "C" IMAGE_DOS_HEADER __ImageBase;  // provided by the linker
 
 namespace win {
 namespace {
@@ -167,8 +167,7 @@ void WindowsMachine::set_palette_entry(uint8_t index, uint8_t colour) {
 }
 
 // The border is kept, but the margin around the frame stays black.
-void WindowsMachine::set_palette(const uint8_t (&entries)[16],
-                                 uint8_t border) {  // NOLINT(*-avoid-c-arrays)
+void WindowsMachine::set_palette(const uint8_t (&entries)[16], uint8_t border) {
   screen_.set_palette(entries, border);
   changed();
 }
@@ -273,9 +272,8 @@ uint16_t WindowsMachine::code_base() { return code_base_paragraph; }
 // The position within the program's own image, the same in every run
 // wherever the image was loaded.
 uint16_t WindowsMachine::code_offset(console::CallSite call_site) {
-  const auto address =
-      reinterpret_cast<uintptr_t>(call_site.return_address);    // NOLINT(*-reinterpret-cast)
-  const auto base = reinterpret_cast<uintptr_t>(&__ImageBase);  // NOLINT(*-reinterpret-cast)
+  const auto address = reinterpret_cast<uintptr_t>(call_site.return_address);
+  const auto base = reinterpret_cast<uintptr_t>(&__ImageBase);
   return static_cast<uint16_t>(address - base);
 }
 

@@ -19,7 +19,7 @@ extern "C" [[noreturn]] void dos_main() {
   r.ax = 0x2C00;
   dos::dos_call(r);
   // CH hours, CL minutes, DH seconds, DL hundredths.
-  const uint8_t fields[] = {r.ch(), r.cl(), r.dh(), r.dl()};  // NOLINT(*-avoid-c-arrays)
+  const uint8_t fields[] = {r.ch(), r.cl(), r.dh(), r.dl()};
   for (int i = 0; i < 4; ++i) {
     if (i > 0) machine.write_stdout(' ');
     write_two_digits(fields[i]);

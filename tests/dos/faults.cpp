@@ -22,7 +22,7 @@ void divide_under_other_segment();
 void divide_on_other_stack();
 void timer_stand_in();
 void __cxa_pure_virtual();
-extern uint16_t divide_vector_at_start[2];  // NOLINT(*-avoid-c-arrays): offset, then segment
+extern uint16_t divide_vector_at_start[2];  // offset, then segment
 }
 
 // The stand-in for the system's divide-error handler puts the vector found

@@ -8,8 +8,8 @@
 extern "C" {
 void tasker_handler();
 extern uint16_t tasker_releases;
-extern uint16_t tasker_previous[2];  // NOLINT(*-avoid-c-arrays): offset, then segment
-extern char __bss_end[];             // NOLINT(*-avoid-c-arrays): the image's end, from com.ld
+extern uint16_t tasker_previous[2];  // offset, then segment
+extern char __bss_end[];             // the image's end, from com.ld
 }
 
 // Function C900h (in the range left for programs) hands back the count in BX.

@@ -28,7 +28,7 @@ extern "C" [[noreturn]] void dos_main() {
     dos::Registers r;
     r.ax = static_cast<uint8_t>(mode);
     dos::bios_video(r);
-    uint8_t registers[register_count] = {};  // NOLINT(*-avoid-c-arrays)
+    uint8_t registers[register_count] = {};
     int given = 0;
     for (uint16_t value = 0; given < register_count && tail.next(value, 16); ++given) {
       registers[given] = static_cast<uint8_t>(value);
@@ -39,7 +39,7 @@ extern "C" [[noreturn]] void dos_main() {
       dos::bios_video(r);
     }
   }
-  uint8_t registers[register_count] = {};  // NOLINT(*-avoid-c-arrays)
+  uint8_t registers[register_count] = {};
   dos::Registers r;
   r.ax = 0x1009;
   r.dx = dos::offset_of(registers);

@@ -41,7 +41,7 @@ RgbPicture screenshot(const TextScreen& screen, int scale, int left, int top, in
 TextScreen sample_screen(uint8_t columns) {
   TextScreen screen;
   screen.reset(columns);
-  const uint8_t text[] = {'Q', 176, 219, 8, 'w', 0};  // NOLINT(*-avoid-c-arrays)
+  const uint8_t text[] = {'Q', 176, 219, 8, 'w', 0};
   screen.write(0, 0, text, 6, 0x1F);
   screen.write(12, 30, text, 6, 0x4E);
   screen.place_cursor(24, 3);

@@ -40,7 +40,7 @@ std::vector<uint32_t> draw(const TextScreen& screen, BlinkPhase phase = all_show
 support::RgbPicture picture_of(const std::vector<uint32_t>& frame) {
   support::RgbPicture picture{pixels::frame_width, pixels::frame_height, {}};
   for (uint32_t p : frame) {
-    uint8_t bytes[4];  // NOLINT(*-avoid-c-arrays)
+    uint8_t bytes[4];
     std::memcpy(bytes, &p, 4);
     picture.pixels.push_back((uint32_t{bytes[0]} << 16) | (uint32_t{bytes[1]} << 8) | bytes[2]);
   }
@@ -115,7 +115,7 @@ TEST(Raster, FortyColumnScreensReadBackWithDoubleWidthCells) {
   TextScreen screen;
   screen.reset(40);
   screen.shape_cursor(7, 7, false);
-  const uint8_t blocks[] = {219, 221};  // NOLINT(*-avoid-c-arrays)
+  const uint8_t blocks[] = {219, 221};
   screen.write(0, 0, blocks, 2, 0x0F);
   const std::vector<uint32_t> frame = draw(screen);
   const uint32_t white = pixels::display_colour_pixel(PixelFormat::Rgba, 63);
@@ -128,10 +128,10 @@ TEST(Raster, FortyColumnScreensReadBackWithDoubleWidthCells) {
 
 TEST(Raster, APaletteChangeRecoloursEveryCellThatUsesTheEntry) {
   TextScreen screen;
-  const uint8_t text[] = {'A', 'B', 'C'};  // NOLINT(*-avoid-c-arrays)
-  screen.fill_rows(0, 24, 0x07);           // entry 0 as background
-  screen.write(3, 10, text, 3, 0x70);      // entry 0 as foreground
-  screen.write(4, 10, text, 3, 0x1E);      // entry 0 unused
+  const uint8_t text[] = {'A', 'B', 'C'};
+  screen.fill_rows(0, 24, 0x07);       // entry 0 as background
+  screen.write(3, 10, text, 3, 0x70);  // entry 0 as foreground
+  screen.write(4, 10, text, 3, 0x1E);  // entry 0 unused
   screen.set_palette_entry(0, 1);
   const ScreenImage blue = read_back(screen);
   EXPECT_EQ(blue.at(1, 1).background, 1);
@@ -148,7 +148,7 @@ TEST(Raster, APaletteChangeRecoloursEveryCellThatUsesTheEntry) {
   EXPECT_EQ(black.at(4, 11).code, 'A');
   EXPECT_EQ(black.at(5, 11), blue.at(5, 11));
 
-  const uint8_t all_red[16] = {4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4};  // NOLINT
+  const uint8_t all_red[16] = {4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4, 4};
   screen.set_palette(all_red, 0);
   EXPECT_EQ(read_back(screen).at(5, 11), (support::SeenCell{' ', 4, 4}));
 }
@@ -222,7 +222,7 @@ TEST(Raster, BlinkPhasesTurnEverySixteenFramesTheTextAtHalfTheCursorsRate) {
 
 TEST(Raster, TheBlinkBitHidesTheGlyphInTheOffPhaseAndNeverBrightensTheBackground) {
   TextScreen screen;
-  const uint8_t text[] = {'H', 'i'};  // NOLINT(*-avoid-c-arrays)
+  const uint8_t text[] = {'H', 'i'};
   screen.write(0, 0, text, 2, 0x9C);  // blinking light red on blue
   screen.write(0, 2, text, 2, 0x1C);  // the same, steady
   screen.shape_cursor(7, 7, false);
@@ -239,7 +239,7 @@ TEST(Raster, PixelsHoldTheirBytesInTheOrderTheFormatNames) {
   // Display colour 20, brown: red 0xAA, green 0x55, blue 0.
   const uint32_t rgba = pixels::display_colour_pixel(PixelFormat::Rgba, 20);
   const uint32_t bgra = pixels::display_colour_pixel(PixelFormat::Bgra, 20);
-  uint8_t bytes[4];  // NOLINT(*-avoid-c-arrays)
+  uint8_t bytes[4];
   std::memcpy(bytes, &rgba, 4);
   EXPECT_EQ((std::vector<int>{bytes[0], bytes[1], bytes[2], bytes[3]}),
             (std::vector<int>{0xAA, 0x55, 0x00, 0xFF}));

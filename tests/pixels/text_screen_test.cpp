@@ -20,7 +20,7 @@ std::string row_text(const TextScreen& s, uint8_t row) {
 
 TEST(TextScreen, WritesClipAtTheRightEdgeAndTheBottom) {
   TextScreen s;
-  const uint8_t text[] = {'a', 'b', 'c', 'd'};  // NOLINT(*-avoid-c-arrays)
+  const uint8_t text[] = {'a', 'b', 'c', 'd'};
   s.write(0, 78, text, 4, 0x1F);
   s.write(25, 0, text, 4, 0x1F);  // below the last row: nothing
   EXPECT_EQ(row_text(s, 0), std::string(78, ' ') + "ab");
@@ -73,7 +73,7 @@ TEST(TextScreen, ResetKeepsTheCursorShapeAndBringsBackTheDefaultPalette) {
 TEST(TextScreen, EveryChangeIsNotedUntilCleared) {
   TextScreen s;
   const uint8_t x = 'x';
-  const uint8_t palette[16] = {};  // NOLINT(*-avoid-c-arrays)
+  const uint8_t palette[16] = {};
   const std::vector<std::function<void(TextScreen&)>> changes = {
       [&](TextScreen& t) { t.write(0, 0, &x, 1, 7); },
       [](TextScreen& t) { t.fill_rows(0, 0, 7); },

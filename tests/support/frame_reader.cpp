@@ -60,7 +60,7 @@ int lines_covered(const CellPattern& pattern, uint8_t code, uint8_t fg, uint8_t 
 }
 
 std::optional<Reading> read_pattern(const CellPattern& pattern) {
-  uint8_t colours[2] = {pattern[0][0], pattern[0][0]};  // NOLINT(*-avoid-c-arrays)
+  uint8_t colours[2] = {pattern[0][0], pattern[0][0]};
   for (const auto& line : pattern) {
     for (uint8_t c : line) {
       if (c == colours[0] || c == colours[1]) continue;

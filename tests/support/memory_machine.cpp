@@ -78,8 +78,7 @@ void MemoryMachine::set_palette_entry(uint8_t index, uint8_t colour) {
   palette[index & 15] = colour;
 }
 
-void MemoryMachine::set_palette(const uint8_t (&entries)[16],
-                                uint8_t border_colour) {  // NOLINT(*-avoid-c-arrays)
+void MemoryMachine::set_palette(const uint8_t (&entries)[16], uint8_t border_colour) {
   calls.push_back({"set_palette", entries[0], entries[15], border_colour});
   std::copy(std::begin(entries), std::end(entries), palette);
   border = border_colour;
@@ -135,8 +134,7 @@ int MemoryMachine::read_stdin_byte() {
 }
 
 uint16_t MemoryMachine::code_offset(console::CallSite call_site) {
-  return static_cast<uint16_t>(
-      reinterpret_cast<uintptr_t>(call_site.return_address));  // NOLINT(*-reinterpret-cast)
+  return static_cast<uint16_t>(reinterpret_cast<uintptr_t>(call_site.return_address));
 }
 
 void MemoryMachine::exit_process(uint8_t status, bool with_status) {

@@ -59,7 +59,7 @@ class MemoryMachine final : public console::Platform {
   // --- the display ---------------------------------------------------------
   console::DisplayMode mode;
   std::vector<console::Cell> cells;  // rows x columns
-  uint8_t palette[16] = {};          // NOLINT(*-avoid-c-arrays)
+  uint8_t palette[16] = {};
   uint8_t border = 0;
   int cursor_row = 0;  // counted from 0, as the display counts
   int cursor_column = 0;
@@ -91,8 +91,7 @@ class MemoryMachine final : public console::Platform {
   void scroll_up(uint8_t first, uint8_t last, console::TextAttribute attribute) override;
   console::Cell read_cell(uint8_t row, uint8_t column) override;
   void set_palette_entry(uint8_t index, uint8_t colour) override;
-  void set_palette(const uint8_t (&entries)[16],
-                   uint8_t border_colour) override;  // NOLINT(*-avoid-c-arrays)
+  void set_palette(const uint8_t (&entries)[16], uint8_t border_colour) override;
   bool give_back_found_palette() override;
   void place_cursor(uint8_t row, uint8_t column) override;
   void shape_cursor(uint8_t start, uint8_t stop, bool visible) override;

@@ -17,7 +17,7 @@ namespace {
 
 std::string read_all(int fd) {
   std::string out;
-  char buffer[4096];  // NOLINT(*-avoid-c-arrays)
+  char buffer[4096];
   for (;;) {
     pollfd p{fd, POLLIN, 0};
     if (poll(&p, 1, 0) <= 0) return out;
@@ -35,7 +35,7 @@ struct Outcome {
 // Runs the program with `arguments`, its terminal a fresh pseudo-terminal
 // and its standard output and error two pipes.
 Outcome run_program(const std::vector<std::string>& arguments) {
-  int out_pipe[2], err_pipe[2];  // NOLINT(*-avoid-c-arrays)
+  int out_pipe[2], err_pipe[2];
   if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) ADD_FAILURE() << "pipe";
   int master = -1;
   winsize size{25, 80, 0, 0};
@@ -43,8 +43,8 @@ Outcome run_program(const std::vector<std::string>& arguments) {
   if (pid == 0) {
     dup2(out_pipe[1], STDOUT_FILENO);
     dup2(err_pipe[1], STDERR_FILENO);
-    std::vector<char*> argv{const_cast<char*>(QUIBBLETRAP_PROGRAM)};                      // NOLINT
-    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));  // NOLINT
+    std::vector<char*> argv{const_cast<char*>(QUIBBLETRAP_PROGRAM)};
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     setenv("TERM", "xterm-256color", 1);
     execv(QUIBBLETRAP_PROGRAM, argv.data());
@@ -108,7 +108,7 @@ TEST(CommandLine, HelpThatCannotBeWrittenFails) {
   if (pid == 0) {
     const int full = open("/dev/full", O_WRONLY);
     dup2(full, STDOUT_FILENO);
-    execl(QUIBBLETRAP_PROGRAM, QUIBBLETRAP_PROGRAM, "--help", nullptr);  // NOLINT
+    execl(QUIBBLETRAP_PROGRAM, QUIBBLETRAP_PROGRAM, "--help", nullptr);
     _exit(127);
   }
   int status = 0;

@@ -20,7 +20,7 @@ using e2e::TmuxSession;
 struct Scratch {
   std::string dir;
   Scratch() {
-    char pattern[] = "/tmp/quibbletrap-e2e-XXXXXX";  // NOLINT(*-avoid-c-arrays)
+    char pattern[] = "/tmp/quibbletrap-e2e-XXXXXX";
     dir = mkdtemp(pattern);
   }
   ~Scratch() { e2e::run("rm -rf '" + dir + "'"); }

@@ -44,7 +44,7 @@ enum class Place {
   setenv("TERM", "xterm-256color", 1);
   setenv("COLORTERM", "truecolor", 1);
   setenv("LANG", "C.UTF-8", 1);
-  execl(QUIBBLETRAP_PROGRAM, QUIBBLETRAP_PROGRAM, nullptr);  // NOLINT
+  execl(QUIBBLETRAP_PROGRAM, QUIBBLETRAP_PROGRAM, nullptr);
   _exit(127);
 }
 
@@ -130,7 +130,7 @@ struct ProgramRun {
         std::chrono::duration_cast<std::chrono::milliseconds>(limit - Clock::now()).count());
     pollfd p{master, POLLIN, 0};
     if (poll(&p, 1, std::max(left, 0)) <= 0) return false;
-    char buffer[4096];  // NOLINT(*-avoid-c-arrays)
+    char buffer[4096];
     const ssize_t n = read(master, buffer, sizeof buffer);
     if (n <= 0) return false;
     output.append(buffer, static_cast<size_t>(n));

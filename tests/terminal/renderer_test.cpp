@@ -33,7 +33,7 @@ std::string render(Renderer& renderer, const TextScreen& screen) {
 
 void write_text(TextScreen& screen, int row, int column, const std::string& text,
                 uint8_t attribute) {
-  screen.write(row, column, reinterpret_cast<const uint8_t*>(text.data()),  // NOLINT
+  screen.write(row, column, reinterpret_cast<const uint8_t*>(text.data()),
                static_cast<int>(text.size()), attribute);
 }
 
@@ -229,7 +229,7 @@ TEST(Renderer, EveryFrameLeavesTheTerminalShowingTheScreen) {
                 renderer.invalidate();
                 break;
               default: {
-                uint8_t codes[30];  // NOLINT(*-avoid-c-arrays)
+                uint8_t codes[30];
                 for (uint8_t& c : codes)
                   c = static_cast<uint8_t>(random() % 3 == 0 ? ' ' : random());
                 screen.write(static_cast<int>(random() % 25), static_cast<int>(random() % 80),

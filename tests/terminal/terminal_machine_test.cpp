@@ -42,7 +42,7 @@ struct Pty {
   // Everything the program has written so far.
   std::string output() const {
     std::string out;
-    char buffer[4096];  // NOLINT(*-avoid-c-arrays)
+    char buffer[4096];
     pollfd p{master, POLLIN, 0};
     while (poll(&p, 1, 50) > 0) {
       const ssize_t n = read(master, buffer, sizeof buffer);
@@ -224,7 +224,7 @@ TEST(TerminalMachine, OneWritePerScreenUpdate) {
   Pty pty;
   TerminalMachine machine(pty.slave, colour);
   machine.fill_rows(0, 24, 0x07);
-  const uint8_t text[] = {'H', 'i'};  // NOLINT(*-avoid-c-arrays)
+  const uint8_t text[] = {'H', 'i'};
   machine.write_cells(0, 0, text, 2, 0x07);
   machine.write_cells(1, 0, text, 2, 0x07);
   machine.set_palette_entry(0, 1);
@@ -246,8 +246,8 @@ TEST(TerminalMachine, PlainTerminalGetsLinesAndNoEscapeSequence) {
   plain.plain = true;
   {
     TerminalMachine machine(pty.slave, plain);
-    const uint8_t title[] = {'Q', 'u', 'i', 'b'};      // NOLINT(*-avoid-c-arrays)
-    const uint8_t line[] = {'R', 'u', 'n', ' ', ' '};  // NOLINT(*-avoid-c-arrays)
+    const uint8_t title[] = {'Q', 'u', 'i', 'b'};
+    const uint8_t line[] = {'R', 'u', 'n', ' ', ' '};
     machine.fill_rows(0, 24, 0x07);
     machine.write_cells(0, 0, title, 4, 0x07);
     machine.write_cells(2, 0, line, 5, 0x07);
@@ -294,9 +294,8 @@ TEST(TerminalMachine, ClockAndVersion) {
   EXPECT_GE(v.major * 100 + v.minor, 210);
   EXPECT_EQ(machine.display_class(), console::DisplayClass::Colour64);
   // Two places in the code have two positions, the same in every run.
-  EXPECT_NE(
-      machine.code_offset({reinterpret_cast<const void*>(&same_termios)}),               // NOLINT
-      machine.code_offset({reinterpret_cast<const void*>(&terminal::glyph_is_blank)}));  // NOLINT
+  EXPECT_NE(machine.code_offset({reinterpret_cast<const void*>(&same_termios)}),
+            machine.code_offset({reinterpret_cast<const void*>(&terminal::glyph_is_blank)}));
 }
 
 }  // namespace

@@ -61,8 +61,7 @@ struct CaseName {
 };
 
 inline console::TextView view(const std::string& text) {
-  return {reinterpret_cast<const uint8_t*>(text.data()),  // NOLINT(*-reinterpret-cast)
-          static_cast<uint32_t>(text.size())};
+  return {reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint32_t>(text.size())};
 }
 
 // `length` characters cycling through the alphabet.
