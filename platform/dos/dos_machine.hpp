@@ -79,10 +79,14 @@ class DosMachine final : public console::Platform {
   // timer tick) unless a key came meanwhile.
   void rest();
   void detect();
-  // A VGA's palette registers and border as display_found finds them; the
-  // EGA's cannot be read.
+  // A VGA's palette registers, border and colour table (its DAC) as
+  // display_found finds them; the EGA's cannot be read.
   void read_found_palette();
   uint8_t hardware_colour(uint8_t colour) const;
+  // On a VGA, the colour-table entry that palette register value `value`
+  // picks takes the colour that value stands for, whatever a user or an
+  // earlier program put there.
+  void set_colour_of(uint8_t value) const;
   // The mode display_found reported, field for field.
   bool is_found_mode(const console::DisplayMode& mode) const;
   // Where cell (row, column) of the shown page lies in video memory.

@@ -33,6 +33,11 @@ uint8_t mono_setup_register(uint8_t colour) {
   return bright ? 0x18 : 0x08;
 }
 
+// The 256 entries of a VGA's colour table as display_found finds them: red,
+// green, blue, 0 to 63 each. Apart from the machine, whose other fields have
+// values at load, so that it costs the program file nothing.
+uint8_t found_colours[256 * 3];  // NOLINT(*-avoid-c-arrays)
+
 bool keeps_row_count(Adapter adapter) {
   return adapter == Adapter::Vga || adapter == Adapter::Ega || adapter == Adapter::Mcga;
 }
@@ -91,16 +96,25 @@ void DosMachine::detect() {
 void DosMachine::read_found_palette() {
   palette_found_ = false;
   if (adapter_ != Adapter::Vga) return;
-  // A register holds six bits: a BIOS that does not answer leaves the
-  // marks above them in place.
+  // A register or colour holds six bits: a BIOS that does not answer
+  // leaves the marks above them in place.
   constexpr uint8_t unread = 0xFF;
   for (uint8_t& value : found_palette_) value = unread;
+  for (uint8_t& value : found_colours) value = unread;
   Registers r;
   r.ax = 0x1009;
   r.dx = offset_of(found_palette_);  // ES:DX, ES = DS
   bios_video(r);
+  r.ax = 0x1017;
+  r.bx = 0;
+  r.cx = 256;
+  r.dx = offset_of(found_colours);
+  bios_video(r);
   for (int i = 0; i < 16; ++i) {
     if (found_palette_[i] > 0x3F) return;
+  }
+  for (const uint8_t value : found_colours) {
+    if (value > 0x3F) return;
   }
   palette_found_ = true;
 }
@@ -110,6 +124,11 @@ bool DosMachine::give_back_found_palette() {
   Registers r;
   r.ax = 0x1002;
   r.dx = offset_of(found_palette_);
+  bios_video(r);
+  r.ax = 0x1012;
+  r.bx = 0;
+  r.cx = 256;
+  r.dx = offset_of(found_colours);
   bios_video(r);
   return true;
 }
@@ -225,11 +244,35 @@ uint8_t DosMachine::hardware_colour(uint8_t colour) const {
   return colour;
 }
 
+void DosMachine::set_colour_of(uint8_t value) const {
+  if (adapter_ != Adapter::Vga) return;
+  // The colour scheme of the value: on a monochrome setup bit 3 is the
+  // video (two thirds) and bit 4 the intensity (one third) of one grey; else
+  // the EGA scheme's six bits of blue, green and red.
+  const bool grey =
+      display_class_ == DisplayClass::Mono3 || peek8(bios_data, mode_offset) == mono_text_mode;
+  uint8_t channels[3] = {};  // NOLINT(*-avoid-c-arrays): blue, green, red
+  for (int i = 0; i < 3; ++i) {
+    const int two_thirds = grey ? 3 : i;
+    const int one_third = grey ? 4 : i + 3;
+    channels[i] =
+        static_cast<uint8_t>(((value >> two_thirds) & 1) * 42 + ((value >> one_third) & 1) * 21);
+  }
+  Registers r;
+  r.ax = 0x1010;
+  r.bx = value;
+  r.dx = pair(channels[2], 0);
+  r.cx = pair(channels[1], channels[0]);
+  bios_video(r);
+}
+
 void DosMachine::set_palette_entry(uint8_t index, uint8_t colour) {
   if (display_class_ == DisplayClass::NoPalette) return;
+  const uint8_t value = hardware_colour(colour);
+  set_colour_of(value);
   Registers r;
   r.ax = 0x1000;
-  r.bx = pair(hardware_colour(colour), index);
+  r.bx = pair(value, index);
   bios_video(r);
 }
 
@@ -238,6 +281,7 @@ void DosMachine::set_palette(const uint8_t (&entries)[16], uint8_t border) {
   uint8_t registers[17];  // the sixteen entries, then the border
   for (int i = 0; i < 16; ++i) registers[i] = hardware_colour(entries[i]);
   registers[16] = hardware_colour(border);
+  for (const uint8_t value : registers) set_colour_of(value);
   Registers r;
   r.ax = 0x1002;
   r.dx = offset_of(registers);  // ES:DX, ES = DS

@@ -380,29 +380,32 @@ std::vector<std::string> run_between_display_readings(const std::string& set_up)
   return lines;
 }
 
-// Both keys of the prank, each once its screen shows.
-void run_through_the_prank(DosSession& session) {
-  session.wait_for(is_intro, "the intro");
-  session.key();
-  session.wait_for(is_fake_screen, "the fake screen");
-  session.key();
+// The first line of VGA.COM's report: the mode and the palette registers.
+std::string mode_and_registers(const std::string& report) {
+  return report.substr(0, report.find('\n') + 1);
 }
 
-TEST(FoundDisplay, AVgaPaletteOfTheUsersOwnIsGivenBackAtTheEnd) {
+TEST(FoundDisplay, AVgaPaletteAndColourTableOfTheUsersOwnLeaveTheRunAsEverAndComeBackAtTheEnd) {
   EmulatorSetup setup;
-  // Mode 3 again, then light blue for colour 1, a green for 7 and a border.
-  setup.autoexec =
-      run_between_display_readings("3 00 09 02 03 04 05 14 2A 38 39 3A 3B 3C 3D 3E 3F 05");
+  // Mode 3 again, then light blue for colour 1, a green for 7 and a border;
+  // in the colour table, red where the fake screen's blue is picked and
+  // magenta where the intro's light grey is.
+  setup.autoexec = run_between_display_readings(
+      "3 00 09 02 03 04 05 14 2A 38 39 3A 3B 3C 3D 3E 3F 05 01 3F 00 00 07 3F 00 3F");
   START_OR_SKIP(session, setup);
 
   EXPECT_EQ(
       screen_differences(golden_screen("intro.screen"), session->wait_for(is_intro, "the intro")),
       "")
-      << "the run has the default palette";
-  run_through_the_prank(*session);
+      << "the run has the default palette and colours";
+  session->key();
+  const auto fake = session->wait_for(is_fake_screen, "the fake screen");
+  EXPECT_EQ(fake.at(1, 1).background, 1) << "a blue fake screen";
+  session->key();
   EXPECT_EQ(session->wait_for_file("STATUS.TXT").substr(0, 1), "0");
   const std::string found = session->wait_for_file("FOUND.TXT");
-  EXPECT_EQ(found, "03 00 09 02 03 04 05 14 2A 38 39 3A 3B 3C 3D 3E 3F 05\r\n");
+  EXPECT_EQ(mode_and_registers(found), "03 00 09 02 03 04 05 14 2A 38 39 3A 3B 3C 3D 3E 3F 05\r\n");
+  EXPECT_EQ(found.substr(found.find('\n') + 1, 3 * 2 * 2), "0000003F0000") << "entry 1 red";
   EXPECT_EQ(session->wait_for_file("AFTER.TXT"), found);
   session->key();
   EXPECT_TRUE(session->emulator().wait_for_exit(std::chrono::seconds(30)));
@@ -427,7 +430,7 @@ TEST(FoundDisplay, TheMonochromeModeOnAColourVgaRunsInColourAndIsSetAgainAtTheEn
   session->key();
   EXPECT_EQ(session->wait_for_file("STATUS.TXT").substr(0, 1), "0");
   const std::string found = session->wait_for_file("FOUND.TXT");
-  EXPECT_EQ(found.substr(0, 2), "07");
+  EXPECT_EQ(mode_and_registers(found).substr(0, 2), "07");
   EXPECT_EQ(session->wait_for_file("AFTER.TXT"), found) << "mode 7 and its palette again";
   const auto end = session->wait_for(
       [](const auto& s) { return row_starts_with(s, 1, "Readable"); }, "DOS text after the end");

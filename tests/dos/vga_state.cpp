@@ -1,7 +1,9 @@
-// VGA.COM [mode [r0 ... r16]]: sets the BIOS video mode, then the sixteen
-// palette registers and the border, when given (hexadecimal), and writes
-// what the display then holds to standard output: the mode, then the
-// seventeen registers as the BIOS reads them back, in hexadecimal.
+// VGA.COM [mode [r0 ... r16 [entry red green blue]...]]: sets the BIOS
+// video mode, then the sixteen palette registers and the border, then
+// entries of the colour table, when given (hexadecimal), and writes what the
+// display then holds to standard output, in hexadecimal: a line with the
+// mode and the seventeen registers as the BIOS reads them back, and a line
+// with the colour table's 256 entries, red, green and blue each.
 #include "platform/dos/dos_machine.hpp"
 #include "tests/dos/command_tail.hpp"
 
@@ -38,6 +40,15 @@ extern "C" [[noreturn]] void dos_main() {
       r.dx = dos::offset_of(registers);
       dos::bios_video(r);
     }
+    uint16_t entry = 0, red = 0, green = 0, blue = 0;
+    while (tail.next(entry, 16) && tail.next(red, 16) && tail.next(green, 16) &&
+           tail.next(blue, 16)) {
+      r.ax = 0x1010;
+      r.bx = entry;
+      r.dx = dos::pair(static_cast<uint8_t>(red), 0);
+      r.cx = dos::pair(static_cast<uint8_t>(green), static_cast<uint8_t>(blue));
+      dos::bios_video(r);
+    }
   }
   uint8_t registers[register_count] = {};
   dos::Registers r;
@@ -49,6 +60,15 @@ extern "C" [[noreturn]] void dos_main() {
     machine.write_stdout(' ');
     write_hex(value);
   }
+  machine.write_stdout('\r');
+  machine.write_stdout('\n');
+  uint8_t colours[256 * 3] = {};  // NOLINT(*-avoid-c-arrays)
+  r.ax = 0x1017;
+  r.bx = 0;
+  r.cx = 256;
+  r.dx = dos::offset_of(colours);
+  dos::bios_video(r);
+  for (const uint8_t value : colours) write_hex(value);
   machine.write_stdout('\r');
   machine.write_stdout('\n');
   machine.exit_process(0, true);
