@@ -1,0 +1,125 @@
+// A W3C WebDriver client for the few commands the WebKit run needs, spoken
+// over plain HTTP with fetch, and the driver and X display it runs on.
+import { spawn } from "node:child_process";
+import { setTimeout as sleep } from "node:timers/promises";
+
+// Starts Xvfb on a free display number and resolves to {display, close}.
+// It keeps running between clients (-noreset), so one browser leaving never
+// resets the display under the next one.
+export async function startXvfb(screen) {
+  const server = spawn("Xvfb", ["-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"],
+    { stdio: ["ignore", "ignore", "ignore", "pipe"] });
+  const number = await new Promise((resolve, reject) => {
+    let text = "";
+    server.stdio[3].on("data", (chunk) => {
+      text += chunk;
+      if (text.includes("\n")) resolve(text.trim());
+    });
+    server.on("exit", (code) => reject(new Error(`Xvfb ended with status ${code} before it named its display`)));
+    server.on("error", reject);
+  });
+  return { display: `:${number}`, close: () => stop(server) };
+}
+
+async function stop(child) {
+  if (child.exitCode !== null || child.signalCode !== null) return;
+  const ended = new Promise((resolve) => child.once("exit", resolve));
+  child.kill("SIGTERM");
+  await ended;
+}
+
+// An address on the loopback network of its own, so that drivers of other
+// runs on this machine never share a port with this one.
+function loopbackAddress() {
+  const byte = () => 1 + Math.floor(Math.random() * 254);
+  return { host: `127.${byte()}.${byte()}.${byte()}`, port: 20000 + Math.floor(Math.random() * 40000) };
+}
+
+// Starts `driver` (WebKitWebDriver) with `env` and opens a session with
+// `capabilities`. Resolves to a Session; its close() ends the browser and the
+// driver.
+export async function startSession(driver, env, capabilities = {}) {
+  for (let attempt = 0; attempt < 5; attempt++) {
+    const { host, port } = loopbackAddress();
+    const child = spawn(driver, [`--host=${host}`, `--port=${port}`], { env, stdio: ["ignore", "ignore", "pipe"] });
+    let log = "";
+    child.stderr.on("data", (chunk) => { log += chunk; });
+    const base = `http://${host}:${port}`;
+    const listening = await waitForDriver(child, base);
+    if (!listening) {
+      await stop(child);
+      continue;
+    }
+    const created = await command(base, "POST", "/session", { capabilities: { alwaysMatch: capabilities } });
+    return new Session(base, created.sessionId, child, () => log);
+  }
+  throw new Error(`${driver} did not start listening in 5 attempts`);
+}
+
+// Whether the driver answers at `base` before it ends (it ends at once when
+// it cannot listen there).
+async function waitForDriver(child, base) {
+  while (child.exitCode === null && child.signalCode === null) {
+    try {
+      const reply = await fetch(`${base}/status`);
+      if (reply.ok) return child.exitCode === null;
+    } catch {
+      // Not listening yet.
+    }
+    await sleep(50);
+  }
+  return false;
+}
+
+async function command(base, method, path, body) {
+  const reply = await fetch(base + path, {
+    method,
+    headers: { "Content-Type": "application/json; charset=utf-8" },
+    body: body === undefined ? undefined : JSON.stringify(body),
+  });
+  const { value } = await reply.json();
+  if (!reply.ok) throw new Error(`WebDriver ${method} ${path}: ${value.error}: ${value.message}`);
+  return value;
+}
+
+export class Session {
+  constructor(base, id, driver, driverLog) {
+    this.base = base;
+    this.path = `/session/${id}`;
+    this.driver = driver;
+    this.driverLog = driverLog;
+  }
+
+  send(method, path, body) { return command(this.base, method, this.path + path, body); }
+
+  navigate(url) { return this.send("POST", "/url", { url }); }
+
+  // Runs `body`, a function body that may use `arguments`, in the page and
+  // returns its result.
+  execute(body, args = []) { return this.send("POST", "/execute/sync", { script: body, args }); }
+
+  // Presses and releases each key in turn, as the keyboard would.
+  async press(...keys) {
+    const actions = keys.flatMap((value) => [{ type: "keyDown", value }, { type: "keyUp", value }]);
+    await this.send("POST", "/actions", { actions: [{ type: "key", id: "keyboard", actions }] });
+    await this.send("DELETE", "/actions");
+  }
+
+  // Waits until `expression`, evaluated in the page, is true. A wait that
+  // cannot end (the page stopped) gives up after `seconds`, naming `what`.
+  async waitFor(expression, what, seconds = 60) {
+    const deadline = Date.now() + seconds * 1000;
+    while (!(await this.execute(`return Boolean(${expression});`))) {
+      if (Date.now() > deadline) throw new Error(`gave up after ${seconds} s waiting for ${what} (${expression})`);
+      await sleep(20);
+    }
+  }
+
+  async close() {
+    try {
+      await this.send("DELETE", "");
+    } finally {
+      await stop(this.driver);
+    }
+  }
+}

@@ -1,0 +1,124 @@
+// The single-file page in WebKit (WebKitGTK's MiniBrowser, driven through
+// WebKitWebDriver on its own X display), opened from a file:// URL: every
+// whole-second golden case played from the intro to the reveal, each of the
+// three screens read back cell for cell from the canvas, fullscreen on the
+// first key and back at the end, and the exit status. WebKit has no promise
+// integration, so the page waits with its unwinding fallback. Each case runs
+// in a browser of its own, its clock frozen at the case's time by the
+// frozen-clock library, which reaches every process the driver starts.
+//
+// node webkit_suite.mjs --driver FILE --faketime LIBRARY [--required]
+//   --page FILE --tables FILE --golden DIR
+// Exits 77 (skipped) when the driver, Xvfb or the frozen-clock library is not
+// installed, or fails then with --required.
+import { test, before, after } from "node:test";
+import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
+import fs from "node:fs";
+import path from "node:path";
+import { parseArgs } from "node:util";
+import { pathToFileURL } from "node:url";
+
+import { compareScreen, loadCases, loadScreen, readCanvasInPage } from "./screens.mjs";
+import { startSession, startXvfb } from "./webdriver.mjs";
+
+const { values: options } = parseArgs({
+  options: {
+    driver: { type: "string" },
+    faketime: { type: "string" },
+    page: { type: "string" },
+    tables: { type: "string" },
+    golden: { type: "string" },
+    required: { type: "boolean", default: false },
+  },
+});
+// Where the suite cannot run: a skip, or a failure where it is required.
+function cannotRun(reason) {
+  console.log(`${options.required ? "failed" : "skipped"}: ${reason} (scripts/install-deps installs it)`);
+  process.exit(options.required ? 1 : 77);
+}
+for (const [name, file] of [["WebKitWebDriver", options.driver], ["the frozen-clock library", options.faketime]]) {
+  if (!file || !fs.existsSync(file)) cannotRun(`${name} is not installed`);
+}
+if (spawnSync("Xvfb", ["-help"]).error) cannotRun("Xvfb is not installed");
+
+const pageUrl = pathToFileURL(path.resolve(options.page)).href;
+const tables = JSON.parse(fs.readFileSync(options.tables, "utf8"));
+const golden = (name) => loadScreen(path.join(options.golden, name));
+const intro = golden("intro.screen");
+const reveal = golden("reveal.screen");
+
+let xvfb;
+
+before(async () => {
+  xvfb = await startXvfb("1366x768x24");
+});
+
+after(async () => {
+  if (xvfb) await xvfb.close();
+});
+
+// A browser showing the page, its clock frozen at [hour, minute, second].
+async function openPage([hour, minute, second]) {
+  const two = (n) => String(n).padStart(2, "0");
+  const session = await startSession(options.driver, {
+    ...process.env,
+    DISPLAY: xvfb.display,
+    TZ: "UTC",
+    LD_PRELOAD: options.faketime,
+    FAKETIME: `2026-01-15 ${two(hour)}:${two(minute)}:${two(second)}`,
+    FAKETIME_DONT_FAKE_MONOTONIC: "1",
+  });
+  await session.navigate(pageUrl);
+  await session.waitFor("window.quibbletrap && window.quibbletrap.frames >= 1", "the first frame");
+  return session;
+}
+
+const record = (session) => session.execute("return { ...window.quibbletrap };");
+
+async function expectScreen(session, expected) {
+  const seen = JSON.parse(await session.execute(
+      `return JSON.stringify((${readCanvasInPage})(arguments[0], arguments[1]));`, [tables, expected.columns]));
+  const problems = compareScreen(expected, seen);
+  assert.deepEqual(problems.slice(0, 12), [], `${expected.name}: ${problems.length} cell(s) differ`);
+}
+
+// Presses `key` and waits until the page has painted a new frame or ended.
+async function pressForNewFrame(session, key) {
+  const before = (await record(session)).frames;
+  await session.press(key);
+  await session.waitFor(`window.quibbletrap.frames > ${before} || window.quibbletrap.status !== null`,
+      "a new frame after the key");
+}
+
+test("every whole-second golden case: intro, fake screen, reveal, fullscreen and status", async (t) => {
+  const cases = loadCases(options.golden).filter((c) => c.clock[3] === 0);
+  assert.ok(cases.length > 0);
+  for (const c of cases) {
+    await t.test(c.fixture, async () => {
+      const session = await openPage(c.clock);
+      try {
+        const started = await record(session);
+        assert.equal(started.suspension, "asyncify", "WebKit waits with the unwinding fallback");
+        assert.equal(started.error, null);
+        await expectScreen(session, intro);
+        assert.equal(await session.execute("return document.fullscreenElement === null;"), true);
+
+        await pressForNewFrame(session, " ");
+        await expectScreen(session, golden(c.fixture));
+        assert.ok((await record(session)).fullscreenRequested, "fullscreen asked for on the prankster's key");
+        await session.waitFor("document.fullscreenElement !== null", "fullscreen");
+
+        await pressForNewFrame(session, " ");
+        await session.waitFor("window.quibbletrap.status !== null && window.quibbletrap.frames >= 3", "the end");
+        await expectScreen(session, reveal);
+        const ended = await record(session);
+        assert.equal(ended.status, 0);
+        assert.equal(ended.error, null);
+        await session.waitFor("document.fullscreenElement === null", "fullscreen to be left");
+      } finally {
+        await session.close();
+      }
+    });
+  }
+});
