@@ -1,6 +1,6 @@
-// What the terminal can show, taken from terminfo and the environment
-// (never by querying the terminal, whose replies would mix with the keys
-// typed ahead).
+// What the terminal can show, taken from terminfo and the environment. The
+// terminal is queried only for what nothing else can tell, its own colours
+// (default_colours.hpp), as its replies mix with the keys typed ahead.
 #pragma once
 
 #include <optional>
@@ -27,7 +27,8 @@ struct Capabilities {
   // as plain lines.
   bool plain = false;
   // The terminal type is known to take OSC 11 and 12 (its own background
-  // and cursor colour) and their resets, OSC 111 and 112.
+  // and cursor colour) without showing them as text: it is asked for both
+  // at the start, and those it answers follow the screen.
   bool sets_default_colours = false;
   std::string enter_alternate_screen;
   std::string leave_alternate_screen;

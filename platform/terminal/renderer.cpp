@@ -181,7 +181,9 @@ void Renderer::take_over(std::string& out) {
 // The terminal's own background shows in the frame around the cells: it
 // follows the screen's background, in the same write as the cells.
 void Renderer::update_default_colours(const TextScreen& screen, std::string& out) {
-  if (!options_.sets_default_colours || screen.palette[0] == default_background_sent_) return;
+  if (terminal_colours_.background.empty() || screen.palette[0] == default_background_sent_) {
+    return;
+  }
   append_colour_setting(out, "11", screen.palette[0]);
   default_background_sent_ = screen.palette[0];
 }
@@ -342,7 +344,7 @@ void Renderer::paint_cursor(const TextScreen& screen, std::string& out) {
     }
     // The PC's cursor takes the foreground colour of the cell under it.
     const uint8_t colour = screen.palette[screen.cell(cursor.row, cursor.column).attribute & 15];
-    if (options_.sets_default_colours && colour != cursor_colour_sent_) {
+    if (!terminal_colours_.cursor.empty() && colour != cursor_colour_sent_) {
       append_colour_setting(out, "12", colour);
       cursor_colour_sent_ = colour;
     }
@@ -362,8 +364,8 @@ void Renderer::append_cursor_and_colours_back(std::string& out) {
   if (!cursor_state_known_ || !cursor_shown_) out += "\x1b[?25h";
   out += "\x1b[0 q";
   if (taken_over_) out += mouse_reporting_off;
-  if (default_background_sent_ >= 0) out += "\x1b]111\a";
-  if (cursor_colour_sent_ >= 0) out += "\x1b]112\a";
+  if (default_background_sent_ >= 0) out += colour_setting("11", terminal_colours_.background);
+  if (cursor_colour_sent_ >= 0) out += colour_setting("12", terminal_colours_.cursor);
   default_background_sent_ = cursor_colour_sent_ = -1;
   cursor_state_known_ = false;
   full_repaint_ = true;
@@ -403,7 +405,10 @@ void Renderer::append_hand_back(const TextScreen& screen, std::string& out) {
 std::string Renderer::emergency_hand_back() const {
   std::string out = "\x1b[0m\x1b[?25h\x1b[0 q";
   out += mouse_reporting_off;
-  if (options_.sets_default_colours) out += "\x1b]111\a\x1b]112\a";
+  if (!terminal_colours_.background.empty()) {
+    out += colour_setting("11", terminal_colours_.background);
+  }
+  if (!terminal_colours_.cursor.empty()) out += colour_setting("12", terminal_colours_.cursor);
   out += has_alternate_screen() ? options_.leave_alternate_screen : std::string("\r\n");
   return out;
 }

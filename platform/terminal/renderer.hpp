@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/terminal/colours.hpp"
+#include "platform/terminal/default_colours.hpp"
 #include "platform/terminal/text_screen.hpp"
 
 namespace terminal {
@@ -20,10 +22,6 @@ struct RenderOptions {
   ColourDepth depth = ColourDepth::Direct;
   bool utf8 = true;                   // glyphs as UTF-8, else ASCII stand-ins
   bool erase_uses_background = true;  // erasing paints the current background
-  // The terminal takes OSC 11 and 12: its own background (the frame around
-  // the cells) follows palette entry 0, and its cursor colour the cell
-  // under the cursor, until they are reset at the end.
-  bool sets_default_colours = false;
   // What switches to the terminal's alternate screen and back; empty when
   // it has none. The run is drawn there, so nothing of it reaches the
   // scrollback, and the last screen is drawn again on the normal screen at
@@ -42,6 +40,13 @@ class Renderer {
   // spill: the frame stays whole in memory.
   void set_spill(std::function<void(std::string&)> spill) { spill_ = std::move(spill); }
   static constexpr size_t spill_limit = size_t{1} << 20;
+
+  // The terminal's own colours, as it answered at the start. Those it
+  // answered follow the screen during the run (the background: the frame
+  // around the cells, in palette entry 0's colour; the cursor colour: the
+  // cell under the cursor's), and every ending sets them back to exactly
+  // the answer. Set before the first frame.
+  void set_terminal_colours(DefaultColours colours) { terminal_colours_ = std::move(colours); }
 
   // The terminal's size is now this: if it changed, the next frame centres
   // the grid again and repaints everything.
@@ -67,7 +72,7 @@ class Renderer {
   void append_hand_back(const TextScreen& screen, std::string& out);
 
   // What the end appends when nothing can be known of the terminal (a
-  // crash): colours, cursor and screen back, no position.
+  // crash): colours, cursor, mouse and screen back, no position.
   std::string emergency_hand_back() const;
 
  private:
@@ -177,6 +182,7 @@ class Renderer {
   bool cursor_shown_ = false;
   bool cursor_block_ = false;
   // The display colours last sent with OSC 11 and OSC 12; -1: none.
+  DefaultColours terminal_colours_;
   int default_background_sent_ = -1;
   int cursor_colour_sent_ = -1;
 };

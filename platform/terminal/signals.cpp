@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 
@@ -100,8 +101,7 @@ void install_signal_handlers(UndoStack& undo, int terminal_fd, const termios& fo
     }
   }
   crash_termios = found;
-  crash_byte_count = std::min(crash_hand_back.size(), crash_bytes.size() - 1);
-  std::copy_n(crash_hand_back.begin(), crash_byte_count, crash_bytes.begin());
+  set_crash_hand_back(crash_hand_back);
   crash_fd = terminal_fd;
   undo.push([] { crash_fd = -1; });
   // A signal ignored when the program started (nohup, a background job)
@@ -120,6 +120,16 @@ void install_signal_handlers(UndoStack& undo, int terminal_fd, const termios& fo
   install(SIGWINCH, on_resize, undo);
   // A hung-up terminal must not kill the process before it cleans up.
   install(SIGPIPE, SIG_IGN, undo);
+}
+
+void set_crash_hand_back(std::string_view crash_hand_back) {
+  // A crash while the bytes change writes none of them, never half.
+  crash_byte_count = 0;
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  const size_t count = std::min(crash_hand_back.size(), crash_bytes.size() - 1);
+  std::copy_n(crash_hand_back.begin(), count, crash_bytes.begin());
+  std::atomic_signal_fence(std::memory_order_seq_cst);
+  crash_byte_count = count;
 }
 
 int signal_wake_fd() { return wake_pipe[0]; }

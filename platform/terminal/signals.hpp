@@ -24,6 +24,10 @@ struct PendingSignals {
 void install_signal_handlers(UndoStack& undo, int terminal_fd, const termios& found,
                              std::string_view crash_hand_back);
 
+// Replaces what the crash handler writes, once more is known of the
+// terminal (its own colours, answered at the start).
+void set_crash_hand_back(std::string_view crash_hand_back);
+
 // The read end of the self-pipe: readable while a signal waits to be taken.
 int signal_wake_fd();
 

@@ -11,7 +11,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
+#include <utility>
 
+#include "platform/terminal/default_colours.hpp"
 #include "platform/terminal/signals.hpp"
 
 extern "C" const char __executable_start[];  // provided by the linker
@@ -72,10 +74,9 @@ bool readable_now(int fd) {
 TerminalMachine::TerminalMachine(int terminal_fd, const Capabilities& capabilities)
     : fd_(terminal_fd),
       capabilities_(capabilities),
-      renderer_(RenderOptions{capabilities.depth, capabilities.utf8,
-                              capabilities.erase_uses_background, capabilities.sets_default_colours,
-                              capabilities.enter_alternate_screen,
-                              capabilities.leave_alternate_screen}),
+      renderer_(
+          RenderOptions{capabilities.depth, capabilities.utf8, capabilities.erase_uses_background,
+                        capabilities.enter_alternate_screen, capabilities.leave_alternate_screen}),
       plain_lines_(capabilities.utf8) {
   renderer_.set_spill([this](std::string& bytes) {
     write_all(fd_, bytes);
@@ -86,7 +87,39 @@ TerminalMachine::TerminalMachine(int terminal_fd, const Capabilities& capabiliti
       undo_, fd_, tty_mode_.found(),
       capabilities.plain ? std::string("\r\n") : renderer_.emergency_hand_back());
   tty_mode_.enter_raw(undo_);
+  if (capabilities.sets_default_colours) ask_terminal_colours();
   read_terminal_size();
+}
+
+void TerminalMachine::ask_terminal_colours() {
+  write_all(fd_, std::string(default_colours_query));
+  DefaultColours answered;
+  const int64_t give_up_at = monotonic_ms() + default_colours_timeout_ms;
+  bool fenced = false;
+  while (!fenced) {
+    const int64_t now = monotonic_ms();
+    if (now >= give_up_at) break;
+    pollfd p{fd_, POLLIN, 0};
+    const int n = poll(&p, 1, static_cast<int>(give_up_at - now));
+    if (n < 0 && errno == EINTR) continue;  // the signal is acted on once the run starts
+    if (n <= 0) break;
+    uint8_t byte = 0;
+    const ByteRead read = read_one_byte(fd_, byte);
+    if (read == ByteRead::HungUp) break;  // the first key poll finds it again
+    if (read == ByteRead::None) continue;
+    decoder_.feed(byte, monotonic_ms());
+    TerminalReply reply;
+    while (decoder_.take_reply(reply)) {
+      if (reply.kind == TerminalReply::Kind::DeviceAttributes) {
+        fenced = true;
+      } else if (is_answered_colour(reply.colour)) {
+        (reply.kind == TerminalReply::Kind::Background ? answered.background : answered.cursor) =
+            reply.colour;
+      }
+    }
+  }
+  renderer_.set_terminal_colours(std::move(answered));
+  set_crash_hand_back(renderer_.emergency_hand_back());
 }
 
 TerminalMachine::~TerminalMachine() { hand_back(); }

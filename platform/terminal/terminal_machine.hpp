@@ -77,6 +77,11 @@ class TerminalMachine final : public console::Platform {
   // SIGHUP, as if the hang-up's signal had come.
   [[noreturn]] void hang_up();
   void read_terminal_size();
+  // Asks the terminal for its own background and cursor colour and takes
+  // the answers out of its input, up to the answer that fences them or
+  // default_colours_timeout_ms. Keys typed meanwhile stay in the decoder,
+  // in the order they came. Only the colours answered are ever set.
+  void ask_terminal_colours();
   // Waits until `fd` is readable or `timeout_ms` passes (-1: no limit),
   // acting on signals meanwhile; true when `fd` is readable.
   bool wait_readable(int fd, int timeout_ms);

@@ -353,41 +353,59 @@ TEST(Renderer, ResizeCentresTheGridAgain) {
   }
 }
 
-// Where the terminal takes them, its own background follows palette entry 0
-// and its cursor the colour of the cell under it, each sent only when it
-// changes; the end resets both. Elsewhere no OSC is ever sent.
-TEST(Renderer, DefaultColoursFollowTheScreenAndAreResetAtTheEnd) {
-  for (const bool takes_them : {true, false}) {
-    RenderOptions o = options(ColourDepth::Indexed256, true, true);
-    o.sets_default_colours = takes_them;
-    Renderer renderer(o);
-    vt::Terminal term(25, 80);
-    TextScreen screen;
-    screen.cursor.visible = false;
-    std::string all = render(renderer, screen);
-    term.feed(all);
-    EXPECT_EQ(term.default_background, takes_them ? "#000000" : "");
-    screen.fill_rows(0, 24, 0x0F);
-    screen.palette[0] = 1;
-    screen.cursor = {23, 0, true, 6, 7};
-    const std::string blue = render(renderer, screen);
-    term.feed(blue);
-    all += blue;
-    EXPECT_EQ(term.default_background, takes_them ? "#0000aa" : "");
-    EXPECT_EQ(term.cursor_colour, takes_them ? "#ffffff" : "");
-    EXPECT_EQ(render(renderer, screen), "");  // nothing changed, nothing sent again
-    std::string end;
-    renderer.append_hand_back(screen, end);
-    term.feed(end);
-    all += end;
-    EXPECT_EQ(term.default_background, "");
-    EXPECT_EQ(term.cursor_colour, "");
-    EXPECT_TRUE(term.faults.empty()) << term.faults.front();
-    if (!takes_them) {
-      EXPECT_EQ(all.find("\x1b]"), std::string::npos);
+// The colours the terminal answered follow the screen: its own background
+// palette entry 0, its cursor colour the cell under the cursor, each sent
+// only when it changes. Every ending sets back exactly the answer, so a
+// terminal that ignores the colour resets keeps no black background; a
+// colour that was not answered is never sent at all.
+TEST(Renderer, AnsweredColoursFollowTheScreenAndEveryEndingSetsThemBack) {
+  struct Answered {
+    const char* name = nullptr;
+    terminal::DefaultColours colours;
+  };
+  enum class Ending { HandBack, Suspend, Crash };
+  const terminal::DefaultColours both{"rgb:ffff/ffff/dddd", "rgb:0000/8080/0000"};
+  for (const Answered& answered :
+       {Answered{"both", both}, Answered{"background only", {both.background, ""}},
+        Answered{"none", {}}}) {
+    for (const Ending ending : {Ending::HandBack, Ending::Suspend, Ending::Crash}) {
+      SCOPED_TRACE(std::string(answered.name) + " ending " + std::to_string(int(ending)));
+      Renderer renderer(options(ColourDepth::Indexed256, true, true));
+      renderer.set_terminal_colours(answered.colours);
+      vt::Terminal term(25, 80);
+      term.ignores_colour_resets = true;
+      TextScreen screen;
+      screen.cursor.visible = false;
+      std::string all = render(renderer, screen);
+      term.feed(all);
+      const bool background = !answered.colours.background.empty();
+      const bool cursor = !answered.colours.cursor.empty();
+      EXPECT_EQ(term.default_background, background ? "#000000" : "");
+      screen.fill_rows(0, 24, 0x0F);
+      screen.palette[0] = 1;
+      screen.cursor = {23, 0, true, 6, 7};
+      const std::string blue = render(renderer, screen);
+      term.feed(blue);
+      all += blue;
+      EXPECT_EQ(term.default_background, background ? "#0000aa" : "");
+      EXPECT_EQ(term.cursor_colour, cursor ? "#ffffff" : "");
+      EXPECT_EQ(render(renderer, screen), "");  // nothing changed, nothing sent again
+      std::string end;
+      if (ending == Ending::HandBack) renderer.append_hand_back(screen, end);
+      if (ending == Ending::Suspend) renderer.append_suspend(screen, end);
+      if (ending == Ending::Crash) end = renderer.emergency_hand_back();
+      term.feed(end);
+      all += end;
+      EXPECT_EQ(term.background_shown(), term.own_background);
+      EXPECT_EQ(term.cursor_colour_shown(), term.own_cursor_colour);
+      EXPECT_FALSE(term.reports_mouse_buttons);
+      EXPECT_TRUE(term.faults.empty()) << term.faults.front();
+      EXPECT_EQ(all.find("\x1b]11"), background ? all.find("\x1b]11;#000000") : std::string::npos);
+      EXPECT_EQ(all.find("\x1b]12"), cursor ? all.find("\x1b]12;#ffffff") : std::string::npos);
+      // No reset is relied on.
+      EXPECT_EQ(all.find("\x1b]111"), std::string::npos);
+      EXPECT_EQ(all.find("\x1b]112"), std::string::npos);
     }
-    EXPECT_EQ(renderer.emergency_hand_back().find("\x1b]111\a\x1b]112\a") != std::string::npos,
-              takes_them);
   }
 }
 

@@ -46,14 +46,19 @@ void Terminal::line_feed() {
 }
 
 void Terminal::osc(const std::string& text) {
-  if (text.rfind("11;#", 0) == 0 && text.size() == 10) {
+  if (text == "11;?" || text == "12;?") {
+    if (answers_colour_queries) {
+      answers += "\x1b]" + text.substr(0, 3) +
+                 (text[1] == '1' ? own_background : own_cursor_colour) + "\x1b\\";
+    }
+  } else if (text.rfind("11;", 0) == 0 && text.size() > 3) {
     default_background = text.substr(3);
-  } else if (text.rfind("12;#", 0) == 0 && text.size() == 10) {
+  } else if (text.rfind("12;", 0) == 0 && text.size() > 3) {
     cursor_colour = text.substr(3);
   } else if (text == "111") {
-    default_background.clear();
+    if (!ignores_colour_resets) default_background.clear();
   } else if (text == "112") {
-    cursor_colour.clear();
+    if (!ignores_colour_resets) cursor_colour.clear();
   } else {
     faults.push_back("unknown OSC " + text);
   }
@@ -199,6 +204,8 @@ void Terminal::csi(const std::string& parameters, char intermediate, char final_
     std::fill(cells().begin(), cells().end(), Cell{' ', foreground_, background_});
   } else if (final_byte == 'm') {
     sgr(parameters);
+  } else if (final_byte == 'c' && (parameters.empty() || parameters == "0")) {
+    if (answers_device_attributes) answers += "\x1b[?62;22c";
   } else {
     faults.push_back("unknown control sequence " + parameters + final_byte);
   }

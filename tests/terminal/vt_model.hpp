@@ -1,6 +1,9 @@
 // A small model of a terminal that understands exactly the sequences the
 // renderer may send, for tests: cells, cursor, colours, the alternate screen
-// and the normal screen's history, and the default colours set by OSC.
+// and the normal screen's history, mouse reporting, and the default colours
+// set by OSC. It answers the queries for its colours and device attributes,
+// or not, as a test sets it up, and may ignore the colour resets, as some
+// terminals do.
 // Anything else, and anything that would garble a real terminal (a control
 // byte, a C1 character, a wrap into the next row, a scroll that was not
 // allowed), is recorded as a fault.
@@ -44,9 +47,24 @@ class Terminal {
   // the history instead of being a fault.
   bool scrolling_allowed = false;
   std::vector<std::u32string> history;  // oldest first, trailing blanks dropped
-  // What OSC 11 and OSC 12 last set ("#rrggbb"); empty: the terminal's own.
+  // What OSC 11 and OSC 12 last set, as sent; empty: the terminal's own.
   std::string default_background;
   std::string cursor_colour;
+  // The terminal's own colours, as it answers the queries for them.
+  std::string own_background = "rgb:ffff/ffff/dddd";
+  std::string own_cursor_colour = "rgb:0000/8080/0000";
+  // What the colours look like now: set, or the terminal's own.
+  const std::string& background_shown() const {
+    return default_background.empty() ? own_background : default_background;
+  }
+  const std::string& cursor_colour_shown() const {
+    return cursor_colour.empty() ? own_cursor_colour : cursor_colour;
+  }
+  bool answers_colour_queries = true;
+  bool answers_device_attributes = true;
+  bool ignores_colour_resets = false;  // OSC 111 and 112 do nothing
+  // What the terminal sent back, in order: the program's input.
+  std::string answers;
   std::vector<std::string> faults;
 
  private:

@@ -1,0 +1,225 @@
+// The terminal's own colours: asked for at the start, taken out of the keys,
+// and set back exactly as answered at every ending, on a pseudo-terminal
+// whose far side is the terminal model.
+#include "platform/terminal/default_colours.hpp"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "platform/terminal/terminal_machine.hpp"
+#include "tests/terminal/vt_model.hpp"
+
+namespace {
+
+using terminal::TerminalMachine;
+
+// Only a colour in a form terminals answer with is ever sent back: an
+// answer is outside input, and must not be able to carry a sequence of its
+// own into the OSC that sets it back.
+TEST(DefaultColours, OnlyColoursInAnAnswersFormAreSentBack) {
+  for (const char* colour :
+       {"rgb:ffff/ffff/dddd", "rgb:f/0/a", "rgb:12/345/6789", "#fff", "#0000aa", "#123456789abc"}) {
+    EXPECT_TRUE(terminal::is_answered_colour(colour)) << colour;
+  }
+  for (const char* colour :
+       {"", "?", "red", "rgb:", "rgb:ffff/ffff", "rgb:1/2/3/4", "rgb:fffff/0/0", "rgb:1//3",
+        "rgb:1/2/3;", "rgb:1/2/3\x1b[2J", "rgb:1/2/g", "#", "#ff", "#fffff", "#1234567890abc"}) {
+    EXPECT_FALSE(terminal::is_answered_colour(colour)) << colour;
+  }
+}
+
+struct Pty {
+  int master = -1, slave = -1;
+  Pty() {
+    winsize size{25, 80, 0, 0};
+    if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) ADD_FAILURE() << "openpty";
+  }
+  ~Pty() {
+    close(master);
+    close(slave);
+  }
+  Pty(const Pty&) = delete;
+  Pty& operator=(const Pty&) = delete;
+};
+
+terminal::Capabilities asking_capabilities() {
+  terminal::Capabilities caps;
+  caps.depth = terminal::ColourDepth::Direct;
+  caps.erase_uses_background = true;
+  caps.utf8 = true;
+  caps.sets_default_colours = true;
+  caps.enter_alternate_screen = "\x1b[?1049h";
+  caps.leave_alternate_screen = "\x1b[?1049l";
+  return caps;
+}
+
+// The fake screen's look: all blue, the cursor showing on white text.
+void draw_blue_screen(TerminalMachine& machine) {
+  machine.fill_rows(0, 24, 0x1F);
+  machine.set_palette_entry(0, 1);
+  machine.place_cursor(23, 0);
+  machine.shape_cursor(6, 7, true);
+}
+
+// Keys typed before the start and between the answers are kept, in order;
+// the answers are no keys; the end sets back the answered background.
+TEST(TerminalMachineColours, AnswersAreNoKeysAndKeysAroundThemStayInOrder) {
+  Pty pty;
+  const std::string input =
+      "a\x1b]11;rgb:ffff/ffff/dddd\x07"
+      "b\x1b]12;rgb:0000/8080/0000\x1b\\\x1bOP\x1b[?62;22c"
+      "c";
+  ASSERT_EQ(write(pty.master, input.data(), input.size()), static_cast<ssize_t>(input.size()));
+  std::string out;
+  {
+    TerminalMachine machine(pty.slave, asking_capabilities());
+    draw_blue_screen(machine);
+    std::vector<int> keys;
+    console::KeyPress key;
+    for (int polls = 0; polls < 1000 && keys.size() < 4; ++polls) {
+      if (machine.take_key(key)) keys.push_back(key.character * 256 + key.key);
+    }
+    EXPECT_EQ(keys, (std::vector<int>{'a' * 256 + 30, 'b' * 256 + 48, 59, 'c' * 256 + 46}));
+    EXPECT_FALSE(machine.take_key(key));
+    machine.hand_back();
+  }
+  std::vector<char> buffer(1 << 16);
+  pollfd p{pty.master, POLLIN, 0};
+  while (poll(&p, 1, 50) > 0) {
+    const ssize_t n = read(pty.master, buffer.data(), buffer.size());
+    if (n <= 0) break;
+    out.append(buffer.data(), static_cast<size_t>(n));
+  }
+  EXPECT_NE(out.find(std::string(terminal::default_colours_query)), std::string::npos);
+  EXPECT_NE(out.find("\x1b]11;#0000aa\a"), std::string::npos);
+  EXPECT_NE(out.find("\x1b]11;rgb:ffff/ffff/dddd\a"), std::string::npos);
+  EXPECT_NE(out.find("\x1b]12;rgb:0000/8080/0000\a"), std::string::npos);
+}
+
+enum class Ending { HandBack, Terminate, Crash, Suspend };
+
+// The program's side, in a process of its own: the blue screen, then the
+// ending. Never returns.
+[[noreturn]] void run_program(int slave, Ending ending) {
+  setpgid(0, 0);  // a group of its own, so that a stop really stops it
+  TerminalMachine machine(slave, asking_capabilities());
+  draw_blue_screen(machine);
+  console::KeyPress key;
+  machine.take_key(key);
+  switch (ending) {
+    case Ending::HandBack:
+      break;
+    case Ending::Terminate:
+      raise(SIGTERM);
+      break;
+    case Ending::Crash:
+      raise(SIGSEGV);
+      break;
+    case Ending::Suspend:
+      raise(SIGTSTP);
+      break;
+  }
+  machine.take_key(key);  // acts on the signal
+  machine.hand_back();
+  _exit(0);
+}
+
+// Plays the terminal for `program` until it ends, or stops when `to_stop`:
+// what it writes goes into the model, and the model's answers go back as
+// the terminal's input. Returns the wait status, or -1 after 20 seconds.
+int play_terminal(const Pty& pty, pid_t program, vt::Terminal& model, std::string& written,
+                  bool to_stop) {
+  std::vector<char> buffer(1 << 16);
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  int status = 0;
+  bool done = false;
+  while (std::chrono::steady_clock::now() < give_up) {
+    pollfd p{pty.master, POLLIN, 0};
+    if (poll(&p, 1, done ? 50 : 10) > 0) {
+      const ssize_t n = read(pty.master, buffer.data(), buffer.size());
+      if (n > 0) {
+        const std::string bytes(buffer.data(), static_cast<size_t>(n));
+        written += bytes;
+        model.feed(bytes);
+        if (!model.answers.empty()) {
+          if (write(pty.master, model.answers.data(), model.answers.size()) < 0) return -1;
+          model.answers.clear();
+        }
+        continue;
+      }
+    }
+    if (done) return status;  // and nothing more was written
+    const pid_t seen = waitpid(program, &status, WNOHANG | (to_stop ? WUNTRACED : 0));
+    done = seen == program;
+  }
+  return -1;
+}
+
+struct Model {
+  const char* name = nullptr;
+  bool answers_colours = false;
+  bool answers_attributes = false;
+  bool ignores_resets = false;
+};
+
+// However the run ends, the terminal shows its own colours again, whether
+// or not it takes the resets; one that did not answer gets no colour set.
+TEST(TerminalMachineColours, EveryEndingSetsBackWhatTheTerminalAnswered) {
+  for (const Model& m : {Model{"answers and takes resets", true, true, false},
+                         Model{"answers and ignores resets", true, true, true},
+                         Model{"answers only the attributes", false, true, true},
+                         Model{"answers nothing", false, false, true}}) {
+    for (const Ending ending :
+         {Ending::HandBack, Ending::Terminate, Ending::Crash, Ending::Suspend}) {
+      SCOPED_TRACE(std::string(m.name) + ", ending " + std::to_string(static_cast<int>(ending)));
+      Pty pty;
+      vt::Terminal model(25, 80);
+      model.scrolling_allowed = true;
+      model.answers_colour_queries = m.answers_colours;
+      model.answers_device_attributes = m.answers_attributes;
+      model.ignores_colour_resets = m.ignores_resets;
+      std::string written;
+      const pid_t program = fork();
+      ASSERT_GE(program, 0);
+      if (program == 0) run_program(pty.slave, ending);
+      int status = play_terminal(pty, program, model, written, ending == Ending::Suspend);
+      if (ending == Ending::Suspend) {
+        ASSERT_TRUE(WIFSTOPPED(status)) << status;
+        EXPECT_EQ(model.background_shown(), model.own_background) << "stopped";
+        EXPECT_EQ(model.cursor_colour_shown(), model.own_cursor_colour) << "stopped";
+        EXPECT_FALSE(model.reports_mouse_buttons) << "stopped";
+        kill(program, SIGCONT);
+        status = play_terminal(pty, program, model, written, false);
+      }
+      const int expected_signal = ending == Ending::Terminate ? SIGTERM
+                                  : ending == Ending::Crash   ? SIGSEGV
+                                                              : 0;
+      if (expected_signal != 0) {
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == expected_signal) << status;
+      } else {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+      }
+      EXPECT_EQ(model.background_shown(), model.own_background);
+      EXPECT_EQ(model.cursor_colour_shown(), model.own_cursor_colour);
+      EXPECT_FALSE(model.reports_mouse_buttons);
+      EXPECT_TRUE(model.faults.empty()) << model.faults.front();
+      if (m.answers_colours) {
+        EXPECT_NE(written.find("\x1b]11;#0000aa\a"), std::string::npos);
+      } else {
+        EXPECT_EQ(written.find("\x1b]11;#"), std::string::npos);
+        EXPECT_EQ(written.find("\x1b]12;#"), std::string::npos);
+        EXPECT_EQ(written.find("\x1b]11;rgb"), std::string::npos);
+      }
+    }
+  }
+}
+
+}  // namespace
