@@ -36,7 +36,7 @@ uint8_t mono_setup_register(uint8_t colour) {
 // The 256 entries of a VGA's colour table as display_found finds them: red,
 // green, blue, 0 to 63 each. Apart from the machine, whose other fields have
 // values at load, so that it costs the program file nothing.
-uint8_t found_colours[256 * 3];  // NOLINT(*-avoid-c-arrays)
+uint8_t found_colours[256 * 3];
 
 bool keeps_row_count(Adapter adapter) {
   return adapter == Adapter::Vga || adapter == Adapter::Ega || adapter == Adapter::Mcga;
@@ -251,7 +251,7 @@ void DosMachine::set_colour_of(uint8_t value) const {
   // the EGA scheme's six bits of blue, green and red.
   const bool grey =
       display_class_ == DisplayClass::Mono3 || peek8(bios_data, mode_offset) == mono_text_mode;
-  uint8_t channels[3] = {};  // NOLINT(*-avoid-c-arrays): blue, green, red
+  uint8_t channels[3] = {};  // blue, green, red
   for (int i = 0; i < 3; ++i) {
     const int two_thirds = grey ? 3 : i;
     const int one_third = grey ? 4 : i + 3;

@@ -62,7 +62,7 @@ extern "C" [[noreturn]] void dos_main() {
   }
   machine.write_stdout('\r');
   machine.write_stdout('\n');
-  uint8_t colours[256 * 3] = {};  // NOLINT(*-avoid-c-arrays)
+  uint8_t colours[256 * 3] = {};
   r.ax = 0x1017;
   r.bx = 0;
   r.cx = 256;
