@@ -136,8 +136,9 @@ def main():
 
         measure("the intro (nothing blinks)")
         xdotool = {**os.environ, "DISPLAY": display}
-        subprocess.run(["xdotool", "mousemove", "640", "400", "click", "1"], env=xdotool)
-        time.sleep(0.3)
+        window = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Quibbletrap$"],
+                                env=xdotool, capture_output=True, text=True).stdout.split()
+        subprocess.run(["xdotool", "windowfocus", "--sync", window[0]], env=xdotool)
         subprocess.run(["xdotool", "key", "space"], env=xdotool)
         time.sleep(1)
         measure("the fake screen (the cursor blinks)")

@@ -16,12 +16,29 @@ LONG WINAPI end_on_fault(EXCEPTION_POINTERS* fault) {
   return EXCEPTION_EXECUTE_HANDLER;
 }
 
+// A program started with a double-click has no other way to say that it
+// cannot run: the reason goes in a message box.
+void tell_why_no_window(DWORD error) {
+  constexpr int capacity = 512;
+  wchar_t text[capacity] = L"The program cannot open its window: ";
+  const int used = lstrlenW(text);
+  if (FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+                     text + used, capacity - used, nullptr) == 0) {
+    wsprintfW(text + used, L"error %lu.", error);
+  }
+  MessageBoxW(nullptr, text, L"Quibbletrap", MB_OK | MB_ICONERROR);
+}
+
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   SetUnhandledExceptionFilter(end_on_fault);
   // Pixels are the display's own, so a scaled desktop does not blur the frame.
   SetProcessDPIAware();
-  if (!machine.open()) return 1;
+  if (!machine.open()) {
+    const DWORD error = GetLastError();
+    tell_why_no_window(error);
+    return 1;
+  }
   console::start_program(machine, prank::run_prank);
 }

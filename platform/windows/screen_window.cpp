@@ -15,15 +15,28 @@ constexpr UINT blink_interval_ms = 16 * 1000 / 70;
 
 HINSTANCE instance() { return GetModuleHandleW(nullptr); }
 
-RECT monitor_area(HWND window, bool work_area) {
+// The monitor under the mouse pointer: where a double-click started the
+// program, and so where the prankster sits.
+HMONITOR monitor_under_pointer() {
+  POINT pointer{0, 0};
+  GetCursorPos(&pointer);
+  return MonitorFromPoint(pointer, MONITOR_DEFAULTTOPRIMARY);
+}
+
+RECT monitor_area(HMONITOR monitor, bool work_area) {
   MONITORINFO info{};
   info.cbSize = sizeof info;
-  HMONITOR monitor = MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY);
-  if (window == nullptr) monitor = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
   if (GetMonitorInfoW(monitor, &info) == 0) {
     return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
   }
   return work_area ? info.rcWork : info.rcMonitor;
+}
+
+HMONITOR monitor_of(HWND window) { return MonitorFromWindow(window, MONITOR_DEFAULTTONEAREST); }
+
+void place(HWND window, HWND after, const RECT& area, UINT flags) {
+  SetWindowPos(window, after, area.left, area.top, area.right - area.left, area.bottom - area.top,
+               flags);
 }
 
 bool key_message(UINT message) { return message == WM_KEYDOWN || message == WM_SYSKEYDOWN; }
@@ -63,14 +76,14 @@ bool ScreenWindow::open(const wchar_t* title) {
   screen.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
   screen.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
   screen.lpszClassName = window_class;
-  RegisterClassExW(&screen);
+  if (RegisterClassExW(&screen) == 0) return false;
   WNDCLASSEXW cover = screen;
   cover.lpfnWndProc = cover_procedure;
   cover.hIcon = nullptr;
   cover.lpszClassName = cover_class;
-  RegisterClassExW(&cover);
+  if (RegisterClassExW(&cover) == 0) return false;
 
-  const RECT work = monitor_area(nullptr, true);
+  const RECT work = monitor_area(monitor_under_pointer(), true);
   RECT border{0, 0, 0, 0};
   AdjustWindowRectEx(&border, windowed_style, FALSE, 0);
   const int scale = windowed_scale(work.right - work.left, work.bottom - work.top,
@@ -92,12 +105,12 @@ bool ScreenWindow::open(const wchar_t* title) {
 void ScreenWindow::enter_fullscreen() {
   if (window_ == nullptr || fullscreen_) return;
   GetWindowRect(window_, &windowed_);
-  const RECT monitor = monitor_area(window_, false);
   fullscreen_ = true;
+  SetThreadExecutionState(ES_CONTINUOUS | ES_DISPLAY_REQUIRED | ES_SYSTEM_REQUIRED);
   SetWindowLongPtrW(window_, GWL_STYLE, fullscreen_style | WS_VISIBLE);
-  SetWindowPos(window_, HWND_TOPMOST, monitor.left, monitor.top, monitor.right - monitor.left,
-               monitor.bottom - monitor.top, SWP_FRAMECHANGED | SWP_SHOWWINDOW);
-  cover_other_monitors();
+  place(window_, HWND_TOPMOST, monitor_area(monitor_of(window_), false),
+        SWP_FRAMECHANGED | SWP_SHOWWINDOW);
+  cover_monitors();
   SetForegroundWindow(window_);
   SetFocus(window_);
   SetCursor(nullptr);
@@ -109,10 +122,21 @@ void ScreenWindow::leave_fullscreen() {
   fullscreen_ = false;
   remove_covers();
   SetWindowLongPtrW(window_, GWL_STYLE, windowed_style | WS_VISIBLE);
-  SetWindowPos(window_, HWND_NOTOPMOST, windowed_.left, windowed_.top,
-               windowed_.right - windowed_.left, windowed_.bottom - windowed_.top,
-               SWP_FRAMECHANGED | SWP_SHOWWINDOW);
+  place(window_, HWND_NOTOPMOST, windowed_, SWP_FRAMECHANGED | SWP_SHOWWINDOW);
+  SetThreadExecutionState(ES_CONTINUOUS);
   SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+  InvalidateRect(window_, nullptr, FALSE);
+}
+
+// A monitor added, removed or changed in size or scale: the fullscreen
+// window covers its monitor again as it now is, and the covers the others.
+void ScreenWindow::displays_changed() {
+  if (window_ == nullptr) return;
+  if (fullscreen_) {
+    place(window_, HWND_TOPMOST, monitor_area(monitor_of(window_), false), SWP_NOACTIVATE);
+    remove_covers();
+    cover_monitors();
+  }
   InvalidateRect(window_, nullptr, FALSE);
 }
 
@@ -136,11 +160,11 @@ void ScreenWindow::close() {
 
 // --- covers of the other monitors -------------------------------------------
 
-void ScreenWindow::cover_other_monitors() {
+void ScreenWindow::cover_monitors() {
   struct Search {
     HMONITOR own;
     ScreenWindow* window;
-  } search{MonitorFromWindow(window_, MONITOR_DEFAULTTONEAREST), this};
+  } search{monitor_of(window_), this};
   EnumDisplayMonitors(
       nullptr, nullptr,
       [](HMONITOR monitor, HDC, LPRECT area, LPARAM context) -> BOOL {
@@ -159,15 +183,6 @@ void ScreenWindow::cover_other_monitors() {
 
 void ScreenWindow::remove_covers() {
   while (cover_count_ > 0) DestroyWindow(covers_[--cover_count_]);
-}
-
-void ScreenWindow::set_topmost(bool topmost) {
-  const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
-  // A window that is not topmost goes to the bottom, so that whatever the
-  // user switched to shows above it.
-  HWND after = topmost ? HWND_TOPMOST : HWND_BOTTOM;
-  SetWindowPos(window_, after, 0, 0, 0, 0, flags);
-  for (int i = 0; i < cover_count_; ++i) SetWindowPos(covers_[i], after, 0, 0, 0, 0, flags);
 }
 
 // --- painting ----------------------------------------------------------------
@@ -314,9 +329,27 @@ LRESULT ScreenWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_SYSCOMMAND:
       if ((wparam & 0xFFF0) == SC_KEYMENU) return 0;
       break;
-    case WM_ACTIVATE:
-      if (fullscreen_) set_topmost(LOWORD(wparam) != WA_INACTIVE);
+    case WM_LBUTTONDOWN:
+    case WM_RBUTTONDOWN:
+    case WM_MBUTTONDOWN:
+    case WM_XBUTTONDOWN:
+      // The client area only: a press on the frame or the caption comes as
+      // a non-client message and stays the window's.
+      owner_.pointer_pressed();
+      return message == WM_XBUTTONDOWN ? TRUE : 0;
+    case WM_DISPLAYCHANGE:
+      displays_changed();
       break;
+    case WM_DPICHANGED:
+      if (fullscreen_) {
+        displays_changed();
+      } else {
+        // The size the system suggests keeps the window's place and scale
+        // on the monitor it has moved to.
+        place(window_, nullptr, *pointer_from_integer<const RECT>(lparam),
+              SWP_NOZORDER | SWP_NOACTIVATE);
+      }
+      return 0;
     case WM_CLOSE:
       owner_.close_requested();
       return 0;

@@ -21,6 +21,9 @@ class WindowOwner {
   // nothing blinks, so the window needs no blink timer.
   virtual bool blinking_area(int& x, int& y, int& width, int& height) = 0;
   virtual void key_down(const KeyMessage& key) = 0;
+  // A mouse button went down on the screen itself, not on the window's
+  // frame or caption.
+  virtual void pointer_pressed() = 0;
   // The close button, or the system's request to close.
   virtual void close_requested() = 0;
 
@@ -39,13 +42,18 @@ class ScreenWindow {
   ScreenWindow& operator=(const ScreenWindow&) = delete;
 
   // Opens the ordinary window at the largest whole scale that fits the work
-  // area, centred on it. False when no window can be made.
+  // area of the monitor under the mouse pointer, centred on it. False when
+  // no window can be made; GetLastError() then tells why.
   bool open(const wchar_t* title);
 
   // Borderless and topmost over the whole monitor the window is on; every
-  // other monitor is covered in black, and the mouse pointer is hidden.
+  // other monitor is covered in black, and the mouse pointer is hidden. The
+  // display and the system stay awake until it is left. The window and its
+  // covers stay above every other window, even when another program takes
+  // the focus, and follow every change of the displays.
   void enter_fullscreen();
-  // Back to the ordinary window as it was, the pointer shown again.
+  // Back to the ordinary window as it was, the pointer shown again, and the
+  // display free to sleep.
   void leave_fullscreen();
   bool fullscreen() const { return fullscreen_; }
 
@@ -65,9 +73,9 @@ class ScreenWindow {
   void on_key(UINT message, WPARAM wparam, LPARAM lparam);
   void update_blink_timer();
   void blink_tick();
-  void cover_other_monitors();
+  void cover_monitors();
   void remove_covers();
-  void set_topmost(bool topmost);
+  void displays_changed();
 
   static constexpr int max_covers = 16;
 

@@ -1,6 +1,7 @@
 #include "platform/windows/windows_machine.hpp"
 
 #include "console/keyboard.hpp"
+#include "platform/pc/pc_keys.hpp"
 #include "platform/pixels/raster.hpp"
 #include "platform/windows/frame_fit.hpp"
 #include "platform/windows/key_translation.hpp"
@@ -79,10 +80,15 @@ bool WindowsMachine::blinking_area(int& x, int& y, int& width, int& height) {
 
 void WindowsMachine::key_down(const KeyMessage& message) {
   console::KeyPress key;
-  if (!key_press_for(message, key)) return;  // a modifier alone, or a dead key
+  if (key_press_for(message, key)) press(key, message.repeat);  // else a modifier or a dead key
+}
+
+void WindowsMachine::pointer_pressed() { press(pc::pointer_press, false); }
+
+void WindowsMachine::press(const console::KeyPress& key, bool repeat) {
   if (ended_) {
     // A key still held from the run repeats; only a new press closes.
-    if (!message.repeat) window_.close();
+    if (!repeat) window_.close();
     return;
   }
   keys_.push(key);

@@ -63,11 +63,14 @@ class WindowsMachine final : public console::Platform, private WindowOwner {
   const uint32_t* frame(uint32_t blink_phase) override;
   bool blinking_area(int& x, int& y, int& width, int& height) override;
   void key_down(const KeyMessage& key) override;
+  void pointer_pressed() override;
   void close_requested() override;
 
   // Handles every message waiting; with `wait`, first waits for one.
   void pump(bool wait);
   void changed();
+  // A key press that the window has taken; after the end, a new one closes.
+  void press(const console::KeyPress& key, bool repeat);
   // The program's key has come: the prank covers the screen from now on.
   void key_taken(const console::KeyPress& key);
   [[noreturn]] void end_now(uint8_t status);

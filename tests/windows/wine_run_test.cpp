@@ -226,6 +226,34 @@ TEST(Keys, AModifierAloneEndsNoWait) {
   EXPECT_TRUE(session->wait_for_window(whole_screen(*session)));
 }
 
+// --- the mouse and other programs -----------------------------------------------
+
+// A press of any mouse button on the screen is a key press, in both waits
+// and at the end; a bumped mouse that only moves ends nothing.
+TEST(Mouse, APressEndsEachWaitAndAMoveNothing) {
+  WineSetup setup;
+  setup.clock = "08:00:00";
+  START_OR_SKIP(session, setup);
+  const auto windowed = session->window();
+  wait_for_screen(*session, is_intro, "the intro");
+  session->move_pointer_across();
+  std::this_thread::sleep_for(seconds(1));
+  EXPECT_EQ(session->window(), windowed);
+  session->click(1);
+  ASSERT_TRUE(session->wait_for_window(whole_screen(*session)));
+  wait_for_screen(*session, is_fake_screen, "the fake screen");
+  session->move_pointer_across();
+  std::this_thread::sleep_for(seconds(1));
+  EXPECT_EQ(screen_differences(golden_screen("fake-v0.screen"), look(*session)), "");
+  session->click(3);
+  ASSERT_TRUE(session->wait_for_window(windowed));
+  EXPECT_EQ(screen_differences(golden_screen("reveal.screen"),
+                               wait_for_screen(*session, is_reveal, "the reveal")),
+            "");
+  session->click(2);
+  EXPECT_EQ(session->wait_for_exit(seconds(30)), 0);
+}
+
 // --- standard input from a file ----------------------------------------------
 
 class RedirectedInput : public testing::TestWithParam<std::string> {};

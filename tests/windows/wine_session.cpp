@@ -259,6 +259,22 @@ void WineSession::keys_while_stopped(const std::vector<std::string>& keysyms) co
   kill(program, SIGCONT);
 }
 
+void WineSession::move_pointer_across() const {
+  const auto at = window();
+  if (!at) return;
+  for (int step = 0; step <= 8; ++step) {
+    run_xdotool({"mousemove", std::to_string(at->x + at->width * step / 8),
+                 std::to_string(at->y + at->height * step / 8)});
+  }
+}
+
+void WineSession::click(int button) const {
+  const auto at = window();
+  if (!at) return;
+  run_xdotool({"mousemove", std::to_string(at->x + at->width / 2),
+               std::to_string(at->y + at->height / 2), "click", std::to_string(button)});
+}
+
 void WineSession::request_close() const {
   pid_t taskkill = support::spawn({"wine", "taskkill", "/im", "quibbletrap.exe"},
                                   wine_environment(prefix_, display_));

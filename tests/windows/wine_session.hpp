@@ -55,6 +55,10 @@ class WineSession {
   // Keys typed while the program is stopped, so that they all wait in its
   // queue together, as after a busy moment or over a remote link.
   void keys_while_stopped(const std::vector<std::string>& keysyms) const;
+  // The mouse pointer moved across the window, and a press and release of
+  // `button` (1 left, 2 middle, 3 right) in its middle.
+  void move_pointer_across() const;
+  void click(int button) const;
   // Asks the program's windows to close, as the system does at log-off:
   // WM_CLOSE, posted by wine's taskkill.
   void request_close() const;
