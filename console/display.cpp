@@ -71,6 +71,23 @@ bool size_offered(int16_t columns, int16_t rows) {
   return columns_offered && rows_offered;
 }
 
+bool same_mode(const DisplayMode& a, const DisplayMode& b) {
+  return a.text == b.text && a.colour == b.colour && a.columns == b.columns && a.rows == b.rows;
+}
+
+void restore_start_text_mode() {
+  const DisplayMode start = state.saved.mode;
+  if (!start.text || !size_offered(start.columns, start.rows) ||
+      same_mode(state.display.mode, start)) {
+    return;
+  }
+  begin_screen_operation();
+  switch_mode(start);
+  blank_all_rows();
+  load_default_palette();
+  sync_cursor();
+}
+
 void load_default_palette() {
   if (state.display.display_class == DisplayClass::NoPalette) return;
   machine().set_palette(palette_of(state.display.display_class), 0);

@@ -21,6 +21,14 @@ void set_palette(int16_t attribute, int32_t colour CONSOLE_CALL_SITE_DEFAULTED);
 // All sixteen entries to the display class's defaults and the border black;
 // nothing on a display without a palette.
 void load_default_palette();
+// Before the last screen of a run: where the display was found in a text
+// mode that the console took over and the run has since left (another
+// width, or colour on where the mode had none), that mode is set again: the
+// screen blank, the palette at the defaults, the cursor at row 1, column 1,
+// the colours kept. What is drawn next then stays on the screen after the
+// end. Does nothing otherwise; a graphics mode found at start comes back
+// only at the end.
+void restore_start_text_mode();
 
 // The default palette of a class; all zeros for NoPalette.
 const uint8_t* default_palette(DisplayClass display_class);

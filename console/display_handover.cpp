@@ -56,8 +56,7 @@ void adopt_display() {
 void restore_display() {
   const DisplayMode& now = state.display.mode;
   const DisplayMode& start = state.saved.mode;
-  if (now.text != start.text || now.colour != start.colour || now.columns != start.columns ||
-      now.rows != start.rows) {
+  if (!same_mode(now, start)) {
     machine().set_mode(start);
     state.display.mode = start;
     state.cursor.row = 1;

@@ -4,6 +4,8 @@
 
 #include <stdint.h>
 
+#include "console/platform.hpp"
+
 namespace console {
 
 // The underline cursor of text mode 0: the cell's last scan line.
@@ -11,5 +13,8 @@ uint8_t standard_cursor_line(bool monochrome);
 
 // Whether the display found at start offers a text screen of this size.
 bool size_offered(int16_t columns, int16_t rows);
+
+// Whether two modes show the same: text or graphics, colour flag and size.
+bool same_mode(const DisplayMode& a, const DisplayMode& b);
 
 }  // namespace console

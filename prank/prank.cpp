@@ -58,6 +58,8 @@ void run_prank() {
   draw_fake_screen();
   wait_for_key();
 
+  // The reveal in the user's own text mode, so that it stays after the end.
+  console::restore_start_text_mode();
   console::clear_screen();
   restore_palette();
   console::print_line("Gotcha!!");

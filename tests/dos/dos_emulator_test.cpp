@@ -411,33 +411,53 @@ TEST(FoundDisplay, AVgaPaletteAndColourTableOfTheUsersOwnLeaveTheRunAsEverAndCom
   EXPECT_TRUE(session->emulator().wait_for_exit(std::chrono::seconds(30)));
 }
 
-// A cell that shows light grey (or brighter) text: readable.
-bool shows_readable_text(const support::ScreenImage& screen, int row, const std::string& text) {
-  return row_starts_with(screen, row, text) && screen.at(row, 1).foreground != 0 &&
-         screen.at(row, 1).foreground != screen.at(row, 1).background;
-}
+// A text mode found at start that the run leaves, for its width or for
+// having no colour: VGA.COM's mode, and the fixtures of the intro drawn in it
+// and of the reveal, drawn in it again.
+struct TextModeFound {
+  const char* name;
+  const char* mode;
+  int columns;
+  const char* intro;
+  const char* reveal;
+};
 
-TEST(FoundDisplay, TheMonochromeModeOnAColourVgaRunsInColourAndIsSetAgainAtTheEnd) {
+class TextModeFoundRun : public testing::TestWithParam<TextModeFound> {};
+
+TEST_P(TextModeFoundRun, TheFakeScreenIsBlueAndTheRevealIsDrawnInTheModeFoundAndStays) {
+  const TextModeFound& found_mode = GetParam();
   EmulatorSetup setup;
-  setup.autoexec = run_between_display_readings("7");
+  setup.autoexec = {"VGA " + std::string(found_mode.mode) + " > FOUND.TXT"};
+  for (auto& line : run_recording_status("DIDIDUZE", "STATUS.TXT")) {
+    setup.autoexec.push_back(std::move(line));
+  }
+  setup.autoexec.insert(setup.autoexec.end(), {"VGA > AFTER.TXT", "HOLD"});
   START_OR_SKIP(session, setup);
 
-  const auto intro = session->wait_for(is_intro, "the intro");
-  EXPECT_TRUE(shows_readable_text(intro, 1, "Quibbletrap")) << "the intro in mode 7";
+  EXPECT_EQ(screen_differences(golden_screen(found_mode.intro),
+                               session->wait_for(is_intro, "the intro", found_mode.columns)),
+            "");
   session->key();
   const auto fake = session->wait_for(is_fake_screen, "the fake screen");
   EXPECT_EQ(fake.at(1, 1).background, 1) << "a blue fake screen, in a colour mode";
   session->key();
   EXPECT_EQ(session->wait_for_file("STATUS.TXT").substr(0, 1), "0");
   const std::string found = session->wait_for_file("FOUND.TXT");
-  EXPECT_EQ(mode_and_registers(found).substr(0, 2), "07");
-  EXPECT_EQ(session->wait_for_file("AFTER.TXT"), found) << "mode 7 and its palette again";
-  const auto end = session->wait_for(
-      [](const auto& s) { return row_starts_with(s, 1, "Readable"); }, "DOS text after the end");
-  EXPECT_TRUE(shows_readable_text(end, 1, "Readable")) << screen_text(end);
+  EXPECT_EQ(mode_and_registers(found).substr(0, 2), "0" + std::string(found_mode.mode));
+  EXPECT_EQ(session->wait_for_file("AFTER.TXT"), found) << "the mode, palette and colours again";
+  EXPECT_EQ(screen_differences(golden_screen(found_mode.reveal),
+                               session->wait_for(is_reveal, "the reveal", found_mode.columns)),
+            "");
   session->key();
   EXPECT_TRUE(session->emulator().wait_for_exit(std::chrono::seconds(30)));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Modes, TextModeFoundRun,
+    testing::Values(TextModeFound{"FortyColumns", "1", 40, "intro-40.screen", "reveal-40.screen"},
+                    TextModeFound{"MonochromeOnAColourVga", "7", 80, "intro.screen",
+                                  "reveal.screen"}),
+    [](const testing::TestParamInfo<TextModeFound>& run) { return std::string(run.param.name); });
 
 // --- a machine short of memory ---------------------------------------------
 

@@ -46,9 +46,11 @@ std::optional<DosSession> DosSession::start(EmulatorSetup setup, std::string& wh
   throw std::runtime_error("the glyph sheet never appeared in DOSBox");
 }
 
-support::ScreenImage DosSession::quick_look() { return decode({emulator_.screenshot()}, atlas_); }
+support::ScreenImage DosSession::quick_look(int columns) {
+  return decode({emulator_.screenshot()}, atlas_, columns);
+}
 
-support::ScreenImage DosSession::look() {
+support::ScreenImage DosSession::look(int columns) {
   // Only the cursor may change between the shots; if more did, the screen
   // was still being drawn, so look again.
   support::ScreenImage screen;
@@ -59,22 +61,23 @@ support::ScreenImage DosSession::look() {
       shots.push_back(emulator_.screenshot());
     }
     int changing = 0;
-    screen = decode(shots, atlas_, 80, 25, &changing);
+    screen = decode(shots, atlas_, columns, 25, &changing);
     if (changing <= 1) break;
   }
   return screen;
 }
 
 support::ScreenImage DosSession::wait_for(
-    const std::function<bool(const support::ScreenImage&)>& ready, const std::string& what) {
+    const std::function<bool(const support::ScreenImage&)>& ready, const std::string& what,
+    int columns) {
   const auto deadline = steady_clock::now() + patience;
   support::ScreenImage screen;
   while (steady_clock::now() < deadline) {
-    screen = quick_look();
+    screen = quick_look(columns);
     if (ready(screen)) {
       // Let the program finish drawing before the careful look.
       std::this_thread::sleep_for(milliseconds(300));
-      return look();
+      return look(columns);
     }
     std::this_thread::sleep_for(milliseconds(150));
   }

@@ -29,12 +29,12 @@ class DosSession {
   // failure and throws.
   static std::optional<DosSession> start(EmulatorSetup setup, std::string& why_not);
 
-  // The screen now, from a few shots a blink apart.
-  support::ScreenImage look();
+  // The screen now, from a few shots a blink apart, read as `columns` wide.
+  support::ScreenImage look(int columns = 80);
   // Waits until `ready` holds for the screen, then looks again; throws on
   // time-out, with the last screen in the message.
   support::ScreenImage wait_for(const std::function<bool(const support::ScreenImage&)>& ready,
-                                const std::string& what);
+                                const std::string& what, int columns = 80);
   // Waits until a file of drive C: exists; throws on time-out.
   std::string wait_for_file(const std::string& name);
   void key(const std::string& keysym = "space") { emulator_.key(keysym); }
@@ -43,7 +43,7 @@ class DosSession {
  private:
   DosSession(Emulator emulator, GlyphAtlas atlas)
       : emulator_(std::move(emulator)), atlas_(std::move(atlas)) {}
-  support::ScreenImage quick_look();
+  support::ScreenImage quick_look(int columns = 80);
 
   Emulator emulator_;
   GlyphAtlas atlas_;

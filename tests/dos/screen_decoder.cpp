@@ -28,12 +28,15 @@ struct CellPixels {
   }
 };
 
-CellPixels cell_pixels(const Screenshot& shot, int row, int column, int width, int height) {
+// The pixels of one cell, `width` by `height`; where each dot is `stretch`
+// pixels wide (40 columns on a screen as wide as 80), one pixel of each dot.
+CellPixels cell_pixels(const Screenshot& shot, int row, int column, int width, int height,
+                       int stretch = 1) {
   CellPixels cell;
   cell.pixels.reserve(static_cast<size_t>(width) * height);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x)
-      cell.pixels.push_back(shot.pixel(column * width + x, row * height + y));
+      cell.pixels.push_back(shot.pixel((column * width + x) * stretch, row * height + y));
   }
   return cell;
 }
@@ -128,13 +131,15 @@ support::ScreenImage decode(const std::vector<Screenshot>& shots, const GlyphAtl
   image.rows = rows;
   image.cells.assign(static_cast<size_t>(columns) * rows, {});
   image.cursor_visible = false;
+  const int stretch = std::max(1, shots.front().width / (columns * atlas.cell_width()));
   for (int row = 0; row < rows; ++row) {
     for (int column = 0; column < columns; ++column) {
       std::optional<DecodedCell> best;
       bool changes = false;
       for (const auto& shot : shots) {
         const auto decoded = decode_cell(
-            cell_pixels(shot, row, column, atlas.cell_width(), atlas.cell_height()), atlas);
+            cell_pixels(shot, row, column, atlas.cell_width(), atlas.cell_height(), stretch),
+            atlas);
         if (best && !(best->cell == decoded.cell && best->ink == decoded.ink)) changes = true;
         if (!best || decoded.ink < best->ink) best = decoded;
       }

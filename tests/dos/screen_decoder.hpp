@@ -40,7 +40,9 @@ uint8_t display_colour(uint32_t rgb);
 // changes between them holds the blinking cursor, and is read from the shot
 // where it shows the least ink. A cell that no glyph explains reads as '?'.
 // `changing`, when given, receives the number of cells that changed: more
-// than one means the screen itself changed while the shots were taken.
+// than one means the screen itself changed while the shots were taken. A
+// screen of fewer columns than the shots' width holds has its dots
+// stretched, as 40 columns are on a screen as wide as 80.
 support::ScreenImage decode(const std::vector<Screenshot>& shots, const GlyphAtlas& atlas,
                             int columns = 80, int rows = 25, int* changing = nullptr);
 

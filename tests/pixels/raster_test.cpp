@@ -108,7 +108,7 @@ TEST(Raster, FortyColumnScreensReadBackWithDoubleWidthCells) {
   ASSERT_EQ(screens.size(), 3U);
   EXPECT_EQ(differences(golden("intro-40.screen"), screens[0]), "");
   EXPECT_EQ(differences(golden("fake-v0.screen"), screens[1]), "");
-  EXPECT_EQ(differences(golden("end-40.screen"), screens[2]), "");
+  EXPECT_EQ(differences(golden("reveal-40.screen"), screens[2]), "");
 
   // Each dot is two pixels wide: a full block fills pixels 0-15, and a left
   // half block beside it pixels 16-23.

@@ -230,10 +230,18 @@ def main():
         if text:
             narrow.place(row, 1, len(text), text, GREY_ON_BLACK)
     narrow.write("intro-40.screen", ["The intro of a start in 40 columns."], (8, 1, "hidden"))
-    Screen(40, GREY_ON_BLACK).write(
-        "end-40.screen",
-        ["The end of a run started in 40 columns: the 40-column mode is set again."],
-        (1, 1, "visible"))
+    # The 40-column mode comes back before the reveal, whose lines 3 and 4
+    # (51 and 62 characters) each go on in the next row, and it stays.
+    narrow_reveal = Screen(40, WHITE_ON_BLACK)
+    rows = [REVEAL[0], "", REVEAL[2][:40], REVEAL[2][40:], REVEAL[3][:40], REVEAL[3][40:],
+            REVEAL[4]]
+    for row, text in enumerate(rows, start=1):
+        if text:
+            narrow_reveal.place(row, 1, len(text), text, WHITE_ON_BLACK)
+    narrow_reveal.write(
+        "reveal-40.screen",
+        ["The end of a run started in 40 columns: the reveal, drawn in the 40-column mode."],
+        (8, 1, "visible"))
 
     index = ["# Each fake screen fixture: the clock reading at start (hour minute second",
              "# hundredths), and the exception digit and variant its seed draws.",

@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                     WaitKeys{"CtrlCIsAnOrdinaryKey", {ctrl_c}, {ctrl_up, ctrl_c}}),
     [](const testing::TestParamInfo<WaitKeys>& param) { return std::string(param.param.name); });
 
-TEST(Start, In40ColumnsTheIntroWrapsTheFakeScreenHas80AndThe40ColumnModeComesBack) {
+TEST(Start, In40ColumnsTheIntroWrapsTheFakeScreenHas80AndTheRevealIsDrawnIn40AndStays) {
   console::DisplayFound found;
   found.mode = {1, true, true, 40, 25};
   MemoryMachine machine(found);
@@ -158,7 +158,7 @@ TEST(Start, In40ColumnsTheIntroWrapsTheFakeScreenHas80AndThe40ColumnModeComesBac
   ASSERT_EQ(run.at_polls.size(), 2U);
   EXPECT_EQ(differences(golden("intro-40.screen").image, run.at_polls[0]), "");
   EXPECT_EQ(differences(golden("fake-v0.screen").image, run.at_polls[1]), "");
-  EXPECT_EQ(differences(golden("end-40.screen").image, run.at_end), "");
+  EXPECT_EQ(differences(golden("reveal-40.screen").image, run.at_end), "");
 }
 
 TEST(Start, TheIntroIsTheSameWhateverThePreviousProgramLeftOnTheDisplay) {
