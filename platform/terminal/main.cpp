@@ -1,11 +1,9 @@
 // quibbletrap on a POSIX terminal: the console and the prank drawn on the
 // controlling terminal.
 #include <fcntl.h>
-#include <langinfo.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -13,6 +11,7 @@
 #include "console/program.hpp"
 #include "platform/terminal/capabilities.hpp"
 #include "platform/terminal/command_line.hpp"
+#include "platform/terminal/locale_encoding.hpp"
 #include "platform/terminal/terminal_machine.hpp"
 #include "prank/prank.hpp"
 
@@ -23,8 +22,8 @@ int main(int argc, char** argv) {
     return terminal::answer_command_line(request, QUIBBLETRAP_VERSION, stdout, stderr);
   }
 
-  std::setlocale(LC_CTYPE, "");
-  const bool utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+  const bool utf8 =
+      terminal::locale_is_utf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
 
   // The controlling terminal, so the screen still works with standard
   // output redirected.

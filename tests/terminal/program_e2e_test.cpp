@@ -32,13 +32,15 @@ struct Scratch {
 std::string two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
 // The shell line that records the terminal setting, runs the program with
-// the clock frozen at h:m:s, and leaves its exit status on the screen. An
-// empty `term` leaves TERM unset.
+// the clock frozen at h:m:s (h < 0: on the real clock, for a run whose screens
+// do not depend on it), and leaves its exit status on the screen. An empty
+// `term` leaves TERM unset.
 std::string command(const Scratch& scratch, int h, int m, int s,
                     const std::string& term = "xterm-256color", const std::string& redirect = "") {
-  // h < 0: the real clock. Else the frozen-clock library is preloaded into
-  // the program itself, so no process stands in between and nothing is left
-  // behind when the run is killed.
+  // h < 0: the program as built, on the real clock. Else its twin on the
+  // shared C library, with the frozen-clock library preloaded into it, so no
+  // process stands in between and nothing is left behind when the run is
+  // killed.
   const std::string clock = h < 0 ? std::string()
                                   : std::string("LD_PRELOAD=") + QUIBBLETRAP_FAKETIME_LIBRARY +
                                         " FAKETIME='2024-03-01 " + two(h) + ":" + two(m) + ":" +
@@ -46,7 +48,7 @@ std::string command(const Scratch& scratch, int h, int m, int s,
   return "stty -g > " + scratch.dir + "/before; echo $$ > " + scratch.dir + "/pid; " +
          (term.empty() ? std::string("env -u TERM") : "env TERM=" + term) +
          " COLORTERM=truecolor LANG=C.UTF-8 FAKETIME_DONT_FAKE_MONOTONIC=1 " + clock +
-         QUIBBLETRAP_PROGRAM + " " + redirect +
+         (h < 0 ? QUIBBLETRAP_PROGRAM : QUIBBLETRAP_FROZEN_CLOCK_PROGRAM) + " " + redirect +
          "; status=$?; sleep 1; echo EXIT=$status; stty -g > " + scratch.dir + "/after; sleep 60";
 }
 
@@ -185,7 +187,7 @@ TEST(ProgramInTmux, LargerWindowShowsTheScreensCentredAndFollowsAResize) {
 // before the run, and still nothing of the run.
 TEST(ProgramInTmux, ScrollingBackShowsNothingOfTheRun) {
   Scratch scratch;
-  TmuxSession session("echo EARLIER-LINE; " + command(scratch, 8, 0, 0));
+  TmuxSession session("echo EARLIER-LINE; " + command(scratch, -1, 0, 0));
   ASSERT_TRUE(session.wait_for_row(1, "Quibbletrap"));
   session.send_keys("a");
   ASSERT_TRUE(session.wait_for_row(23, "                           Press any key to continue..."));
@@ -201,7 +203,7 @@ TEST(ProgramInTmux, ScrollingBackShowsNothingOfTheRun) {
 
 TEST(ProgramInTmux, KeysWithoutAResultDoNotEndAWait) {
   Scratch scratch;
-  TmuxSession session(command(scratch, 8, 0, 0));
+  TmuxSession session(command(scratch, -1, 0, 0));
   ASSERT_TRUE(session.wait_for_row(1, "Quibbletrap"));
   session.send_keys("M-Enter C-Up");
   session.send_keys("Escape");  // a lone Esc is a key: it ends the wait
@@ -223,7 +225,7 @@ TEST(ProgramInTmux, MouseWheelEndsNoWaitAndAButtonPressDoes) {
       "\x1b[<65;40;12M\x1b[<64;40;12M\x1b[<65;40;12M\x1b[<35;41;12M\x1b[<0;41;12m";
   const std::string press = "\x1b[<0;41;12M";
   Scratch scratch;
-  TmuxSession session(command(scratch, 8, 0, 0));
+  TmuxSession session(command(scratch, -1, 0, 0));
   ASSERT_TRUE(session.wait_for_row(1, "Quibbletrap"));
   EXPECT_TRUE(session.reports_mouse_buttons());
   session.send_bytes(wheel_move_release + press + wheel_move_release);
@@ -245,7 +247,8 @@ TEST(ProgramInTmux, RedirectedInputGivesOneByteEachWait) {
     SCOPED_TRACE(std::string("input '") + c.input + "'");
     Scratch scratch;
     e2e::run("printf '" + std::string(c.input) + "' > " + scratch.dir + "/input");
-    TmuxSession session(command(scratch, 8, 0, 0, "xterm-256color", "< " + scratch.dir + "/input"));
+    TmuxSession session(
+        command(scratch, -1, 0, 0, "xterm-256color", "< " + scratch.dir + "/input"));
     ASSERT_TRUE(session.wait_for([](const TmuxSession& s) {
       for (int r = 1; r <= 25; ++r) {
         if (s.row(r) == "EXIT=0") return true;
@@ -258,7 +261,7 @@ TEST(ProgramInTmux, RedirectedInputGivesOneByteEachWait) {
 
 TEST(ProgramInTmux, ColourlessTerminalEndsWithTheErrorReport) {
   Scratch scratch;
-  TmuxSession session(command(scratch, 8, 0, 0, "vt220"));
+  TmuxSession session(command(scratch, -1, 0, 0, "vt220"));
   ASSERT_TRUE(session.wait_for_row(1, "Quibbletrap"));
   session.send_keys("a");
   ASSERT_TRUE(session.wait_for_row(4, "Hit any key to return to system"));
@@ -289,7 +292,7 @@ TEST(ProgramInTmux, UnsetOrDumbTerminalGetsPlainLinesAndTheReason) {
         Case{"dumb", "quibbletrap: TERM=dumb has no colours; set TERM, e.g. to xterm-256color"}}) {
     SCOPED_TRACE(c.term);
     Scratch scratch;
-    TmuxSession session(command(scratch, 8, 0, 0, c.term));
+    TmuxSession session(command(scratch, -1, 0, 0, c.term));
     ASSERT_TRUE(session.wait_for_row(5, "Then just watch the look on their face!"));
     EXPECT_EQ(session.row(1), "Quibbletrap");
     EXPECT_EQ(session.row(2), "");
@@ -307,7 +310,7 @@ TEST(ProgramInTmux, UnsetOrDumbTerminalGetsPlainLinesAndTheReason) {
 
 TEST(ProgramInTmux, RedirectedOutputTakesTheReport) {
   Scratch scratch;
-  TmuxSession session(command(scratch, 8, 0, 0, "vt220", "> " + scratch.dir + "/out"));
+  TmuxSession session(command(scratch, -1, 0, 0, "vt220", "> " + scratch.dir + "/out"));
   ASSERT_TRUE(session.wait_for_row(1, "Quibbletrap"));
   session.send_keys("a");
   ASSERT_TRUE(session.wait_for([&](const TmuxSession&) { return !scratch.read("after").empty(); }));
