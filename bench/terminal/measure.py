@@ -75,7 +75,17 @@ def voluntary_switches(pid):
         return int(next(l for l in f if l.startswith("voluntary_ctxt_switches")).split()[1])
 
 
+# What the program asks a terminal at the start (its own colours, fenced by
+# a device-attributes request), and what this terminal answers, as one that
+# takes OSC 11 and 12 would.
+COLOUR_QUERY = b"\x1b]11;?\x07\x1b]12;?\x07\x1b[c"
+COLOUR_ANSWER = b"\x1b]11;rgb:0000/0000/0000\x1b\\\x1b]12;rgb:ffff/ffff/ffff\x1b\\\x1b[?62;22c"
+
+
 def read_until_quiet(fd, quiet=0.3):
+    """What the program writes until it is quiet for `quiet` seconds, and
+    when its first byte came. The start's query is answered and left out of
+    both: it is no screen."""
     out, first = b"", None
     while True:
         r, _, _ = select.select([fd], [], [], quiet)
@@ -87,6 +97,11 @@ def read_until_quiet(fd, quiet=0.3):
             return out, first
         if not chunk:
             return out, first
+        if COLOUR_QUERY in chunk:
+            os.write(fd, COLOUR_ANSWER)
+            chunk = chunk.replace(COLOUR_QUERY, b"")
+            if not chunk:
+                continue
         first = first or time.monotonic()
         out += chunk
 

@@ -141,6 +141,10 @@ void KeyDecoder::emit(console::KeyPress key) {
   state_ = State::Ground;
 }
 
+void KeyDecoder::keep_reply(TerminalReply reply) {
+  if (replies_.size() < most_replies_kept) replies_.push_back(std::move(reply));
+}
+
 bool KeyDecoder::take_reply(TerminalReply& reply) {
   if (replies_.empty()) return false;
   reply = std::move(replies_.front());
@@ -281,7 +285,7 @@ void KeyDecoder::finish_osc() {
   state_ = State::Ground;
   if (osc_too_long_) return;
   if (std::optional<TerminalReply> reply = colour_reply(osc_text_)) {
-    replies_.push_back(std::move(*reply));
+    keep_reply(std::move(*reply));
   }
 }
 
@@ -407,7 +411,7 @@ void KeyDecoder::finish_utf8() {
 void KeyDecoder::finish_csi(uint8_t final_byte) {
   if (marker_ == '?' && final_byte == 'c') {
     state_ = State::Ground;
-    replies_.push_back(TerminalReply{TerminalReply::Kind::DeviceAttributes, {}});
+    keep_reply(TerminalReply{TerminalReply::Kind::DeviceAttributes, {}});
     return;
   }
   if (marker_ == '<' && (final_byte == 'M' || final_byte == 'm')) {

@@ -4,6 +4,7 @@
 // function of both.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -56,8 +57,11 @@ class KeyDecoder {
   // move and release reports give none.
   bool take(console::KeyPress& key);
 
-  // Takes the oldest reply of the terminal's, in the order they came.
+  // Takes the oldest reply of the terminal's, in the order they came. At
+  // most most_replies_kept wait to be taken; later ones are dropped, so
+  // replies that come after anyone asks for them use no more memory.
   bool take_reply(TerminalReply& reply);
+  static constexpr size_t most_replies_kept = 8;
 
   // Whether bytes are held waiting for the rest of a sequence; `deadline`
   // gives the time at which tick will settle them.
@@ -94,6 +98,7 @@ class KeyDecoder {
   void add_parameter_byte(uint8_t byte);
   void finish_osc();
   void finish_mouse_report(int button_bits, bool released);
+  void keep_reply(TerminalReply reply);
   void osc_byte(uint8_t byte, int64_t now_ms);
   void settle_held();
   void ground_byte(uint8_t byte, int64_t now_ms);

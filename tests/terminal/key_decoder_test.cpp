@@ -225,6 +225,22 @@ TEST(KeyDecoder, RepliesAreTakenOutOfTheKeys) {
   }
 }
 
+// Replies nobody takes (late ones, after the start) pile up no further than
+// a few, and the keys among them still come out.
+TEST(KeyDecoder, UntakenRepliesAreBounded) {
+  KeyDecoder decoder;
+  for (int i = 0; i < 1000; ++i) {
+    for (const char b : std::string("\x1b[?62c\x1b]11;rgb:0/0/0\x07x")) {
+      decoder.feed(static_cast<uint8_t>(b), 0);
+    }
+  }
+  EXPECT_EQ(drain(decoder).size(), 1000u);
+  terminal::TerminalReply reply;
+  size_t replies = 0;
+  while (decoder.take_reply(reply)) ++replies;
+  EXPECT_EQ(replies, KeyDecoder::most_replies_kept);
+}
+
 TEST(KeyDecoder, EscapeWaitsForTimeoutThenStandsAlone) {
   KeyDecoder decoder;
   decoder.feed(0x1b, 100);

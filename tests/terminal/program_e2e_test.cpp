@@ -380,6 +380,7 @@ TEST(ProgramInTmux, SuspendUnderJobControlStopsWithTheTerminalGivenBack) {
       << "the shell cannot read a line: the terminal was not given back";
   EXPECT_EQ(scratch.read("stopped"), scratch.read("before"));
   EXPECT_NE(scratch.read("jobs").find("Stopped"), std::string::npos) << scratch.read("jobs");
+  EXPECT_FALSE(session.reports_mouse_buttons());
 
   type_line("fg");
   expect_screen(session, "intro.screen");
