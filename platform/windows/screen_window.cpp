@@ -10,6 +10,7 @@ constexpr wchar_t cover_class[] = L"QuibbletrapCover";
 constexpr DWORD windowed_style = WS_OVERLAPPEDWINDOW;
 constexpr DWORD fullscreen_style = WS_POPUP;
 constexpr UINT_PTR blink_timer_id = 1;
+constexpr WORD program_icon = 1;  // its id in resources/quibbletrap.rc
 // A PC's text cursor changes every 16 frames of its 70 Hz display.
 constexpr UINT blink_interval_ms = 16 * 1000 / 70;
 
@@ -74,7 +75,7 @@ bool ScreenWindow::open(const wchar_t* title) {
   screen.hInstance = instance();
   screen.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   screen.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-  screen.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+  screen.hIcon = LoadIconW(instance(), MAKEINTRESOURCEW(program_icon));
   screen.lpszClassName = window_class;
   if (RegisterClassExW(&screen) == 0) return false;
   WNDCLASSEXW cover = screen;
