@@ -32,10 +32,6 @@ bool row_starts_with(const support::ScreenImage& s, int row, const std::string& 
   return s.row_text(row).compare(0, text.size(), text) == 0;
 }
 bool is_intro(const support::ScreenImage& s) { return row_starts_with(s, 1, "Quibbletrap"); }
-bool is_fake_screen(const support::ScreenImage& s) {
-  return row_starts_with(s, 23, "                           Press any key");
-}
-bool is_reveal(const support::ScreenImage& s) { return row_starts_with(s, 1, "Gotcha!!"); }
 
 std::string clock_text(const console::ClockReading& clock) {
   char text[16];
@@ -76,20 +72,14 @@ TEST_P(GoldenRun, ShowsTheThreeScreensThenClosesWithStatusZero) {
   const auto windowed = session->window();
   ASSERT_TRUE(windowed.has_value());
 
-  EXPECT_EQ(screen_differences(golden_screen("intro.screen"),
-                               wait_for_screen(*session, is_intro, "the intro")),
-            "");
+  EXPECT_EQ(differences_once_shown(*session, golden_screen("intro.screen")), "");
   session->key("space");
   ASSERT_TRUE(session->wait_for_window(whole_screen(*session)))
       << "the prankster's key must make the window cover the screen";
-  EXPECT_EQ(screen_differences(golden_screen(c.fixture),
-                               wait_for_screen(*session, is_fake_screen, "the fake screen")),
-            "");
+  EXPECT_EQ(differences_once_shown(*session, golden_screen(c.fixture)), "");
   session->key("Return");
   ASSERT_TRUE(session->wait_for_window(windowed)) << "the end must leave fullscreen";
-  EXPECT_EQ(screen_differences(golden_screen("reveal.screen"),
-                               wait_for_screen(*session, is_reveal, "the reveal")),
-            "");
+  EXPECT_EQ(differences_once_shown(*session, golden_screen("reveal.screen")), "");
   session->key("x");
   EXPECT_EQ(session->wait_for_exit(seconds(30)), 0);
   EXPECT_FALSE(session->window().has_value());
@@ -134,8 +124,7 @@ TEST_P(ScreenSizes, WindowAtTheLargestWholeScaleCentredThenFullscreenWithBlackMa
 
   session->key("space");
   ASSERT_TRUE(session->wait_for_window(whole_screen(*session)));
-  const auto fake = wait_for_screen(*session, is_fake_screen, "the fake screen");
-  EXPECT_EQ(screen_differences(golden_screen("fake-v0.screen"), fake), "");
+  EXPECT_EQ(differences_once_shown(*session, golden_screen("fake-v0.screen")), "");
   const FrameArea area = frame_area(whole_screen(*session));
   EXPECT_EQ(area.scale, size.fullscreen_scale);
   EXPECT_TRUE(margin_is_black(session->screenshot(), area));
@@ -187,14 +176,10 @@ TEST_P(Keys, EndTheWaitsAsOrdinaryKeys) {
   ASSERT_TRUE(session->wait_for_window(whole_screen(*session)))
       << (session->window() ? "the window stayed as it was" : "the window has gone") << "\n"
       << session->log();
-  EXPECT_EQ(screen_differences(golden_screen("fake-v0.screen"),
-                               wait_for_screen(*session, is_fake_screen, "the fake screen")),
-            "");
+  EXPECT_EQ(differences_once_shown(*session, golden_screen("fake-v0.screen")), "");
   type(*session, GetParam().ends_fake_screen, GetParam().queued_together);
   ASSERT_TRUE(session->wait_for_window(windowed));
-  EXPECT_EQ(screen_differences(golden_screen("reveal.screen"),
-                               wait_for_screen(*session, is_reveal, "the reveal")),
-            "");
+  EXPECT_EQ(differences_once_shown(*session, golden_screen("reveal.screen")), "");
   session->key("alt+F4");
   EXPECT_EQ(session->wait_for_exit(seconds(30)), 0);
 }
@@ -221,7 +206,7 @@ TEST(Keys, AModifierAloneEndsNoWait) {
   }
   std::this_thread::sleep_for(std::chrono::seconds(1));
   EXPECT_EQ(session->window(), windowed) << session->log();
-  EXPECT_EQ(screen_differences(golden_screen("intro.screen"), look(*session)), "");
+  EXPECT_EQ(differences_once_shown(*session, golden_screen("intro.screen")), "");
   session->key("a");
   EXPECT_TRUE(session->wait_for_window(whole_screen(*session)));
 }
@@ -241,15 +226,13 @@ TEST(Mouse, APressEndsEachWaitAndAMoveNothing) {
   EXPECT_EQ(session->window(), windowed);
   session->click(1);
   ASSERT_TRUE(session->wait_for_window(whole_screen(*session)));
-  wait_for_screen(*session, is_fake_screen, "the fake screen");
+  EXPECT_EQ(differences_once_shown(*session, golden_screen("fake-v0.screen")), "");
   session->move_pointer_across();
   std::this_thread::sleep_for(seconds(1));
-  EXPECT_EQ(screen_differences(golden_screen("fake-v0.screen"), look(*session)), "");
+  EXPECT_EQ(differences_once_shown(*session, golden_screen("fake-v0.screen")), "");
   session->click(3);
   ASSERT_TRUE(session->wait_for_window(windowed));
-  EXPECT_EQ(screen_differences(golden_screen("reveal.screen"),
-                               wait_for_screen(*session, is_reveal, "the reveal")),
-            "");
+  EXPECT_EQ(differences_once_shown(*session, golden_screen("reveal.screen")), "");
   session->click(2);
   EXPECT_EQ(session->wait_for_exit(seconds(30)), 0);
 }
@@ -282,10 +265,7 @@ TEST_P(RedirectedInput, OneByteEndsEachWaitAndTheEndOfInputEndsTheRun) {
   setup.stdin_bytes = GetParam();
   START_OR_SKIP(session, setup);
   const auto expected = end_screen_in_memory(GetParam());
-  bool (*const ready)(const support::ScreenImage&) =
-      GetParam().empty() ? is_intro : (GetParam().size() == 1 ? is_fake_screen : is_reveal);
-  const auto end = wait_for_screen(*session, ready, "the last screen");
-  EXPECT_EQ(screen_differences(expected, end), "");
+  EXPECT_EQ(differences_once_shown(*session, expected), "");
   const auto window = session->window();
   ASSERT_TRUE(window.has_value());
   EXPECT_NE(*window, whole_screen(*session)) << "the end must leave fullscreen";

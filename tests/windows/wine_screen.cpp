@@ -14,9 +14,12 @@ namespace {
 using std::chrono::milliseconds;
 using std::chrono::steady_clock;
 
-constexpr int shots_per_look = 7;
-constexpr milliseconds between_shots{150};  // the shots span several cursor blinks
 constexpr std::chrono::seconds patience{60};
+// A hidden cursor is hidden once this many shots over this long show none:
+// several blinks of 16/70 s, at uneven spacing, so that a cursor that
+// blinks cannot fall between them every time.
+constexpr int calm_shots = 6;
+constexpr milliseconds calm_span{1500};
 
 support::RgbPicture picture_of(const Screenshot& shot) {
   support::RgbPicture picture;
@@ -47,17 +50,9 @@ support::ScreenImage read_shot(const Shot& shot) {
                                    {shot.area.x, shot.area.y, shot.area.scale, 80});
 }
 
-// How many cells differ between two readings; a cursor seen in both at
-// different places counts as one more.
-int cells_changed(const support::ScreenImage& a, const support::ScreenImage& b) {
-  int changed = 0;
-  for (size_t i = 0; i < a.cells.size(); ++i) changed += a.cells[i] == b.cells[i] ? 0 : 1;
-  if (a.cursor_visible && b.cursor_visible &&
-      (a.cursor_row != b.cursor_row || a.cursor_column != b.cursor_column)) {
-    ++changed;
-  }
-  return changed;
-}
+// The pause before the next shot: uneven, so that the shots do not keep in
+// step with the cursor's blink.
+milliseconds pause_before_shot(int shot) { return milliseconds(90 + (shot * 47) % 130); }
 
 }  // namespace
 
@@ -80,70 +75,64 @@ bool margin_is_black(const Screenshot& shot, const FrameArea& area) {
   return true;
 }
 
-support::ScreenImage look(const WineSession& session) {
-  support::ScreenImage screen;
-  std::string unreadable;
-  // Only the cursor may change between the shots; if more did, or a shot
-  // caught the screen half drawn, the screen was still being drawn, so look
-  // again. The shots are all taken before any is read, so that they keep
-  // their spacing.
-  for (int attempt = 0; attempt < 10; ++attempt) {
-    std::vector<Shot> shots;
-    for (int i = 0; i < shots_per_look; ++i) {
-      if (i > 0) std::this_thread::sleep_for(between_shots);
-      shots.push_back(take_shot(session));
-    }
-    int changing = 0;
-    unreadable.clear();
-    try {
-      const support::ScreenImage first = read_shot(shots.front());
-      screen = first;
-      for (size_t i = 1; i < shots.size(); ++i) {
-        const support::ScreenImage later = read_shot(shots[i]);
-        changing = std::max(changing, cells_changed(first, later));
-        if (later.cursor_visible && !screen.cursor_visible) {
-          screen.cursor_visible = true;
-          screen.cursor_row = later.cursor_row;
-          screen.cursor_column = later.cursor_column;
-        }
-      }
-    } catch (const std::runtime_error& error) {
-      unreadable = error.what();
-    }
-    if (unreadable.empty() && changing == 0) break;
-  }
-  if (!unreadable.empty()) throw std::runtime_error(unreadable);
-  return screen;
-}
-
-support::ScreenImage wait_for_screen(const WineSession& session,
-                                     bool (*ready)(const support::ScreenImage&),
-                                     const std::string& what) {
+void wait_for_screen(const WineSession& session, bool (*ready)(const support::ScreenImage&),
+                     const std::string& what) {
   const auto deadline = steady_clock::now() + patience;
   support::ScreenImage screen;
   std::string unreadable;
-  while (steady_clock::now() < deadline) {
+  for (int shot = 0; steady_clock::now() < deadline; ++shot) {
     if (session.window()) {
       try {
         screen = read_shot(take_shot(session));
         unreadable.clear();
+        if (ready(screen)) return;
       } catch (const std::runtime_error& error) {
         unreadable = error.what();  // the window may still be taking its place
       }
-      if (unreadable.empty() && ready(screen)) {
-        std::this_thread::sleep_for(milliseconds(300));  // let the drawing finish
-        try {
-          return look(session);
-        } catch (const std::runtime_error& error) {
-          throw std::runtime_error("the frame of " + what + " cannot be read: " + error.what());
-        }
-      }
     }
-    std::this_thread::sleep_for(milliseconds(150));
+    std::this_thread::sleep_for(pause_before_shot(shot));
   }
   throw std::runtime_error("timed out waiting for " + what + "; the screen shows:\n" +
                            screen_text(screen) +
                            (unreadable.empty() ? "" : "and the last shot: " + unreadable + "\n"));
+}
+
+std::string differences_once_shown(const WineSession& session,
+                                   const support::ScreenImage& expected) {
+  const auto deadline = steady_clock::now() + patience;
+  std::string last = "the program's window has gone\n";
+  int calm = 0;  // shots in a row with the expected cells and no cursor
+  steady_clock::time_point calm_since;
+  for (int shot = 0; steady_clock::now() < deadline; ++shot) {
+    if (shot > 0) std::this_thread::sleep_for(pause_before_shot(shot));
+    const auto taken = steady_clock::now();
+    support::ScreenImage seen;
+    try {
+      if (!session.window()) continue;
+      seen = read_shot(take_shot(session));
+    } catch (const std::runtime_error& error) {
+      last = std::string("the frame cannot be read: ") + error.what() + "\n";
+      calm = 0;
+      continue;
+    }
+    last = screen_differences(expected, seen);
+    if (last.empty()) return last;
+    support::ScreenImage cursor_aside = seen;
+    cursor_aside.cursor_visible = expected.cursor_visible;
+    cursor_aside.cursor_row = expected.cursor_row;
+    cursor_aside.cursor_column = expected.cursor_column;
+    if (seen.cursor_visible || !screen_differences(expected, cursor_aside).empty()) {
+      calm = 0;  // other cells, or a cursor where none should be
+      continue;
+    }
+    if (calm++ == 0) calm_since = taken;
+    // The expected cells with no cursor: right if none is expected and none
+    // shows for a while; else the cursor may be between two blinks.
+    if (!expected.cursor_visible && calm >= calm_shots && taken - calm_since >= calm_span) {
+      return "";
+    }
+  }
+  return last;
 }
 
 std::string screen_differences(const support::ScreenImage& expected,

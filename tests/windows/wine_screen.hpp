@@ -20,17 +20,20 @@ FrameArea frame_area(const Geometry& area);
 // Whether every pixel of `shot` outside the frame at `area` is black.
 bool margin_is_black(const Screenshot& shot, const FrameArea& area);
 
-// The screen now: a few shots a cursor blink apart, read together so that
-// the cursor shows wherever one of them catches it. Throws when the frame
-// cannot be read as a text screen (smoothed, misplaced, or not all glyphs
-// and display colours).
-support::ScreenImage look(const WineSession& session);
+// Waits until the screen reads as one for which `ready` holds; throws on
+// time-out with the last screen in the message. It shows that the program
+// has come to that screen, not that the screen is right: compare it with
+// differences_once_shown.
+void wait_for_screen(const WineSession& session, bool (*ready)(const support::ScreenImage&),
+                     const std::string& what);
 
-// Waits until `ready` holds for the screen, then looks carefully; throws on
-// time-out with the last screen in the message.
-support::ScreenImage wait_for_screen(const WineSession& session,
-                                     bool (*ready)(const support::ScreenImage&),
-                                     const std::string& what);
+// Waits until the screen shows `expected`, as the in-memory machine or a
+// golden fixture holds it, cell for cell and cursor included, and returns
+// "". After the time limit, the differences from the last screen read, or
+// why it could not be read. A visible cursor counts once a shot catches it
+// in its place; a hidden one once several shots over a few blinks show none.
+std::string differences_once_shown(const WineSession& session,
+                                   const support::ScreenImage& expected);
 
 // The differences between `expected`, as the in-memory machine or a golden
 // fixture holds it, and a screen read back from pixels; empty when they look
