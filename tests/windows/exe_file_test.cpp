@@ -95,5 +95,12 @@ TEST(ExeFile, ItsIconIsTheRepositorysIcon) {
   }
 }
 
+// The display and the system stay awake while the prank waits.
+TEST(ExeFile, ImportsWhatKeepsTheDisplayAwake) {
+  const auto& imports = exe().imports();
+  ASSERT_EQ(imports.count("kernel32.dll"), 1U);
+  EXPECT_EQ(imports.at("kernel32.dll").count("SetThreadExecutionState"), 1U);
+}
+
 }  // namespace
 }  // namespace windows_test
