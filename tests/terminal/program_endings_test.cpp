@@ -99,6 +99,7 @@ struct ProgramRun {
     const auto limit = Clock::now() + patience;
     while (output.find(text) == std::string::npos) {
       if (!read_some(limit)) return false;
+      answer_device_attributes();
     }
     return true;
   }
@@ -125,6 +126,16 @@ struct ProgramRun {
   }
 
  private:
+  // The terminal answers a request for its device attributes, as every
+  // terminal does; like some, it leaves a request for its colours unanswered.
+  void answer_device_attributes() {
+    if (answered_ || output.find("\x1b[c") == std::string::npos) return;
+    const std::string answer = "\x1b[?62;22c";
+    answered_ = write(master, answer.data(), answer.size()) == static_cast<ssize_t>(answer.size());
+  }
+
+  bool answered_ = false;
+
   bool read_some(Clock::time_point limit) {
     const int left = static_cast<int>(
         std::chrono::duration_cast<std::chrono::milliseconds>(limit - Clock::now()).count());
