@@ -2,6 +2,7 @@
 # compiling them for its own machine take them from.
 set(QUIBBLETRAP_PC_SOURCES
   cp437.cpp
+  cursor_shape.cpp
   display_colours.cpp
   pc_keys.cpp
   scan_codes.cpp)

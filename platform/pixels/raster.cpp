@@ -1,6 +1,6 @@
 #include "platform/pixels/raster.hpp"
 
-#include "platform/pc/display_colours.hpp"
+#include "platform/pc/cursor_shape.hpp"
 #include "platform/pixels/font.hpp"
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
@@ -11,17 +11,79 @@ namespace {
 
 constexpr uint8_t blink_bit = 0x80;
 
-struct LineRange {
-  int first = 0;
-  int last = -1;  // empty when last < first
+// How a frame lays out its cells.
+struct Layout {
+  int width = text_frame_width;  // pixels per frame row
+  int dots = text_cell_width;    // pixels per cell row at 80 columns: 8 or 9
 };
 
-// The scan lines of the 16-line cell that the cursor covers.
-LineRange cursor_lines(const CursorShape& cursor) {
-  if (cursor.start > cursor.stop) return {};
-  if (cursor.stop < 8) return {cursor.start * 2, cursor.stop * 2 + 1};
-  const int last = cursor.stop < cell_height ? cursor.stop : cell_height - 1;
-  return {cursor.start, last};
+constexpr Layout text_frame_layout{text_frame_width, text_cell_width};
+constexpr Layout eight_dot_layout{frame_width, 8};
+
+// What drawing a cell needs that is the same for every cell of a frame.
+struct Drawing {
+  Layout layout;
+  uint32_t colours[16] = {};
+  int pixel_width = 1;     // 2 at 40 columns
+  pc::CursorLines cursor;  // the lines the cursor shows on now; none when hidden
+};
+
+Drawing drawing_for(const TextScreen& screen, BlinkPhase phase, PixelFormat format, Layout layout) {
+  Drawing d;
+  d.layout = layout;
+  for (uint8_t i = 0; i < 16; ++i) d.colours[i] = display_colour_pixel(format, screen.palette(i));
+  d.pixel_width = screen.columns() == 40 ? 2 : 1;
+  const CursorShape& cursor = screen.cursor();
+  if (cursor.visible && phase.cursor_shown) d.cursor = pc::cursor_lines(cursor.start, cursor.stop);
+  return d;
+}
+
+// The characters whose 8th dot carries on into the 9th.
+bool joins_across(uint8_t code) { return code >= 0xC0 && code <= 0xDF; }
+
+void draw_cell(const TextScreen& screen, BlinkPhase phase, const Drawing& d, int row, int column,
+               uint32_t* frame) {
+  const console::Cell cell = screen.cell(static_cast<uint8_t>(row), static_cast<uint8_t>(column));
+  const uint32_t foreground = d.colours[cell.attribute & 15];
+  const uint32_t background = d.colours[(cell.attribute >> 4) & 7];
+  const uint32_t difference = foreground ^ background;
+  const bool glyph_hidden = (cell.attribute & blink_bit) != 0 && !phase.blinking_text_shown;
+  const CursorShape& cursor = screen.cursor();
+  const bool cursor_here = row == cursor.row && column == cursor.column;
+  const bool ninth_dot = d.layout.dots == 9;
+  const unsigned ninth_from_eighth = ninth_dot && joins_across(cell.code) ? 1U : 0U;
+  const uint8_t* rows = glyph(cell.code);
+  const int cell_width = d.layout.dots * d.pixel_width;
+  uint32_t* origin = frame + row * cell_height * d.layout.width + column * cell_width;
+  for (int line = 0; line < cell_height; ++line) {
+    const bool cursor_line = cursor_here && line >= d.cursor.first && line <= d.cursor.last;
+    // Dots from bit 8 (the leftmost) down to bit 0 (the 9th).
+    const unsigned eight = cursor_line ? 0xFFU : glyph_hidden ? 0U : rows[line];
+    const unsigned dots = (eight << 1) | (cursor_line ? 1U : eight & ninth_from_eighth);
+    uint32_t* out = origin + line * d.layout.width;
+    // Branch-free: each dot picks its colour through a mask of its bit.
+    for (int dot = 0; dot < d.layout.dots; ++dot) {
+      const uint32_t pixel = background ^ (difference & (0U - ((dots >> (8 - dot)) & 1U)));
+      if (d.pixel_width == 1) {
+        out[dot] = pixel;
+      } else {
+        out[2 * dot] = pixel;
+        out[2 * dot + 1] = pixel;
+      }
+    }
+  }
+}
+
+void draw_cells(const TextScreen& screen, BlinkPhase phase, const Drawing& d, CellArea area,
+                uint32_t* frame) {
+  const int last_row = area.row + area.rows < screen.rows() ? area.row + area.rows : screen.rows();
+  const int last_column =
+      area.column + area.columns < screen.columns() ? area.column + area.columns : screen.columns();
+  for (int row = area.row; row < last_row; ++row) {
+    for (int column = area.column; column < last_column; ++column) {
+      draw_cell(screen, phase, d, row, column, frame);
+    }
+  }
 }
 
 }  // namespace
@@ -39,51 +101,35 @@ uint32_t display_colour_pixel(PixelFormat format, uint8_t colour) {
   return pack_pixel(format, rgb.red, rgb.green, rgb.blue);
 }
 
+pc::Rgb margin_colour(const TextScreen& screen) { return pc::ega_rgb(screen.palette(0)); }
+
+uint32_t margin_pixel(const TextScreen& screen, PixelFormat format) {
+  return display_colour_pixel(format, screen.palette(0));
+}
+
 BlinkPhase blink_phase(uint32_t frame) { return BlinkPhase{(frame & 16) == 0, (frame & 32) == 0}; }
+
+FrameRect text_frame_rect(const TextScreen& screen, CellArea area) {
+  const int cell_width = text_frame_width / screen.columns();
+  return FrameRect{area.column * cell_width, area.row * cell_height, area.columns * cell_width,
+                   area.rows * cell_height};
+}
+
+void draw_text_frame(const TextScreen& screen, BlinkPhase phase, PixelFormat format,
+                     uint32_t* frame) {
+  draw_cells(screen, phase, drawing_for(screen, phase, format, text_frame_layout), CellArea{},
+             frame);
+}
+
+void draw_text_frame_cells(const TextScreen& screen, BlinkPhase phase, PixelFormat format,
+                           CellArea area, uint32_t* frame) {
+  draw_cells(screen, phase, drawing_for(screen, phase, format, text_frame_layout), area, frame);
+}
 
 void draw_text_screen(const TextScreen& screen, BlinkPhase phase, PixelFormat format,
                       uint32_t* frame) {
-  uint32_t colours[16];
-  for (uint8_t i = 0; i < 16; ++i) colours[i] = display_colour_pixel(format, screen.palette(i));
-
-  const int columns = screen.columns();
-  const int dot_width = columns == 40 ? 2 : 1;
-  const int cell_width = dot_width * 8;
-  const CursorShape& cursor = screen.cursor();
-  const LineRange cursor_range =
-      cursor.visible && phase.cursor_shown ? cursor_lines(cursor) : LineRange{};
-
-  for (int row = 0; row < screen.rows(); ++row) {
-    for (int column = 0; column < columns; ++column) {
-      const console::Cell cell =
-          screen.cell(static_cast<uint8_t>(row), static_cast<uint8_t>(column));
-      const uint32_t foreground = colours[cell.attribute & 15];
-      const uint32_t background = colours[(cell.attribute >> 4) & 7];
-      const uint32_t difference = foreground ^ background;
-      const bool glyph_hidden = (cell.attribute & blink_bit) != 0 && !phase.blinking_text_shown;
-      const bool cursor_here = row == cursor.row && column == cursor.column;
-      const uint8_t* rows = glyph(cell.code);
-      uint32_t* origin = frame + row * cell_height * frame_width + column * cell_width;
-      for (int line = 0; line < cell_height; ++line) {
-        const bool cursor_line =
-            cursor_here && line >= cursor_range.first && line <= cursor_range.last;
-        const unsigned dots = cursor_line ? 0xFFU : glyph_hidden ? 0U : rows[line];
-        uint32_t* out = origin + line * frame_width;
-        // Branch-free: each dot picks its colour through a mask of its bit.
-        if (dot_width == 1) {
-          for (int dot = 0; dot < 8; ++dot) {
-            out[dot] = background ^ (difference & (0U - ((dots >> (7 - dot)) & 1U)));
-          }
-        } else {
-          for (int dot = 0; dot < 8; ++dot) {
-            const uint32_t pixel = background ^ (difference & (0U - ((dots >> (7 - dot)) & 1U)));
-            out[2 * dot] = pixel;
-            out[2 * dot + 1] = pixel;
-          }
-        }
-      }
-    }
-  }
+  draw_cells(screen, phase, drawing_for(screen, phase, format, eight_dot_layout), CellArea{},
+             frame);
 }
 
 }  // namespace pixels

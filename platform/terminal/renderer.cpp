@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/pc/cursor_shape.hpp"
 #include "platform/terminal/decimal.hpp"
 #include "platform/terminal/glyphs.hpp"
 
@@ -335,9 +336,10 @@ void Renderer::paint_cursor(const TextScreen& screen, std::string& out) {
   const int row = origin_.row + cursor.row, column = origin_.column + cursor.column;
   const bool on_terminal = cursor.row < screen.rows() && cursor.column < screen.columns() &&
                            row < terminal_rows_ && column < terminal_columns_;
-  if (cursor.visible && on_terminal) {
+  const pc::CursorLines lines = pc::cursor_lines(cursor.start, cursor.stop);
+  if (cursor.visible && !lines.empty() && on_terminal) {
     reach(screen, row, column, out);
-    const bool block = cursor.start > cursor.stop || cursor.stop - cursor.start >= 3;
+    const bool block = pc::cursor_is_block(lines);
     if (!cursor_state_known_ || !cursor_shown_) out += "\x1b[?25h";
     if (!cursor_state_known_ || !cursor_shown_ || block != cursor_block_) {
       out += block ? "\x1b[1 q" : "\x1b[3 q";  // blinking, as on the PC

@@ -3,6 +3,7 @@
 #include <stdint.h>
 
 #include "console/program.hpp"
+#include "platform/pixels/blink.hpp"
 #include "platform/pixels/raster.hpp"
 #include "platform/web/key_entry.hpp"
 #include "platform/web/web_machine.hpp"
@@ -21,17 +22,6 @@ uint32_t frame[pixels::frame_width * pixels::frame_height];
 // turn: the cursor and blinking text both turn at multiples of 16 frames.
 constexpr uint32_t frames_per_phase = 16;
 constexpr uint32_t blink_phases = 4;
-
-bool anything_blinks(const pixels::TextScreen& screen) {
-  const pixels::CursorShape& cursor = screen.cursor();
-  if (cursor.visible && cursor.start <= cursor.stop) return true;
-  for (uint8_t row = 0; row < screen.rows(); ++row) {
-    for (uint8_t column = 0; column < screen.columns(); ++column) {
-      if ((screen.cell(row, column).attribute & 0x80) != 0) return true;
-    }
-  }
-  return false;
-}
 
 // Room for the stack the fallback saves while the module is suspended.
 alignas(16) uint8_t suspension_data[16384];
@@ -59,7 +49,7 @@ PAGE_EXPORT("key_down") uint32_t key_down(uint32_t code, uint32_t modifiers, uin
 // blinks, else 4. Marks the screen as painted.
 PAGE_EXPORT("phases_to_paint") uint32_t phases_to_paint() {
   machine.screen().clear_changed();
-  return anything_blinks(machine.screen()) ? blink_phases : 1;
+  return pixels::something_blinks(machine.screen()) ? blink_phases : 1;
 }
 
 // Draws blink phase `phase` (0-3) and returns the address of the 640x400

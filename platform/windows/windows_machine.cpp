@@ -2,6 +2,7 @@
 
 #include "console/keyboard.hpp"
 #include "platform/pc/pc_keys.hpp"
+#include "platform/pixels/blink.hpp"
 #include "platform/pixels/raster.hpp"
 #include "platform/windows/frame_fit.hpp"
 #include "platform/windows/key_translation.hpp"
@@ -58,7 +59,7 @@ const uint32_t* WindowsMachine::frame(uint32_t blink_ticks) {
 bool WindowsMachine::blinking_area(int& x, int& y, int& width, int& height) {
   for (uint8_t row = 0; row < screen_.rows(); ++row) {
     for (uint8_t column = 0; column < screen_.columns(); ++column) {
-      if ((screen_.cell(row, column).attribute & 0x80) != 0) {
+      if (pixels::cell_blinks(screen_, row, column)) {
         x = y = 0;
         width = frame_width;
         height = frame_height;
@@ -66,10 +67,8 @@ bool WindowsMachine::blinking_area(int& x, int& y, int& width, int& height) {
       }
     }
   }
+  if (!pixels::cursor_blinks(screen_)) return false;
   const pixels::CursorShape& cursor = screen_.cursor();
-  if (!cursor.visible || cursor.row >= screen_.rows() || cursor.column >= screen_.columns()) {
-    return false;
-  }
   const int cell_width = frame_width / screen_.columns();
   x = cursor.column * cell_width;
   y = cursor.row * pixels::cell_height;

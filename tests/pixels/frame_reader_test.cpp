@@ -1,6 +1,6 @@
-// Reading a screen back from a picture in which it is enlarged and placed
-// off the corner, as a screenshot holds it; and refusing what no screen
-// draws.
+// Reading a screen back from a picture in which it is enlarged to any size
+// and placed off the corner, as a screenshot holds it; and refusing what no
+// screen draws.
 #include "tests/support/frame_reader.hpp"
 
 #include <gtest/gtest.h>
@@ -22,20 +22,26 @@ uint32_t rgb_of(uint32_t rgba) {  // the bytes of an RGBA pixel on this little-e
   return ((rgba & 0xFF) << 16) | (rgba & 0xFF00) | ((rgba >> 16) & 0xFF);
 }
 
-// The screen drawn, each pixel enlarged `scale` times, at (left, top) in a
-// black picture of width x height.
-RgbPicture screenshot(const TextScreen& screen, int scale, int left, int top, int width,
-                      int height) {
-  std::vector<uint32_t> frame(pixels::frame_width * pixels::frame_height);
-  pixels::draw_text_screen(screen, {true, true}, pixels::PixelFormat::Rgba, frame.data());
+// The screen's text frame in a black picture of width x height, filling
+// `rect` by nearest neighbour at whatever size it has.
+RgbPicture screenshot(const TextScreen& screen, pixels::FrameRect rect, int width, int height) {
+  constexpr int frame_width = pixels::text_frame_width, frame_height = pixels::text_frame_height;
+  std::vector<uint32_t> frame(frame_width * frame_height);
+  pixels::draw_text_frame(screen, {true, true}, pixels::PixelFormat::Rgba, frame.data());
   RgbPicture picture{width, height, std::vector<uint32_t>(static_cast<size_t>(width) * height)};
-  for (int y = 0; y < pixels::frame_height * scale; ++y) {
-    for (int x = 0; x < pixels::frame_width * scale; ++x) {
-      picture.pixels[static_cast<size_t>(top + y) * width + left + x] =
-          rgb_of(frame[(y / scale) * pixels::frame_width + x / scale]);
+  for (int y = 0; y < rect.height; ++y) {
+    for (int x = 0; x < rect.width; ++x) {
+      const int from_x = (2 * x + 1) * frame_width / (2 * rect.width);
+      const int from_y = (2 * y + 1) * frame_height / (2 * rect.height);
+      picture.pixels[static_cast<size_t>(rect.y + y) * width + rect.x + x] =
+          rgb_of(frame[from_y * frame_width + from_x]);
     }
   }
   return picture;
+}
+
+support::ScreenPlacement placement_of(pixels::FrameRect rect, uint8_t columns) {
+  return {rect.x, rect.y, rect.width, rect.height, columns};
 }
 
 TextScreen sample_screen(uint8_t columns) {
@@ -67,57 +73,83 @@ support::ScreenImage image_of(const TextScreen& screen) {
   return support::as_read(image);
 }
 
-TEST(FrameReader, ReadsAnEnlargedScreenOffTheCorner) {
+TEST(FrameReader, ReadsTheFrameAtAnySizeOffTheCorner) {
+  const pixels::FrameRect rects[] = {
+      {10, 6, 1440, 800},   // twice, off the corner
+      {171, 0, 1024, 768},  // a 4:3 fit of 1.42 x 1.92 pixels a text pixel
+      {3, 1, 2880, 2160},   // 4 x 5.4
+  };
   for (const uint8_t columns : {uint8_t{80}, uint8_t{40}}) {
-    const TextScreen screen = sample_screen(columns);
-    const support::ScreenImage image =
-        support::read_text_screen(screenshot(screen, 2, 10, 6, 1300, 812), {10, 6, 2, columns});
-    EXPECT_EQ(support::differences(image_of(screen), image), "") << int{columns};
-    // A glyph and its inverse draw alike: the inverse bullet (8) reads as the
-    // bullet (7) in swapped colours, the full block as a space.
-    EXPECT_EQ(image.at(1, 4), (support::SeenCell{7, 1, 63}));
-    EXPECT_EQ(image.at(1, 3), (support::SeenCell{' ', 63, 63}));
-    EXPECT_EQ(image.at(13, 32), (support::SeenCell{176, 62, 4}));
-    EXPECT_TRUE(image.cursor_visible);
-    EXPECT_EQ(image.cursor_row, 25);
-    EXPECT_EQ(image.cursor_column, 4);
+    for (const pixels::FrameRect& rect : rects) {
+      const TextScreen screen = sample_screen(columns);
+      const support::ScreenImage image = support::read_text_screen(
+          screenshot(screen, rect, rect.x + rect.width + 5, rect.y + rect.height + 2),
+          placement_of(rect, columns));
+      const std::string where = std::to_string(rect.width) + "x" + std::to_string(rect.height) +
+                                " at " + std::to_string(columns) + " columns";
+      EXPECT_EQ(support::differences(image_of(screen), image), "") << where;
+      // The 9th dot tells a glyph from its inverse: the inverse bullet (8)
+      // reads as itself. The full block fills its 9th dot too: a space in
+      // its colour.
+      EXPECT_EQ(image.at(1, 4), (support::SeenCell{8, 63, 1})) << where;
+      EXPECT_EQ(image.at(1, 3), (support::SeenCell{' ', 63, 63})) << where;
+      EXPECT_EQ(image.at(13, 32), (support::SeenCell{176, 62, 4})) << where;
+      EXPECT_TRUE(image.cursor_visible) << where;
+      EXPECT_EQ(image.cursor_row, 25) << where;
+      EXPECT_EQ(image.cursor_column, 4) << where;
+    }
   }
+}
+
+TEST(FrameReader, ReadsEachTextPixelAtItsCentreOnly) {
+  // Smoothing mixes the pixels on the edges between text pixels: anything
+  // off the centres is no concern of the reading.
+  const TextScreen screen = sample_screen(80);
+  const pixels::FrameRect rect{0, 0, 2160, 1200};  // three times
+  RgbPicture picture = screenshot(screen, rect, rect.width, rect.height);
+  for (int y = 0; y < rect.height; ++y) {
+    for (int x = 0; x < rect.width; ++x) {
+      if (x % 3 != 1 || y % 3 != 1)
+        picture.pixels[static_cast<size_t>(y) * rect.width + x] = 0x123456;
+    }
+  }
+  EXPECT_EQ(support::differences(image_of(screen),
+                                 support::read_text_screen(picture, placement_of(rect, 80))),
+            "");
 }
 
 TEST(FrameReader, RefusesWhatNoScreenDraws) {
   const TextScreen screen = sample_screen(80);
+  const pixels::FrameRect rect{0, 0, 1440, 800};
   struct Case {
     const char* name = nullptr;
-    int x = 0, y = 0;  // a pixel of the picture, enlarged twice
-    bool whole_dot = true;
+    int x = 0, y = 0;  // a text pixel of the frame, enlarged twice
     uint32_t rgb = 0;
     const char* message = nullptr;
   };
   const Case cases[] = {
-      {"a colour of no display colour", 2, 2, true, 0x123456,
-       "no display colour at row 1, column 1"},
-      {"one pixel of an enlarged dot", 16 * 2 + 1, 0, false, 0x0000AA,
-       "uneven colour at row 1, column 3"},
-      {"a third colour", 8 * 2 * 5, 16 * 2 * 12, true, 0x00AA00,
-       "no glyph draws the cell at row 13, column 6"},
+      {"a colour of no display colour", 1, 1, 0x123456, "no display colour at row 1, column 1"},
+      {"a third colour", 9 * 5, 16 * 12, 0x00AA00, "no glyph draws the cell at row 13, column 6"},
+      {"a lit 9th dot beside a letter", 9 * 4 + 8, 5, 0xFFFFFF,
+       "no glyph draws the cell at row 1, column 5"},
   };
   for (const Case& c : cases) {
-    RgbPicture picture = screenshot(screen, 2, 0, 0, 1280, 800);
-    const int size = c.whole_dot ? 2 : 1;
-    for (int y = c.y; y < c.y + size; ++y) {
-      for (int x = c.x; x < c.x + size; ++x) {
+    RgbPicture picture = screenshot(screen, rect, rect.width, rect.height);
+    for (int y = 2 * c.y; y < 2 * c.y + 2; ++y) {
+      for (int x = 2 * c.x; x < 2 * c.x + 2; ++x) {
         picture.pixels[static_cast<size_t>(y) * picture.width + x] = c.rgb;
       }
     }
     try {
-      support::read_text_screen(picture, {0, 0, 2, 80});
+      support::read_text_screen(picture, placement_of(rect, 80));
       ADD_FAILURE() << c.name << ": read without complaint";
     } catch (const std::runtime_error& e) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
           << c.name << ": " << e.what();
     }
   }
-  EXPECT_THROW(support::read_text_screen(screenshot(screen, 1, 0, 0, 640, 400), {1, 0, 1, 80}),
+  const RgbPicture picture = screenshot(screen, {0, 0, 720, 400}, 720, 400);
+  EXPECT_THROW(support::read_text_screen(picture, {1, 0, 720, 400, 80}),
                std::runtime_error);  // does not fit
 }
 

@@ -1,6 +1,7 @@
 // The rasteriser, read back from its pixels: the golden screens cell by cell,
-// the palette, the cursor's shape and blink, blinking text, 40 columns and
-// the byte order of a pixel.
+// the 9th dot, the palette and the margin, the cursor's shape and blink,
+// blinking text, 40 columns, redrawing a few cells, and the byte order of a
+// pixel.
 #include "platform/pixels/raster.hpp"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/pc/display_colours.hpp"
+#include "platform/pixels/font.hpp"
 #include "platform/pixels/text_screen.hpp"
 #include "prank/prank.hpp"
 #include "tests/prank/golden_cases.hpp"
@@ -29,16 +31,19 @@ using support::ScreenImage;
 
 constexpr BlinkPhase all_shown{true, true};
 
+constexpr int width = pixels::text_frame_width;
+constexpr int height = pixels::text_frame_height;
+
 std::vector<uint32_t> draw(const TextScreen& screen, BlinkPhase phase = all_shown,
                            PixelFormat format = PixelFormat::Rgba) {
-  std::vector<uint32_t> frame(pixels::frame_width * pixels::frame_height, 0x12345678);
-  pixels::draw_text_screen(screen, phase, format, frame.data());
+  std::vector<uint32_t> frame(width * height, 0x12345678);
+  pixels::draw_text_frame(screen, phase, format, frame.data());
   return frame;
 }
 
 // The frame as 0xRRGGBB pixels, from the bytes of its RGBA pixels.
-support::RgbPicture picture_of(const std::vector<uint32_t>& frame) {
-  support::RgbPicture picture{pixels::frame_width, pixels::frame_height, {}};
+support::RgbPicture picture_of(const std::vector<uint32_t>& frame, int frame_width = width) {
+  support::RgbPicture picture{frame_width, height, {}};
   for (uint32_t p : frame) {
     uint8_t bytes[4];
     std::memcpy(bytes, &p, 4);
@@ -48,7 +53,8 @@ support::RgbPicture picture_of(const std::vector<uint32_t>& frame) {
 }
 
 ScreenImage read_back(const TextScreen& screen, BlinkPhase phase = all_shown) {
-  return support::read_text_screen(picture_of(draw(screen, phase)), {0, 0, 1, screen.columns()});
+  return support::read_text_screen(picture_of(draw(screen, phase)),
+                                   {0, 0, width, height, screen.columns()});
 }
 
 // The machine's display as a pixel machine keeps it.
@@ -110,20 +116,56 @@ TEST(Raster, FortyColumnScreensReadBackWithDoubleWidthCells) {
   EXPECT_EQ(differences(golden("fake-v0.screen"), screens[1]), "");
   EXPECT_EQ(differences(golden("reveal-40.screen"), screens[2]), "");
 
-  // Each dot is two pixels wide: a full block fills pixels 0-15, and a left
-  // half block beside it pixels 16-23.
+  // Each pixel is doubled across: a full block fills its 18 pixels, its 9th
+  // dot repeated; a left half block beside it fills 8, and a light shade
+  // after that leaves its 9th dot dark.
   TextScreen screen;
   screen.reset(40);
   screen.shape_cursor(7, 7, false);
-  const uint8_t blocks[] = {219, 221};
-  screen.write(0, 0, blocks, 2, 0x0F);
+  const uint8_t blocks[] = {219, 221, 176};
+  screen.write(0, 0, blocks, 3, 0x0F);
   const std::vector<uint32_t> frame = draw(screen);
   const uint32_t white = pixels::display_colour_pixel(PixelFormat::Rgba, 63);
-  const uint32_t black = pixels::display_colour_pixel(PixelFormat::Rgba, 0);
   std::string line;
-  for (int x = 0; x < 40; ++x) line += frame[5 * pixels::frame_width + x] == white ? '#' : '.';
-  EXPECT_EQ(line, "########################................");
-  EXPECT_EQ(frame[5 * pixels::frame_width + 24], black);
+  for (int x = 0; x < 54; ++x) line += frame[5 * width + x] == white ? '#' : '.';
+  EXPECT_EQ(line.substr(0, 36), "##########################..........");
+  EXPECT_EQ(line.substr(52), "..");
+}
+
+// Line by line, whether the 9th dot of a cell shows its foreground: '#', or
+// its background: '.'; '8' where it copies the 8th dot's foreground.
+std::string ninth_dots(const std::vector<uint32_t>& frame, int column, uint32_t foreground) {
+  std::string dots;
+  for (int line = 0; line < 16; ++line) {
+    const uint32_t eighth = frame[line * width + column * 9 + 7];
+    const uint32_t ninth = frame[line * width + column * 9 + 8];
+    dots += ninth != foreground ? '.' : eighth == foreground ? '8' : '#';
+  }
+  return dots;
+}
+
+TEST(Raster, OnlyTheLineDrawingCharactersCarryTheirEighthDotIntoTheNinth) {
+  TextScreen screen;
+  screen.shape_cursor(7, 7, false);
+  // C0h-DFh repeat the 8th dot: horizontal lines, full and half blocks join.
+  // Everything else leaves a gap: the shades, the single-line corner BFh
+  // just before the range and the alpha E0h just after, letters.
+  const uint8_t codes[] = {0xC0, 0xC4, 0xCD, 0xDB, 0xDE, 0xDF, 0xB0, 0xB2, 0xBF, 0xE0, 'M', 0xFF};
+  screen.write(0, 0, codes, sizeof codes, 0x1E);
+  const std::vector<uint32_t> frame = draw(screen);
+  const uint32_t yellow = pixels::display_colour_pixel(PixelFormat::Rgba, 62);
+  std::string eighth_dot_set;
+  for (size_t i = 0; i < sizeof codes; ++i) {
+    const std::string ninth = ninth_dots(frame, static_cast<int>(i), yellow);
+    std::string expected;
+    for (int line = 0; line < 16; ++line) {
+      const bool eighth = (pixels::glyph(codes[i])[line] & 1) != 0;
+      expected += i < 6 && eighth ? '8' : '.';
+    }
+    EXPECT_EQ(ninth, expected) << "code " << int{codes[i]};
+  }
+  EXPECT_EQ(ninth_dots(frame, 3, yellow), "8888888888888888");  // the full block
+  EXPECT_NE(ninth_dots(frame, 7, yellow).find('.'), std::string::npos);
 }
 
 TEST(Raster, APaletteChangeRecoloursEveryCellThatUsesTheEntry) {
@@ -153,15 +195,28 @@ TEST(Raster, APaletteChangeRecoloursEveryCellThatUsesTheEntry) {
   EXPECT_EQ(read_back(screen).at(5, 11), (support::SeenCell{' ', 4, 4}));
 }
 
+TEST(Raster, TheMarginTakesPaletteEntryZeroAsItIsNow) {
+  TextScreen screen;
+  EXPECT_EQ(pixels::margin_colour(screen), (pc::Rgb{0, 0, 0}));  // the intro: black
+  screen.set_palette_entry(0, 1);
+  EXPECT_EQ(pixels::margin_colour(screen), (pc::Rgb{0, 0, 0xAA}));  // the fake screen: blue
+  EXPECT_EQ(pixels::margin_pixel(screen, PixelFormat::Bgra),
+            pixels::display_colour_pixel(PixelFormat::Bgra, 1));
+  // The same colour as a cleared cell's background in that frame.
+  screen.fill_rows(0, 24, 0x07);
+  EXPECT_EQ(draw(screen)[0], pixels::margin_pixel(screen, PixelFormat::Rgba));
+  screen.set_palette_entry(0, 0);
+  EXPECT_EQ(pixels::margin_colour(screen), (pc::Rgb{0, 0, 0}));  // the reveal: black again
+}
+
 // The cell's 16 lines, each as whether the cursor's colour fills it.
 std::string covered_lines(const std::vector<uint32_t>& frame, int row, int column,
                           uint32_t cursor_pixel) {
   std::string lines;
   for (int line = 0; line < 16; ++line) {
     bool full = true;
-    for (int dot = 0; dot < 8; ++dot) {
-      full =
-          full && frame[(row * 16 + line) * pixels::frame_width + column * 8 + dot] == cursor_pixel;
+    for (int dot = 0; dot < 9; ++dot) {
+      full = full && frame[(row * 16 + line) * width + column * 9 + dot] == cursor_pixel;
     }
     lines += full ? '#' : '.';
   }
@@ -182,7 +237,8 @@ TEST(Raster, TheCursorCoversItsScanLinesInTheCellsForegroundWhileShown) {
       {0, 0, true, all_shown, "##.............."},
       {12, 13, true, all_shown, "............##.."},  // lines of the 16-line cell
       {13, 31, true, all_shown, ".............###"},
-      {5, 3, true, all_shown, "................"},  // start after stop: none
+      {5, 3, true, all_shown, "................"},    // start after stop: none
+      {16, 31, true, all_shown, "................"},  // below the cell
       {7, 7, false, all_shown, "................"},
       {7, 7, true, {false, true}, "................"},  // the blink's off phase
   };
@@ -252,6 +308,46 @@ TEST(Raster, PixelsHoldTheirBytesInTheOrderTheFormatNames) {
   screen.fill_rows(0, 24, 0x60);
   screen.shape_cursor(7, 7, false);
   for (uint32_t p : draw(screen, all_shown, PixelFormat::Bgra)) ASSERT_EQ(p, bgra);
+}
+
+TEST(Raster, RedrawingSomeCellsLeavesTheRestAndMatchesAWholeDraw) {
+  TextScreen screen;
+  const uint8_t text[] = {'b', 'l', 'i', 'n', 'k'};
+  screen.write(3, 76, text, 5, 0x9F);  // blinking, clipped at the right edge
+  screen.place_cursor(23, 0);
+  const BlinkPhase off{false, false};
+  std::vector<uint32_t> frame = draw(screen);
+  const std::vector<uint32_t> before = frame;
+  pixels::draw_text_frame_cells(screen, off, PixelFormat::Rgba, {3, 76, 1, 10}, frame.data());
+  pixels::draw_text_frame_cells(screen, off, PixelFormat::Rgba, {23, 0, 1, 1}, frame.data());
+  const std::vector<uint32_t> whole = draw(screen, off);
+  EXPECT_EQ(frame, whole);
+  // Cells outside the areas were not drawn: the cursor's cell of a phase
+  // that hides it, redrawn alone, changes only that cell.
+  frame = before;
+  pixels::draw_text_frame_cells(screen, off, PixelFormat::Rgba, {23, 0, 1, 1}, frame.data());
+  int changed = 0;
+  for (size_t i = 0; i < frame.size(); ++i) changed += frame[i] != before[i] ? 1 : 0;
+  EXPECT_EQ(changed, 2 * 9);  // the underline's two lines
+  EXPECT_EQ(pixels::text_frame_rect(screen, {23, 0, 1, 1}), (pixels::FrameRect{0, 368, 9, 16}));
+  screen.reset(40);
+  EXPECT_EQ(pixels::text_frame_rect(screen, {2, 3, 1, 2}), (pixels::FrameRect{54, 32, 36, 16}));
+}
+
+TEST(Raster, TheOlderFrameHasEightDotCells) {
+  TextScreen screen;
+  const uint8_t text[] = {0xC4, 'Q'};
+  screen.write(0, 0, text, 2, 0x1F);
+  screen.place_cursor(24, 79);
+  std::vector<uint32_t> frame(pixels::frame_width * pixels::frame_height);
+  pixels::draw_text_screen(screen, all_shown, PixelFormat::Rgba, frame.data());
+  const ScreenImage image = support::read_text_screen(picture_of(frame, pixels::frame_width),
+                                                      support::scaled_placement(0, 0, 1, 80, 8));
+  EXPECT_EQ(image.at(1, 1), (support::SeenCell{0xC4, 63, 1}));
+  EXPECT_EQ(image.at(1, 2), (support::SeenCell{'Q', 63, 1}));
+  EXPECT_TRUE(image.cursor_visible);
+  EXPECT_EQ(image.cursor_row, 25);
+  EXPECT_EQ(image.cursor_column, 80);
 }
 
 }  // namespace

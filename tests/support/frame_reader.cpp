@@ -11,12 +11,16 @@
 namespace support {
 namespace {
 
-constexpr int dots_across = 8;
+constexpr int max_dots = 9;
 constexpr int lines = 16;
 constexpr int rows = 25;
 
-// A cell as display colours, line by line, dot by dot.
-using CellPattern = std::array<std::array<uint8_t, dots_across>, lines>;
+// A cell as display colours, line by line, dot by dot; `dots` of each line
+// (8 or 9) are used.
+struct CellPattern {
+  int dots = max_dots;
+  std::array<std::array<uint8_t, max_dots>, lines> colour{};
+};
 
 struct Reading {
   SeenCell cell;
@@ -33,20 +37,38 @@ std::array<uint8_t, 256> reading_order() {
   return order;
 }
 
+// Whether `code` sets dot `dot` of line `line`: the glyph's 8 dots, and a
+// 9th that repeats the 8th for C0h-DFh only.
+bool dot_set(uint8_t code, int line, int dot) {
+  const uint8_t row = pixels::glyph(code)[line];
+  if (dot < 8) return (row & (0x80 >> dot)) != 0;
+  return code >= 0xC0 && code <= 0xDF && (row & 1) != 0;
+}
+
+CellPattern pattern_of(const SeenCell& cell, int dots) {
+  CellPattern pattern;
+  pattern.dots = dots;
+  for (int line = 0; line < lines; ++line) {
+    for (int dot = 0; dot < dots; ++dot) {
+      pattern.colour[line][dot] = dot_set(cell.code, line, dot) ? cell.foreground : cell.background;
+    }
+  }
+  return pattern;
+}
+
 // How `code` in `fg` on `bg` draws `pattern`: -1 when it does not, else the
 // number of lines a cursor covers on top of it. The cursor's lines are
 // whole lines of `fg` in one run.
 int lines_covered(const CellPattern& pattern, uint8_t code, uint8_t fg, uint8_t bg) {
-  const uint8_t* glyph = pixels::glyph(code);
   std::array<bool, lines> whole_fg{};
   int first = -1, last = -1;
   for (int line = 0; line < lines; ++line) {
     bool drawn = true;
     whole_fg[line] = true;
-    for (int dot = 0; dot < dots_across; ++dot) {
-      const uint8_t want = (glyph[line] & (0x80 >> dot)) != 0 ? fg : bg;
-      drawn = drawn && pattern[line][dot] == want;
-      whole_fg[line] = whole_fg[line] && pattern[line][dot] == fg;
+    for (int dot = 0; dot < pattern.dots; ++dot) {
+      const uint8_t want = dot_set(code, line, dot) ? fg : bg;
+      drawn = drawn && pattern.colour[line][dot] == want;
+      whole_fg[line] = whole_fg[line] && pattern.colour[line][dot] == fg;
     }
     if (drawn) continue;
     if (first < 0) first = line;
@@ -60,9 +82,10 @@ int lines_covered(const CellPattern& pattern, uint8_t code, uint8_t fg, uint8_t 
 }
 
 std::optional<Reading> read_pattern(const CellPattern& pattern) {
-  uint8_t colours[2] = {pattern[0][0], pattern[0][0]};
-  for (const auto& line : pattern) {
-    for (uint8_t c : line) {
+  uint8_t colours[2] = {pattern.colour[0][0], pattern.colour[0][0]};
+  for (const auto& line : pattern.colour) {
+    for (int dot = 0; dot < pattern.dots; ++dot) {
+      const uint8_t c = line[dot];
       if (c == colours[0] || c == colours[1]) continue;
       if (colours[1] != colours[0]) return std::nullopt;
       colours[1] = c;
@@ -84,22 +107,25 @@ std::optional<Reading> read_pattern(const CellPattern& pattern) {
 }
 
 // How `cell` reads with no cursor over it.
-SeenCell canonical(const SeenCell& cell) {
-  CellPattern pattern{};
-  const uint8_t* glyph = pixels::glyph(cell.code);
-  for (int line = 0; line < lines; ++line) {
-    for (int dot = 0; dot < dots_across; ++dot) {
-      pattern[line][dot] = (glyph[line] & (0x80 >> dot)) != 0 ? cell.foreground : cell.background;
-    }
-  }
-  return read_pattern(pattern)->cell;
+SeenCell canonical(const SeenCell& cell, int dots) {
+  return read_pattern(pattern_of(cell, dots))->cell;
 }
 
 std::string cell_name(int row, int column) {
   return "row " + std::to_string(row) + ", column " + std::to_string(column);
 }
 
+// The picture's pixel in which the centre of text pixel `index` (of `count`
+// across a span of `size` pixels from `origin`) falls.
+int centre_pixel(int origin, int size, int index, int count) {
+  return origin + static_cast<int>((2 * static_cast<long long>(index) + 1) * size / (2LL * count));
+}
+
 }  // namespace
+
+ScreenPlacement scaled_placement(int left, int top, int scale, int columns, int cell_width) {
+  return {left, top, 80 * cell_width * scale, rows * lines * scale, columns, cell_width};
+}
 
 ScreenImage read_text_screen(const RgbPicture& picture, const ScreenPlacement& placement) {
   ScreenImage image;
@@ -108,27 +134,27 @@ ScreenImage read_text_screen(const RgbPicture& picture, const ScreenPlacement& p
   image.cells.assign(static_cast<size_t>(image.columns) * rows, SeenCell{});
   image.cursor_visible = false;
   image.cursor_row = image.cursor_column = 1;
-  const int dot_width = placement.scale * (placement.columns == 40 ? 2 : 1);
-  const int dot_height = placement.scale;
-  if (placement.left + image.columns * dots_across * dot_width > picture.width ||
-      placement.top + rows * lines * dot_height > picture.height) {
+  const int dots = placement.cell_width;
+  if (dots != 8 && dots != 9) throw std::runtime_error("cells are 8 or 9 pixels wide");
+  if (placement.left < 0 || placement.top < 0 || placement.width <= 0 || placement.height <= 0 ||
+      placement.left + placement.width > picture.width ||
+      placement.top + placement.height > picture.height) {
     throw std::runtime_error("the screen does not fit in the picture");
   }
+  const int text_width = 80 * dots;  // text pixels across the frame
+  const int pixel_width = placement.columns == 40 ? 2 : 1;
   for (int row = 1; row <= rows; ++row) {
     for (int column = 1; column <= image.columns; ++column) {
-      CellPattern pattern{};
+      CellPattern pattern;
+      pattern.dots = dots;
       for (int line = 0; line < lines; ++line) {
-        for (int dot = 0; dot < dots_across; ++dot) {
-          const int x0 = placement.left + ((column - 1) * dots_across + dot) * dot_width;
-          const int y0 = placement.top + ((row - 1) * lines + line) * dot_height;
-          const uint32_t rgb = picture.at(x0, y0);
-          for (int y = y0; y < y0 + dot_height; ++y) {
-            for (int x = x0; x < x0 + dot_width; ++x) {
-              if (picture.at(x, y) != rgb) {
-                throw std::runtime_error("a dot of uneven colour at " + cell_name(row, column));
-              }
-            }
-          }
+        const int y =
+            centre_pixel(placement.top, placement.height, (row - 1) * lines + line, rows * lines);
+        for (int dot = 0; dot < dots; ++dot) {
+          // At 40 columns a dot is two text pixels; read the first.
+          const int text_x = ((column - 1) * dots + dot) * pixel_width;
+          const int x = centre_pixel(placement.left, placement.width, text_x, text_width);
+          const uint32_t rgb = picture.at(x, y);
           const int colour = pc::ega_colour_for_rgb(pc::Rgb{static_cast<uint8_t>(rgb >> 16),
                                                             static_cast<uint8_t>(rgb >> 8),
                                                             static_cast<uint8_t>(rgb)});
@@ -136,7 +162,7 @@ ScreenImage read_text_screen(const RgbPicture& picture, const ScreenPlacement& p
             throw std::runtime_error("a colour that is no display colour at " +
                                      cell_name(row, column));
           }
-          pattern[line][dot] = static_cast<uint8_t>(colour);
+          pattern.colour[line][dot] = static_cast<uint8_t>(colour);
         }
       }
       const std::optional<Reading> reading = read_pattern(pattern);
@@ -147,7 +173,7 @@ ScreenImage read_text_screen(const RgbPicture& picture, const ScreenPlacement& p
       if (reading->cursor_lines > 0) {
         // The cursor's colour is the foreground even of a blank cell, which
         // shows no foreground otherwise.
-        image.at(row, column) = canonical(reading->cell);
+        image.at(row, column) = canonical(reading->cell, dots);
         image.cursor_visible = true;
         image.cursor_row = row;
         image.cursor_column = column;
@@ -157,17 +183,8 @@ ScreenImage read_text_screen(const RgbPicture& picture, const ScreenPlacement& p
   return image;
 }
 
-ScreenImage as_read(ScreenImage image) {
-  for (SeenCell& cell : image.cells) {
-    CellPattern pattern{};
-    const uint8_t* glyph = pixels::glyph(cell.code);
-    for (int line = 0; line < lines; ++line) {
-      for (int dot = 0; dot < dots_across; ++dot) {
-        pattern[line][dot] = (glyph[line] & (0x80 >> dot)) != 0 ? cell.foreground : cell.background;
-      }
-    }
-    cell = read_pattern(pattern)->cell;
-  }
+ScreenImage as_read(ScreenImage image, int cell_width) {
+  for (SeenCell& cell : image.cells) cell = canonical(cell, cell_width);
   if (!image.cursor_visible) image.cursor_row = image.cursor_column = 1;
   return image;
 }

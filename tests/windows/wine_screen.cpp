@@ -46,8 +46,9 @@ Shot take_shot(const WineSession& session) {
 
 // The screen a shot shows; throws when it cannot be read.
 support::ScreenImage read_shot(const Shot& shot) {
-  return support::read_text_screen(picture_of(shot.pixels),
-                                   {shot.area.x, shot.area.y, shot.area.scale, 80});
+  return support::read_text_screen(
+      picture_of(shot.pixels),
+      support::scaled_placement(shot.area.x, shot.area.y, shot.area.scale, 80, 8));
 }
 
 // The pause before the next shot: uneven, so that the shots do not keep in
@@ -137,7 +138,7 @@ std::string differences_once_shown(const WineSession& session,
 
 std::string screen_differences(const support::ScreenImage& expected,
                                const support::ScreenImage& actual) {
-  return support::differences(support::as_read(expected), actual);
+  return support::differences(support::as_read(expected, 8), actual);
 }
 
 std::string screen_text(const support::ScreenImage& screen) {

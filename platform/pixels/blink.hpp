@@ -1,0 +1,50 @@
+// What the blink changes on a text screen: the cells a machine repaints when
+// the blink phase turns, and nothing else. Freestanding: no library needed.
+#pragma once
+
+#include "platform/pixels/raster.hpp"
+#include "platform/pixels/text_screen.hpp"
+
+namespace pixels {
+
+// Whether the cursor blinks: it is visible, on the grid and covers a line.
+bool cursor_blinks(const TextScreen& screen);
+
+// Whether the cell at (row, column) blinks: its blink bit is set and its
+// glyph shows a dot in a colour other than its background.
+bool cell_blinks(const TextScreen& screen, uint8_t row, uint8_t column);
+
+// Whether anything on `screen` looks different in some blink phase; when
+// nothing does, a machine needs no blink timer at all.
+bool something_blinks(const TextScreen& screen);
+
+// Calls `visit(CellArea)` for each run of neighbouring cells on one row that
+// look different in phase `from` and in phase `to`: the cursor's cell when
+// the cursor turns, and the blinking cells when blinking text turns. Each
+// cell is visited once, rows top to bottom, runs left to right; nothing is
+// visited when the two phases look alike. A machine redraws just these
+// cells (draw_text_frame_cells) and repaints their rectangles.
+template <typename Visit>
+void for_each_blink_change(const TextScreen& screen, BlinkPhase from, BlinkPhase to,
+                           Visit&& visit) {
+  const bool cursor_turns = from.cursor_shown != to.cursor_shown && cursor_blinks(screen);
+  const bool text_turns = from.blinking_text_shown != to.blinking_text_shown;
+  if (!cursor_turns && !text_turns) return;
+  const CursorShape& cursor = screen.cursor();
+  for (uint8_t row = 0; row < screen.rows(); ++row) {
+    uint8_t run = 0;
+    for (uint8_t column = 0; column <= screen.columns(); ++column) {
+      const bool changes = column < screen.columns() &&
+                           ((cursor_turns && row == cursor.row && column == cursor.column) ||
+                            (text_turns && cell_blinks(screen, row, column)));
+      if (changes) {
+        ++run;
+      } else if (run > 0) {
+        visit(CellArea{row, static_cast<uint8_t>(column - run), 1, run});
+        run = 0;
+      }
+    }
+  }
+}
+
+}  // namespace pixels
