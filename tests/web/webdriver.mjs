@@ -50,8 +50,13 @@ export async function startSession(driver, env, capabilities = {}) {
       await stop(child);
       continue;
     }
-    const created = await command(base, "POST", "/session", { capabilities: { alwaysMatch: capabilities } });
-    return new Session(base, created.sessionId, child, () => log);
+    try {
+      const created = await command(base, "POST", "/session", { capabilities: { alwaysMatch: capabilities } });
+      return new Session(base, created.sessionId, child);
+    } catch (error) {
+      await stop(child);
+      throw new Error(`${error.message}; the driver said: ${log}`);
+    }
   }
   throw new Error(`${driver} did not start listening in 5 attempts`);
 }
@@ -83,11 +88,10 @@ async function command(base, method, path, body) {
 }
 
 export class Session {
-  constructor(base, id, driver, driverLog) {
+  constructor(base, id, driver) {
     this.base = base;
     this.path = `/session/${id}`;
     this.driver = driver;
-    this.driverLog = driverLog;
   }
 
   send(method, path, body) { return command(this.base, method, this.path + path, body); }
