@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -91,11 +92,11 @@ TEST(TerminalMachineColours, AnswersAreNoKeysAndKeysAroundThemStayInOrder) {
     EXPECT_FALSE(machine.take_key(key));
     machine.hand_back();
   }
+  // With the program's side closed, the master reads all it wrote, then EIO.
+  close(pty.slave);
+  pty.slave = -1;
   std::vector<char> buffer(1 << 16);
-  pollfd p{pty.master, POLLIN, 0};
-  while (poll(&p, 1, 50) > 0) {
-    const ssize_t n = read(pty.master, buffer.data(), buffer.size());
-    if (n <= 0) break;
+  for (ssize_t n = 0; (n = read(pty.master, buffer.data(), buffer.size())) > 0;) {
     out.append(buffer.data(), static_cast<size_t>(n));
   }
   EXPECT_NE(out.find(std::string(terminal::default_colours_query)), std::string::npos);
@@ -132,35 +133,34 @@ enum class Ending { HandBack, Terminate, Crash, Suspend };
   _exit(0);
 }
 
-// Plays the terminal for `program` until it ends, or stops when `to_stop`:
-// what it writes goes into the model, and the model's answers go back as
-// the terminal's input. Returns the wait status, or -1 after 20 seconds.
-int play_terminal(const Pty& pty, pid_t program, vt::Terminal& model, std::string& written,
-                  bool to_stop) {
+// Plays the terminal: what the program wrote goes into the model, and the
+// model's answers go back as the terminal's input. Waits up to `wait_ms`
+// for output; false once the program's side is closed and all it wrote is
+// read (the master reads EIO then).
+bool play_terminal(int master, vt::Terminal& model, std::string& written, int wait_ms) {
+  pollfd p{master, POLLIN, 0};
+  if (poll(&p, 1, wait_ms) <= 0) return true;
   std::vector<char> buffer(1 << 16);
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  int status = 0;
-  bool done = false;
-  while (std::chrono::steady_clock::now() < give_up) {
-    pollfd p{pty.master, POLLIN, 0};
-    if (poll(&p, 1, done ? 50 : 10) > 0) {
-      const ssize_t n = read(pty.master, buffer.data(), buffer.size());
-      if (n > 0) {
-        const std::string bytes(buffer.data(), static_cast<size_t>(n));
-        written += bytes;
-        model.feed(bytes);
-        if (!model.answers.empty()) {
-          if (write(pty.master, model.answers.data(), model.answers.size()) < 0) return -1;
-          model.answers.clear();
-        }
-        continue;
-      }
-    }
-    if (done) return status;  // and nothing more was written
-    const pid_t seen = waitpid(program, &status, WNOHANG | (to_stop ? WUNTRACED : 0));
-    done = seen == program;
+  const ssize_t n = read(master, buffer.data(), buffer.size());
+  if (n <= 0) return false;
+  const std::string bytes(buffer.data(), static_cast<size_t>(n));
+  written += bytes;
+  model.feed(bytes);
+  if (!model.answers.empty()) {
+    if (write(master, model.answers.data(), model.answers.size()) < 0) return false;
+    model.answers.clear();
   }
-  return -1;
+  return true;
+}
+
+// Plays the terminal until `done` holds, or for 20 seconds at most.
+bool play_terminal_until(int master, vt::Terminal& model, std::string& written,
+                         const std::function<bool(bool open)>& done) {
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < give_up) {
+    if (done(play_terminal(master, model, written, 10))) return true;
+  }
+  return false;
 }
 
 struct Model {
@@ -190,15 +190,31 @@ TEST(TerminalMachineColours, EveryEndingSetsBackWhatTheTerminalAnswered) {
       const pid_t program = fork();
       ASSERT_GE(program, 0);
       if (program == 0) run_program(pty.slave, ending);
-      int status = play_terminal(pty, program, model, written, ending == Ending::Suspend);
+      close(pty.slave);  // the program's side closes when the program ends
+      pty.slave = -1;
+      int status = 0;
+      bool ended = false;
+      auto colours_back = [&] {
+        return model.background_shown() == model.own_background &&
+               model.cursor_colour_shown() == model.own_cursor_colour &&
+               !model.reports_mouse_buttons;
+      };
       if (ending == Ending::Suspend) {
+        bool stopped = false;
+        ASSERT_TRUE(play_terminal_until(
+            pty.master, model, written,
+            [&](bool) {
+              stopped = stopped || waitpid(program, &status, WNOHANG | WUNTRACED) == program;
+              return stopped && colours_back();
+            }))
+            << "stopped: " << stopped << ", background " << model.background_shown();
         ASSERT_TRUE(WIFSTOPPED(status)) << status;
-        EXPECT_EQ(model.background_shown(), model.own_background) << "stopped";
-        EXPECT_EQ(model.cursor_colour_shown(), model.own_cursor_colour) << "stopped";
-        EXPECT_FALSE(model.reports_mouse_buttons) << "stopped";
         kill(program, SIGCONT);
-        status = play_terminal(pty, program, model, written, false);
       }
+      ASSERT_TRUE(play_terminal_until(pty.master, model, written, [&](bool open) {
+        ended = ended || waitpid(program, &status, WNOHANG) == program;
+        return ended && !open;
+      })) << "the program did not end";
       const int expected_signal = ending == Ending::Terminate ? SIGTERM
                                   : ending == Ending::Crash   ? SIGSEGV
                                                               : 0;
