@@ -82,10 +82,17 @@ COLOUR_QUERY = b"\x1b]11;?\x07\x1b]12;?\x07\x1b[c"
 COLOUR_ANSWER = b"\x1b]11;rgb:0000/0000/0000\x1b\\\x1b]12;rgb:ffff/ffff/ffff\x1b\\\x1b[?62;22c"
 
 
+# What the pseudo-terminal answers, as a terminal with a black background and
+# a white cursor would: its colours, then its device attributes.
+ANSWERS = ((b"\x1b]11;?", b"\x1b]11;rgb:0000/0000/0000\x1b\\"),
+           (b"\x1b]12;?", b"\x1b]12;rgb:ffff/ffff/ffff\x1b\\"),
+           (b"\x1b[c", b"\x1b[?62;22c"))
+
+
 def read_until_quiet(fd, quiet=0.3):
-    """What the program writes until it is quiet for `quiet` seconds, and
-    when its first byte came. The start's query is answered and left out of
-    both: it is no screen."""
+    """The bytes written until `quiet` seconds pass without one, and when the
+    first byte of a screen came: queries of the terminal are answered as they
+    come, and do not count as the screen."""
     out, first = b"", None
     while True:
         r, _, _ = select.select([fd], [], [], quiet)
@@ -97,12 +104,14 @@ def read_until_quiet(fd, quiet=0.3):
             return out, first
         if not chunk:
             return out, first
-        if COLOUR_QUERY in chunk:
-            os.write(fd, COLOUR_ANSWER)
-            chunk = chunk.replace(COLOUR_QUERY, b"")
-            if not chunk:
-                continue
-        first = first or time.monotonic()
+        now = time.monotonic()
+        shown = chunk
+        for query, answer in ANSWERS:
+            if query in chunk:
+                os.write(fd, answer)
+                shown = shown.replace(query, b"")
+        if shown and first is None:
+            first = now
         out += chunk
 
 
