@@ -37,14 +37,12 @@ constexpr const char* mouse_reporting_off = "\x1b[?1006l\x1b[?1000l";
 void append_colour_setting(std::string& out, const char* number, uint8_t colour) {
   constexpr const char* hex = "0123456789abcdef";
   const Rgb rgb = ega_rgb(colour);
-  out += "\x1b]";
-  out += number;
-  out += ";#";
+  std::string text = "#";
   for (const uint8_t level : {rgb.red, rgb.green, rgb.blue}) {
-    out.push_back(hex[level >> 4]);
-    out.push_back(hex[level & 15]);
+    text.push_back(hex[level >> 4]);
+    text.push_back(hex[level & 15]);
   }
-  out.push_back('\a');
+  out += colour_setting(number, text);
 }
 
 }  // namespace
