@@ -31,6 +31,7 @@ constexpr auto patience = std::chrono::seconds(20);
 // How the program stands in its session.
 enum class Place {
   Leader,               // it leads the session, so a hang-up signals it
+  LeaderIgnoringUsr1,   // the same, started with SIGUSR1 ignored
   UnderLeader,          // a leader that stays stands over it: no hang-up signal reaches it
   UnderLeaderIgnoring,  // the same, and it inherits SIGHUP ignored
 };
@@ -78,7 +79,8 @@ struct ProgramRun {
       close(master);
       setsid();
       ioctl(slave, TIOCSCTTY, 0);
-      if (place == Place::Leader) exec_program(slave);
+      if (place == Place::LeaderIgnoringUsr1) signal(SIGUSR1, SIG_IGN);
+      if (place == Place::Leader || place == Place::LeaderIgnoringUsr1) exec_program(slave);
       lead(slave, place == Place::UnderLeaderIgnoring);
     }
   }
@@ -201,6 +203,20 @@ TEST(ProgramEndings, EverySignalThatEndsAProcessGivesTheTerminalBackFirst) {
     run.read_rest();
     expect_terminal_given_back(run, "SIG" + s.name);
   }
+}
+
+// A signal ignored when the program started (as a background job or under
+// nohup) stays ignored: the run goes on to the next screen and its end.
+TEST(ProgramEndings, ASignalIgnoredAtTheStartStaysIgnored) {
+  ProgramRun run(Place::LeaderIgnoringUsr1);
+  ASSERT_TRUE(run.wait_for_intro()) << run.output;
+  kill(run.pid, SIGUSR1);
+  ASSERT_EQ(write(run.master, "a", 1), 1);
+  ASSERT_TRUE(run.wait_for_output("Press any key to continue")) << "the run did not go on";
+  ASSERT_EQ(write(run.master, "b", 1), 1);
+  const int status = run.wait_for_end();
+  ASSERT_NE(status, -1) << "still running";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << std::hex << status;
 }
 
 // The terminal hangs up (its window closes) while no SIGHUP reaches the
