@@ -75,13 +75,6 @@ def voluntary_switches(pid):
         return int(next(l for l in f if l.startswith("voluntary_ctxt_switches")).split()[1])
 
 
-# What the program asks a terminal at the start (its own colours, fenced by
-# a device-attributes request), and what this terminal answers, as one that
-# takes OSC 11 and 12 would.
-COLOUR_QUERY = b"\x1b]11;?\x07\x1b]12;?\x07\x1b[c"
-COLOUR_ANSWER = b"\x1b]11;rgb:0000/0000/0000\x1b\\\x1b]12;rgb:ffff/ffff/ffff\x1b\\\x1b[?62;22c"
-
-
 # What the pseudo-terminal answers, as a terminal with a black background and
 # a white cursor would: its colours, then its device attributes.
 ANSWERS = ((b"\x1b]11;?", b"\x1b]11;rgb:0000/0000/0000\x1b\\"),
@@ -91,8 +84,9 @@ ANSWERS = ((b"\x1b]11;?", b"\x1b]11;rgb:0000/0000/0000\x1b\\"),
 
 def read_until_quiet(fd, quiet=0.3):
     """The bytes written until `quiet` seconds pass without one, and when the
-    first byte of a screen came: queries of the terminal are answered as they
-    come, and do not count as the screen."""
+    first of them came. Queries of the terminal (the start asks for its
+    colours, fenced by a device-attributes request) are answered as they
+    come and left out of both: they are no screen."""
     out, first = b"", None
     while True:
         r, _, _ = select.select([fd], [], [], quiet)
@@ -105,12 +99,11 @@ def read_until_quiet(fd, quiet=0.3):
         if not chunk:
             return out, first
         now = time.monotonic()
-        shown = chunk
         for query, answer in ANSWERS:
             if query in chunk:
                 os.write(fd, answer)
-                shown = shown.replace(query, b"")
-        if shown and first is None:
+                chunk = chunk.replace(query, b"")
+        if chunk and first is None:
             first = now
         out += chunk
 
