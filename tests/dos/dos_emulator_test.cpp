@@ -125,33 +125,94 @@ INSTANTIATE_TEST_SUITE_P(StartTimes, VgaRun,
                                   std::to_string(run.param.minute);
                          });
 
-// --- an EGA with its enhanced colour display -------------------------------
+// --- the other displays with a palette --------------------------------------
 
-TEST(EgaRun, ShowsTheSameScreensAsTheVga) {
+// An EGA with its enhanced colour display, and two displays the emulator
+// lacks, stood in for by CARD.COM, which answers the video BIOS's queries as
+// such a card would: an EGA with a 200-line colour display, and a VGA with a
+// monochrome display in the monochrome text mode. Each run shows what the
+// core draws for that display, as the emulator shows its palette values.
+struct PaletteDisplay {
+  const char* name;
+  const char* machine;
+  std::vector<std::string> set_up;  // autoexec lines before the run
+  console::DisplayFound found;
+};
+
+console::DisplayFound ega_found(console::DisplayClass display_class) {
+  console::DisplayFound found;
+  found.display_class = display_class;
+  found.adapter = console::Adapter::Ega;
+  return found;
+}
+
+console::DisplayFound monochrome_vga_found() {
+  console::DisplayFound found;
+  found.display_class = console::DisplayClass::Mono3;
+  found.adapter = console::Adapter::Vga;
+  found.monochrome = true;
+  found.mode.native = 7;
+  found.cursor_start = found.cursor_stop = 12;
+  return found;
+}
+
+// The fake screen's prompt: on a monochrome display the banner's two
+// colours are the same grey, so its text does not show.
+bool shows_fake_prompt(const support::ScreenImage& s) {
+  return row_starts_with(s, 23, "                           Press any key");
+}
+
+class PaletteDisplayRun : public testing::TestWithParam<PaletteDisplay> {};
+
+TEST_P(PaletteDisplayRun, ShowsTheScreensTheCoreDrawsForThatDisplay) {
+  const PaletteDisplay& display = GetParam();
+  const console::DisplayClass shown_as = display.found.display_class;
   EmulatorSetup setup;
-  setup.machine = "ega";
+  setup.machine = display.machine;
   setup.clock = "2026-03-02 15:05:00";
-  setup.autoexec = run_after_clock("", "CLOCK.TXT", "STATUS.TXT");
+  setup.autoexec = display.set_up;
+  for (auto& line : run_after_clock("", "CLOCK.TXT", "STATUS.TXT")) {
+    setup.autoexec.push_back(std::move(line));
+  }
   setup.autoexec.push_back("HOLD");
   START_OR_SKIP(session, setup);
 
-  EXPECT_EQ(
-      screen_differences(golden_screen("intro.screen"), session->wait_for(is_intro, "the intro")),
-      "");
+  const auto intro = session->wait_for(is_intro, "the intro");
+  EXPECT_EQ(screen_differences(as_shown(run_in_memory(display.found, {}).at_waits.at(0), shown_as),
+                               intro),
+            "");
   const auto earliest = clock_before_start(*session, "CLOCK.TXT", 15, 5);
   session->key();
-  const auto fake = session->wait_for(is_fake_screen, "the fake screen");
-  const auto start_clock = find_start_clock(fake, earliest, 1);
+  const auto fake = session->wait_for(shows_fake_prompt, "the fake screen");
+  const auto start_clock = find_start_clock(fake, earliest, 1, std::nullopt, display.found);
   ASSERT_TRUE(start_clock.has_value()) << screen_text(fake);
-  EXPECT_EQ(screen_differences(run_in_memory({}, *start_clock).at_waits.at(1), fake), "");
+  const ExpectedRun expected = run_in_memory(display.found, *start_clock);
+  EXPECT_EQ(screen_differences(as_shown(expected.at_waits.at(1), shown_as), fake), "");
   session->key();
   EXPECT_EQ(session->wait_for_file("STATUS.TXT").substr(0, 1), "0");
-  EXPECT_EQ(screen_differences(golden_screen("reveal.screen"),
+  EXPECT_EQ(screen_differences(as_shown(expected.at_end, shown_as),
                                session->wait_for(is_reveal, "the reveal")),
             "");
   session->key();
   EXPECT_TRUE(session->emulator().wait_for_exit(std::chrono::seconds(30)));
 }
+
+INSTANTIATE_TEST_SUITE_P(Displays, PaletteDisplayRun,
+                         testing::Values(PaletteDisplay{"EgaWithAnEnhancedDisplay",
+                                                        "ega",
+                                                        {},
+                                                        ega_found(console::DisplayClass::Colour64)},
+                                         PaletteDisplay{"EgaWithA200LineDisplay",
+                                                        "ega",
+                                                        {"CARD 1"},
+                                                        ega_found(console::DisplayClass::Colour16)},
+                                         PaletteDisplay{"VgaWithAMonochromeDisplay",
+                                                        "svga_s3",
+                                                        {"CARD 2", "VGA 7 > NUL"},
+                                                        monochrome_vga_found()}),
+                         [](const testing::TestParamInfo<PaletteDisplay>& run) {
+                           return std::string(run.param.name);
+                         });
 
 // --- keys only the enhanced keyboard functions pass on ---------------------
 

@@ -23,7 +23,8 @@ std::vector<std::string> run_recording_status(const std::string& command,
 class DosSession {
  public:
   // Starts DOSBox with the helpers (GLYPHS.COM, HOLD.COM, CLOCK.COM,
-  // LEAVE.COM, VGA.COM, TASKER.COM, FAULTS.COM) and DIDIDUZE.COM on C:, runs the
+  // LEAVE.COM, VGA.COM, TASKER.COM, FAULTS.COM, CARD.COM) and DIDIDUZE.COM on
+  // C:, runs the
   // glyph sheet, reads the atlas and ends the sheet. Nothing, with the
   // reason, when the emulator cannot start; a missing glyph sheet is a
   // failure and throws.

@@ -30,23 +30,52 @@ ExpectedRun run_in_memory(const console::DisplayFound& found, console::ClockRead
   return run;
 }
 
-std::optional<console::ClockReading> find_start_clock(
-    const support::ScreenImage& screen, console::ClockReading earliest, int wait,
-    const std::optional<std::string>& stdin_bytes) {
+support::ScreenImage as_shown(support::ScreenImage image, console::DisplayClass display_class) {
+  const auto shown = [display_class](uint8_t colour) -> uint8_t {
+    switch (display_class) {
+      case console::DisplayClass::Colour16:
+        return static_cast<uint8_t>((colour & 0x07) | (colour & 0x08) << 1);
+      case console::DisplayClass::Mono3:
+        return colour == 0 ? 0 : colour == 1 ? 7 : 63;
+      case console::DisplayClass::Colour64:
+      case console::DisplayClass::NoPalette:
+        break;
+    }
+    return colour;
+  };
+  for (support::SeenCell& cell : image.cells) {
+    cell.foreground = shown(cell.foreground);
+    cell.background = shown(cell.background);
+  }
+  // The cursor takes its cell's foreground colour: over a cell of one
+  // colour it does not show.
+  if (image.cursor_visible) {
+    const support::SeenCell& under = image.at(image.cursor_row, image.cursor_column);
+    if (under.foreground == under.background) image.cursor_visible = false;
+  }
+  return image;
+}
+
+std::optional<console::ClockReading> find_start_clock(const support::ScreenImage& screen,
+                                                      console::ClockReading earliest, int wait,
+                                                      const std::optional<std::string>& stdin_bytes,
+                                                      const console::DisplayFound& found) {
   const int first =
       ((earliest.hour * 60 + earliest.minute) * 60 + earliest.second) * 100 + earliest.hundredths;
   for (int at = first; at <= first + start_window_hundredths; ++at) {
     const console::ClockReading clock{
         static_cast<uint8_t>(at / 360000 % 24), static_cast<uint8_t>(at / 6000 % 60),
         static_cast<uint8_t>(at / 100 % 60), static_cast<uint8_t>(at % 100)};
-    const ExpectedRun run = run_in_memory({}, clock, stdin_bytes);
+    const ExpectedRun run = run_in_memory(found, clock, stdin_bytes);
     const support::ScreenImage* candidate = nullptr;
     if (wait < 0) {
       candidate = &run.at_end;
     } else if (static_cast<size_t>(wait) < run.at_waits.size()) {
       candidate = &run.at_waits[static_cast<size_t>(wait)];
     }
-    if (candidate != nullptr && same_cells(*candidate, screen)) return clock;
+    if (candidate != nullptr && same_cells(as_shown(*candidate, found.display_class), screen)) {
+      return clock;
+    }
   }
   return std::nullopt;
 }

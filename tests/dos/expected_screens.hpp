@@ -23,18 +23,27 @@ struct ExpectedRun {
 ExpectedRun run_in_memory(const console::DisplayFound& found, console::ClockReading clock,
                           std::optional<std::string> stdin_bytes = std::nullopt);
 
+// `image`, whose colours are display colours of `display_class`, as the
+// emulator shows it: its display always shows the 64 colours of the EGA
+// scheme, so a 200-line display's colour k shows as the palette value that
+// the program sets for it, and a monochrome display's three as the greys
+// the program sets them to (black, light grey, white). A cursor over a cell
+// whose two colours are the same does not show.
+support::ScreenImage as_shown(support::ScreenImage image, console::DisplayClass display_class);
+
 // How long after CLOCK.COM's reading the program reads the clock itself:
 // the load of the .COM and its start-up: the same tick of 55 ms in every run
 // seen, and three more allowed.
 inline constexpr int start_window_hundredths = 20;
 
 // The start-up clock, from `earliest` to start_window_hundredths after it,
-// whose run shows `screen` at wait `wait` (or at the end, for wait -1),
-// compared canonically and without the cursor. Nothing when no reading in
-// that span gives it.
+// whose run on a display found as `found` shows `screen` at wait `wait` (or
+// at the end, for wait -1), compared canonically and without the cursor.
+// Nothing when no reading in that span gives it.
 std::optional<console::ClockReading> find_start_clock(
     const support::ScreenImage& screen, console::ClockReading earliest, int wait,
-    const std::optional<std::string>& stdin_bytes = std::nullopt);
+    const std::optional<std::string>& stdin_bytes = std::nullopt,
+    const console::DisplayFound& found = {});
 
 // The two images compared canonically, cursor included; empty when equal.
 std::string screen_differences(const support::ScreenImage& expected,
