@@ -374,6 +374,11 @@ TEST(ProgramInTmux, SuspendUnderJobControlStopsWithTheTerminalGivenBack) {
   std::string shell = scratch.read("pid");
   while (!shell.empty() && shell.back() == '\n') shell.pop_back();
   e2e::run("pkill -TSTP -P " + shell + " -x quibbletrap");
+  // What is typed next is for the shell: it must not reach the program
+  // before the program has acted on the signal, or it would be its keys.
+  ASSERT_TRUE(session.wait_for([&](const TmuxSession&) {
+    return e2e::run("ps -o stat= --ppid " + shell).find('T') != std::string::npos;
+  })) << "the program did not stop";
 
   type_line("stty -g > " + scratch.dir + "/stopped; jobs > " + scratch.dir + "/jobs");
   ASSERT_TRUE(recorded("stopped"))
