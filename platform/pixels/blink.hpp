@@ -31,6 +31,10 @@ void for_each_blink_change(const TextScreen& screen, BlinkPhase from, BlinkPhase
   const bool text_turns = from.blinking_text_shown != to.blinking_text_shown;
   if (!cursor_turns && !text_turns) return;
   const CursorShape& cursor = screen.cursor();
+  if (!text_turns) {
+    visit(CellArea{cursor.row, cursor.column, 1, 1});
+    return;
+  }
   for (uint8_t row = 0; row < screen.rows(); ++row) {
     uint8_t run = 0;
     for (uint8_t column = 0; column <= screen.columns(); ++column) {

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+
 namespace {
 
 using pixels::FrameFit;
@@ -44,6 +48,53 @@ TEST(FrameFit, FourByThreeAsLargeAsTheDisplayAllowsCentred) {
                           << r.height << ", whole " << fit.whole_width << "x" << fit.whole_height
                           << (fit.smooth ? ", smooth" : "");
   }
+}
+
+// Along one axis of `display` device pixels showing `text` text pixels
+// through a whole-multiple stage of `whole` pixels: the text pixel at whose
+// centre no device pixel reads both of its smoothing taps from that text
+// pixel, or -1 when every centre is exact.
+int first_mixed_centre(int display, int text, int whole) {
+  const int factor = whole / text;
+  for (int i = 0; i < text; ++i) {
+    const int device = static_cast<int>(std::floor((i + 0.5) * display / text));
+    // Bilinear from the whole stage: the taps either side of the centre.
+    const double u = std::clamp((device + 0.5) * whole / display - 0.5, 0.0, whole - 1.0);
+    const int low = static_cast<int>(std::floor(u));
+    const int high = std::min(low + 1, whole - 1);
+    const bool low_inside = low / factor == i;
+    const bool high_inside = high / factor == i || u == low;
+    if (!low_inside || !high_inside) return i;
+  }
+  return -1;
+}
+
+TEST(FrameFit, SmoothedTheCentreOfEveryTextPixelKeepsItsColourAtEverySize) {
+  // Displays from a small window to beyond 8K, of many shapes.
+  int smoothed = 0;
+  for (int width = 600; width <= 8000; width += 37) {
+    for (const int height :
+         {width * 9 / 16, width * 10 / 16, width * 3 / 4, width * 4 / 3, width * 21 / 9}) {
+      const FrameFit fit = pixels::fit_frame(width, height);
+      const FrameRect& r = fit.frame;
+      const std::string display = std::to_string(width) + "x" + std::to_string(height);
+      ASSERT_LE(r.x + r.width, width) << display;
+      ASSERT_LE(r.y + r.height, height) << display;
+      EXPECT_LE(std::abs(r.width * 3 - r.height * 4), 4) << display;  // 4:3 to the pixel
+      EXPECT_TRUE(r.width == width || r.height == height) << display;
+      const bool two_by_two = r.width >= 2 * 720 && r.height >= 2 * 400;
+      ASSERT_EQ(fit.smooth, two_by_two) << display;
+      if (!fit.smooth) continue;
+      ++smoothed;
+      EXPECT_LE(fit.whole_width, r.width) << display;
+      EXPECT_GT(fit.whole_width + 720, r.width) << display;
+      EXPECT_LE(fit.whole_height, r.height) << display;
+      EXPECT_GT(fit.whole_height + 400, r.height) << display;
+      EXPECT_EQ(first_mixed_centre(r.width, 720, fit.whole_width), -1) << display;
+      EXPECT_EQ(first_mixed_centre(r.height, 400, fit.whole_height), -1) << display;
+    }
+  }
+  EXPECT_GT(smoothed, 500);
 }
 
 }  // namespace
