@@ -62,9 +62,10 @@ export async function startSession(driver, env, capabilities = {}) {
 }
 
 // Whether the driver answers at `base` before it ends (it ends at once when
-// it cannot listen there).
+// it cannot listen there) or a minute has passed.
 async function waitForDriver(child, base) {
-  while (child.exitCode === null && child.signalCode === null) {
+  const deadline = Date.now() + 60000;
+  while (child.exitCode === null && child.signalCode === null && Date.now() < deadline) {
     try {
       const reply = await fetch(`${base}/status`);
       if (reply.ok) return child.exitCode === null;
