@@ -118,6 +118,22 @@ TEST(FrameReader, ReadsEachTextPixelAtItsCentreOnly) {
             "");
 }
 
+TEST(FrameReader, FindsTheFrameWhereTheMachinesFitItAndChecksTheMargin) {
+  const TextScreen screen = sample_screen(80);
+  const support::ScreenPlacement placement = support::fitted_placement(1366, 768);
+  EXPECT_EQ(placement.left, 171);
+  EXPECT_EQ(placement.width, 1024);
+  RgbPicture picture = screenshot(
+      screen, {placement.left, placement.top, placement.width, placement.height}, 1366, 768);
+  EXPECT_EQ(support::differences(image_of(screen), support::read_text_screen(picture, placement)),
+            "");
+  EXPECT_EQ(support::margin_pixels_other_than(picture, placement, 0), 0);
+  EXPECT_EQ(support::margin_pixels_other_than(picture, placement, 0x0000AA), 171 * 2 * 768);
+  picture.pixels[1365] = 0x0000AA;                                   // the top-right corner
+  picture.pixels[static_cast<size_t>(767) * 1366 + 170] = 0x0000AA;  // beside the frame
+  EXPECT_EQ(support::margin_pixels_other_than(picture, placement, 0), 2);
+}
+
 TEST(FrameReader, RefusesWhatNoScreenDraws) {
   const TextScreen screen = sample_screen(80);
   const pixels::FrameRect rect{0, 0, 1440, 800};

@@ -7,6 +7,7 @@
 
 #include "platform/pc/display_colours.hpp"
 #include "platform/pixels/font.hpp"
+#include "platform/pixels/frame_fit.hpp"
 
 namespace support {
 namespace {
@@ -125,6 +126,25 @@ int centre_pixel(int origin, int size, int index, int count) {
 
 ScreenPlacement scaled_placement(int left, int top, int scale, int columns, int cell_width) {
   return {left, top, 80 * cell_width * scale, rows * lines * scale, columns, cell_width};
+}
+
+ScreenPlacement fitted_placement(int width, int height, int columns) {
+  const pixels::FrameRect frame = pixels::fit_frame(width, height).frame;
+  return {frame.x, frame.y, frame.width, frame.height, columns};
+}
+
+int margin_pixels_other_than(const RgbPicture& picture, const ScreenPlacement& placement,
+                             uint32_t rgb) {
+  int other = 0;
+  for (int y = 0; y < picture.height; ++y) {
+    const bool rows_inside = y >= placement.top && y < placement.top + placement.height;
+    for (int x = 0; x < picture.width; ++x) {
+      const bool inside =
+          rows_inside && x >= placement.left && x < placement.left + placement.width;
+      if (!inside && picture.at(x, y) != rgb) ++other;
+    }
+  }
+  return other;
 }
 
 ScreenImage read_text_screen(const RgbPicture& picture, const ScreenPlacement& placement) {

@@ -37,6 +37,16 @@ struct ScreenPlacement {
 // times with its top-left corner at (left, top).
 ScreenPlacement scaled_placement(int left, int top, int scale, int columns, int cell_width);
 
+// The placement of a frame that fills a display of `width` x `height`
+// pixels as the pixel machines fit it there (pixels::fit_frame): what a
+// screenshot of a whole fullscreen display holds.
+ScreenPlacement fitted_placement(int width, int height, int columns = 80);
+
+// How many pixels of `picture` outside the placement's rectangle are not
+// `rgb` (0xRRGGBB): 0 when the margin shows that colour edge to edge.
+int margin_pixels_other_than(const RgbPicture& picture, const ScreenPlacement& placement,
+                             uint32_t rgb);
+
 // The 25 rows of the screen at `placement` in `picture`, each text pixel
 // read at its centre: the picture's pixel in which the centre falls. Cells
 // are 16 lines of `cell_width` dots (each twice as wide at 40 columns); in a
