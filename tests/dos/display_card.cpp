@@ -12,8 +12,8 @@
 extern "C" {
 void card_handler();
 extern uint8_t card_kind;
-extern uint16_t card_previous[2];  // NOLINT(*-avoid-c-arrays): offset, then segment
-extern char __bss_end[];           // NOLINT(*-avoid-c-arrays): the image's end, from com.ld
+extern uint16_t card_previous[2];  // offset, then segment
+extern char __bss_end[];           // the image's end, from com.ld
 }
 
 // The file is assembled as 16-bit code with 32-bit calls, so the handler's
