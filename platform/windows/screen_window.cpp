@@ -174,9 +174,13 @@ void ScreenWindow::cover_monitors() {
         if (monitor == found.own || self.cover_count_ == max_covers) return TRUE;
         HWND cover =
             CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, cover_class, L"",
-                            WS_POPUP | WS_VISIBLE, area->left, area->top, area->right - area->left,
+                            WS_POPUP, area->left, area->top, area->right - area->left,
                             area->bottom - area->top, nullptr, nullptr, instance(), nullptr);
-        if (cover != nullptr) self.covers_[self.cover_count_++] = cover;
+        if (cover == nullptr) return TRUE;
+        // Shown without taking the keyboard from the fake screen: wine
+        // activates a window created visible, whatever its style says.
+        ShowWindow(cover, SW_SHOWNOACTIVATE);
+        self.covers_[self.cover_count_++] = cover;
         return TRUE;
       },
       reinterpret_cast<LPARAM>(&search));

@@ -27,21 +27,16 @@ bool display_answers(const std::string& display, pid_t server) {
   return false;
 }
 
-}  // namespace
-
-std::string start_xvfb(const XvfbSetup& setup, pid_t& server) {
-  std::vector<std::string> argv = {"Xvfb", "-displayfd", "3",         "-screen",
-                                   "0",    setup.screen, "-nolisten", "tcp"};
-  argv.insert(argv.end(), setup.options.begin(), setup.options.end());
+std::string start_server(std::vector<std::string> argv, const std::string& log, bool wait,
+                         pid_t& server) {
+  argv.insert(argv.begin() + 1, {"-displayfd", "3"});
   for (int attempt = 0; attempt < 5; ++attempt) {
     end_process(server);
     int pipe_fds[2];
     if (pipe(pipe_fds) != 0) return {};
     Streams streams;
     streams.fd3 = pipe_fds[1];
-    if (!setup.log.empty()) {
-      streams.err = open(setup.log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-    }
+    if (!log.empty()) streams.err = open(log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
     server = spawn(argv, {}, streams);
     if (streams.err >= 0) close(streams.err);
     close(pipe_fds[1]);
@@ -50,13 +45,23 @@ std::string start_xvfb(const XvfbSetup& setup, pid_t& server) {
     while (read(pipe_fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
     close(pipe_fds[0]);
     if (server <= 0) return {};
-    if (!number.empty() &&
-        (!setup.wait_until_it_answers || display_answers(":" + number, server))) {
-      return ":" + number;
-    }
+    if (!number.empty() && (!wait || display_answers(":" + number, server))) return ":" + number;
     std::this_thread::sleep_for(milliseconds(100 * (attempt + 1)));
   }
   return {};
+}
+
+}  // namespace
+
+std::string start_xvfb(const XvfbSetup& setup, pid_t& server) {
+  std::vector<std::string> argv = {"Xvfb", "-screen", "0", setup.screen, "-nolisten", "tcp"};
+  argv.insert(argv.end(), setup.options.begin(), setup.options.end());
+  return start_server(argv, setup.log, setup.wait_until_it_answers, server);
+}
+
+std::string start_x_server(const std::vector<std::string>& argv, const std::string& log,
+                           pid_t& server) {
+  return start_server(argv, log, true, server);
 }
 
 Screenshot screenshot(const std::string& display, const std::string& window) {

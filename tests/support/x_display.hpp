@@ -37,6 +37,12 @@ struct XvfbSetup {
 // have written the number before it gave up.
 std::string start_xvfb(const XvfbSetup& setup, pid_t& server);
 
+// Starts the X server `argv` (its program first; "-displayfd 3" is added) as
+// start_xvfb starts Xvfb, with its messages appended to `log` (empty:
+// dropped), waiting until the display answers from it.
+std::string start_x_server(const std::vector<std::string>& argv, const std::string& log,
+                           pid_t& server);
+
 // A screenshot of the window `window` ("root": the whole screen) of
 // `display`; empty when it cannot be taken.
 Screenshot screenshot(const std::string& display, const std::string& window);

@@ -292,5 +292,94 @@ INSTANTIATE_TEST_SUITE_P(Files, RedirectedInput, testing::Values("", "a", "ab"),
                            return std::to_string(run.param.size()) + "_bytes";
                          });
 
+// --- several monitors ---------------------------------------------------------
+
+// Two monitors of different sizes side by side, as wine sees them.
+const std::vector<MonitorSize> two_monitors = {{1920, 1080}, {1280, 1024}};
+
+// Where each monitor lies: side by side from the left.
+std::vector<Geometry> layout(const std::vector<MonitorSize>& monitors) {
+  std::vector<Geometry> areas;
+  int left = 0;
+  for (const MonitorSize& m : monitors) {
+    areas.push_back({left, 0, m.width, m.height});
+    left += m.width;
+  }
+  return areas;
+}
+
+Geometry monitor_area(int monitor) { return layout(two_monitors).at(static_cast<size_t>(monitor)); }
+
+bool inside(const Geometry& inner, const Geometry& outer) {
+  return inner.x >= outer.x && inner.y >= outer.y &&
+         inner.x + inner.width <= outer.x + outer.width &&
+         inner.y + inner.height <= outer.y + outer.height;
+}
+
+// How many pixels of the monitors show the desktop, which nothing covers
+// there.
+int uncovered_pixels(const Screenshot& shot, const std::vector<MonitorSize>& monitors) {
+  int uncovered = 0;
+  for (const Geometry& area : layout(monitors)) {
+    for (int y = area.y; y < area.y + area.height; ++y) {
+      for (int x = area.x; x < area.x + area.width; ++x) {
+        uncovered += shot.pixel(x, y) == desktop_colour ? 1 : 0;
+      }
+    }
+  }
+  return uncovered;
+}
+
+class TwoMonitors : public testing::TestWithParam<int> {};
+
+// The window opens on the monitor under the pointer and the fake screen
+// covers that monitor; the other is covered too, so no desktop shows.
+TEST_P(TwoMonitors, TheFakeScreenOnTheMonitorUnderThePointerAndTheOtherCovered) {
+  const int monitor = GetParam();
+  WineSetup setup;
+  setup.clock = "08:00:00";
+  setup.monitors = two_monitors;
+  setup.pointer_monitor = monitor;
+  START_OR_SKIP(session, setup);
+  const auto windowed = session->window();
+  ASSERT_TRUE(windowed.has_value());
+  EXPECT_TRUE(inside(*windowed, monitor_area(monitor)));
+  EXPECT_EQ(differences_once_shown(*session, golden_screen("intro.screen")), "");
+  session->key("space");
+  ASSERT_TRUE(session->wait_for_window(monitor_area(monitor)));
+  EXPECT_EQ(differences_once_shown(*session, golden_screen("fake-v0.screen")), "");
+  EXPECT_EQ(uncovered_pixels(session->screenshot(), two_monitors), 0);
+  session->key("Return");
+  ASSERT_TRUE(session->wait_for_window(windowed));
+  EXPECT_EQ(differences_once_shown(*session, golden_screen("reveal.screen")), "");
+  EXPECT_GT(uncovered_pixels(session->screenshot(), two_monitors), 0)
+      << "the covers must go at the end";
+}
+
+INSTANTIATE_TEST_SUITE_P(Pointer, TwoMonitors, testing::Values(0, 1),
+                         [](const testing::TestParamInfo<int>& run) {
+                           return "on_monitor_" + std::to_string(run.param + 1);
+                         });
+
+// A new resolution of the monitor under the fake screen, set while it
+// waits: the fake screen covers the monitor as it now is, and the other
+// monitor, moved along, is still covered.
+TEST(TwoMonitors, ANewResolutionRefitsTheFakeScreen) {
+  WineSetup setup;
+  setup.clock = "08:00:00";
+  setup.monitors = two_monitors;
+  START_OR_SKIP(session, setup);
+  EXPECT_EQ(differences_once_shown(*session, golden_screen("intro.screen")), "");
+  session->key("space");
+  ASSERT_TRUE(session->wait_for_window(monitor_area(0)));
+  ASSERT_TRUE(session->change_display(1, 1600, 900)) << session->log();
+  ASSERT_TRUE(session->wait_for_window(Geometry{0, 0, 1600, 900}))
+      << "the fake screen must refit the monitor's new size";
+  EXPECT_EQ(differences_once_shown(*session, golden_screen("fake-v0.screen")), "");
+  EXPECT_EQ(uncovered_pixels(session->screenshot(), {{1600, 900}, two_monitors[1]}), 0);
+  session->key("Return");  // the fake screen still has the keyboard
+  EXPECT_EQ(differences_once_shown(*session, golden_screen("reveal.screen")), "");
+}
+
 }  // namespace
 }  // namespace windows_test

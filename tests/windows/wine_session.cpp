@@ -80,6 +80,10 @@ std::optional<WineSession> WineSession::start(const WineSetup& setup, std::strin
       return std::nullopt;
     }
   }
+  if (!setup.monitors.empty()) {
+    why_not = dummy_display_missing();
+    if (!why_not.empty()) return std::nullopt;
+  }
   if (!setup.clock.empty() && access(frozen_clock_library, R_OK) != 0) {
     why_not = "faketime is not installed";
     return std::nullopt;
@@ -96,8 +100,13 @@ std::optional<WineSession> WineSession::start(const WineSetup& setup, std::strin
   session.prefix_ = session.folder_ + "/prefix";
   copy_prefix(base_prefix(), session.prefix_);
 
-  session.display_ = start_xvfb(setup, session.xvfb_);
-  if (session.display_.empty()) throw std::runtime_error("Xvfb did not start");
+  if (setup.monitors.empty()) {
+    session.display_ = start_xvfb(setup, session.x_server_);
+    if (session.display_.empty()) throw std::runtime_error("Xvfb did not start");
+  } else {
+    session.display_ = start_dummy_display(setup.monitors, setup.pointer_monitor, session.folder_,
+                                           session.x_server_);
+  }
   const auto env = wine_environment(session.prefix_, session.display_);
   if (!setup.keyboard_layout.empty()) {
     capture({"setxkbmap", "-display", session.display_, "-layout", setup.keyboard_layout});
@@ -158,11 +167,11 @@ WineSession::WineSession(WineSession&& other) noexcept
       folder_(std::move(other.folder_)),
       prefix_(std::move(other.prefix_)),
       display_(std::move(other.display_)),
-      xvfb_(other.xvfb_),
+      x_server_(other.x_server_),
       wine_(other.wine_),
       silent_pipe_(other.silent_pipe_),
       status_(other.status_) {
-  other.xvfb_ = other.wine_ = other.silent_pipe_ = -1;
+  other.x_server_ = other.wine_ = other.silent_pipe_ = -1;
   other.folder_.clear();
 }
 
@@ -174,7 +183,7 @@ void WineSession::stop() {
     if (server > 0) waitpid(server, nullptr, 0);
   }
   support::end_process(wine_);
-  support::end_process(xvfb_);
+  support::end_process(x_server_);
   if (silent_pipe_ >= 0) close(silent_pipe_);
   if (!folder_.empty() && std::getenv("QUIBBLETRAP_KEEP_WINE") == nullptr) {
     std::error_code ignored;
@@ -282,6 +291,16 @@ void WineSession::request_close() const {
 }
 
 Screenshot WineSession::screenshot() const { return support::screenshot(display_, "root"); }
+
+bool WineSession::change_display(int number, int width, int height) const {
+  pid_t change = support::spawn(
+      {"wine", QUIBBLETRAP_CHANGE_DISPLAY_EXE, "\\\\.\\DISPLAY" + std::to_string(number),
+       std::to_string(width), std::to_string(height)},
+      wine_environment(prefix_, display_));
+  int status = -1;
+  if (change > 0) waitpid(change, &status, 0);
+  return change > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
 
 std::optional<int> WineSession::wait_for_exit(std::chrono::seconds limit) {
   if (status_) return status_;

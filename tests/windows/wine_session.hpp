@@ -1,6 +1,7 @@
-// One run of quibbletrap.exe under wine: its own Xvfb display, its own copy
-// of the suite's wine prefix, a frozen clock, and keys, clicks and
-// screenshots through the X display. Everything it starts it ends.
+// One run of quibbletrap.exe under wine: its own X display (Xvfb, or Xorg
+// for several monitors), its own copy of the suite's wine prefix, a frozen
+// clock, and keys, clicks and screenshots through the X display.
+// Everything it starts it ends.
 #pragma once
 
 #include <sys/types.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/x_display.hpp"
+#include "tests/windows/dummy_display.hpp"
 
 namespace windows_test {
 
@@ -21,8 +23,12 @@ struct WineSetup {
   std::optional<std::string> stdin_bytes;  // standard input from a file holding these
   bool stdin_silent_pipe = false;          // standard input from a pipe that never writes
   std::string keyboard_layout;             // the X keyboard's layout ("de"); empty: US
-  int screen_width = 1280;                 // twice the frame: a whole scale when fullscreen
+  int screen_width = 1280;                 // the one screen's size
   int screen_height = 800;
+  // Several monitors side by side instead of one screen, the pointer at
+  // the centre of monitor `pointer_monitor` when the program starts.
+  std::vector<MonitorSize> monitors;
+  int pointer_monitor = 0;
 };
 
 // Where a window lies on the screen.
@@ -63,6 +69,9 @@ class WineSession {
   // WM_CLOSE, posted by wine's taskkill.
   void request_close() const;
   Screenshot screenshot() const;
+  // Sets display `number` (1 for the primary monitor) to a resolution as
+  // the system's display settings do; whether it was set.
+  bool change_display(int number, int width, int height) const;
   // Waits for the program to end; its exit status, or nothing on time-out.
   std::optional<int> wait_for_exit(std::chrono::seconds limit);
   // What the program wrote on standard output.
@@ -86,7 +95,7 @@ class WineSession {
   std::string folder_;
   std::string prefix_;
   std::string display_;
-  pid_t xvfb_ = -1;
+  pid_t x_server_ = -1;  // Xvfb, or Xorg for several monitors
   pid_t wine_ = -1;
   int silent_pipe_ = -1;  // the never-written end of a silent standard input
   std::optional<int> status_;
