@@ -1,5 +1,6 @@
 #include "tests/dos/dos_session.hpp"
 
+#include <array>
 #include <filesystem>
 #include <stdexcept>
 #include <thread>
@@ -16,6 +17,12 @@ using std::chrono::steady_clock;
 constexpr seconds patience{90};
 constexpr int shots_per_look = 7;
 constexpr milliseconds between_shots{90};  // seven shots span more than a cursor blink
+// Where seven shots caught no blinking cursor, the pauses before the further
+// shots that look for it: of no common measure with the blink, so that shots
+// slowed by a loaded machine cannot keep falling in the same half of it.
+constexpr std::array<milliseconds, 8> searching_pauses = {
+    milliseconds{37},  milliseconds{151}, milliseconds{83}, milliseconds{269},
+    milliseconds{113}, milliseconds{197}, milliseconds{59}, milliseconds{331}};
 
 }  // namespace
 
@@ -46,8 +53,20 @@ std::optional<DosSession> DosSession::start(EmulatorSetup setup, std::string& wh
   throw std::runtime_error("the glyph sheet never appeared in DOSBox");
 }
 
+Screenshot DosSession::shot() {
+  Screenshot taken = emulator_.screenshot();
+  for (int attempt = 0; attempt < 50 && !atlas_.fits(taken); ++attempt) {
+    std::this_thread::sleep_for(milliseconds(100));
+    taken = emulator_.screenshot();
+  }
+  if (!atlas_.fits(taken)) {
+    throw std::runtime_error("the emulator's window gives no shot of the glyph sheet's size");
+  }
+  return taken;
+}
+
 support::ScreenImage DosSession::quick_look(int columns) {
-  return decode({emulator_.screenshot()}, atlas_, columns);
+  return decode({shot()}, atlas_, columns);
 }
 
 support::ScreenImage DosSession::look(int columns) {
@@ -58,10 +77,16 @@ support::ScreenImage DosSession::look(int columns) {
     std::vector<Screenshot> shots;
     for (int i = 0; i < shots_per_look; ++i) {
       if (i > 0) std::this_thread::sleep_for(between_shots);
-      shots.push_back(emulator_.screenshot());
+      shots.push_back(shot());
     }
     int changing = 0;
     screen = decode(shots, atlas_, columns, 25, &changing);
+    for (const milliseconds pause : searching_pauses) {
+      if (changing != 0) break;
+      std::this_thread::sleep_for(pause);
+      shots.push_back(shot());
+      screen = decode(shots, atlas_, columns, 25, &changing);
+    }
     if (changing <= 1) break;
   }
   return screen;
@@ -89,7 +114,7 @@ std::string DosSession::wait_for_file(const std::string& name) {
   const auto deadline = steady_clock::now() + patience;
   while (steady_clock::now() < deadline) {
     std::string contents = emulator_.read_file(name);
-    if (!contents.empty()) return contents;
+    if (!contents.empty() && !emulator_.holds_open(name)) return contents;
     std::this_thread::sleep_for(milliseconds(150));
   }
   throw std::runtime_error("timed out waiting for C:\\" + name + "; the screen shows:\n" +

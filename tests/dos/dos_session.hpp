@@ -36,7 +36,8 @@ class DosSession {
   // time-out, with the last screen in the message.
   support::ScreenImage wait_for(const std::function<bool(const support::ScreenImage&)>& ready,
                                 const std::string& what, int columns = 80);
-  // Waits until a file of drive C: exists; throws on time-out.
+  // Waits until a file of drive C: holds something and the emulator has
+  // closed it, so that it is whole; throws on time-out.
   std::string wait_for_file(const std::string& name);
   void key(const std::string& keysym = "space") { emulator_.key(keysym); }
   Emulator& emulator() { return emulator_; }
@@ -45,6 +46,8 @@ class DosSession {
   DosSession(Emulator emulator, GlyphAtlas atlas)
       : emulator_(std::move(emulator)), atlas_(std::move(atlas)) {}
   support::ScreenImage quick_look(int columns = 80);
+  // A shot of the screen that the atlas fits, taken again while it does not.
+  Screenshot shot();
 
   Emulator emulator_;
   GlyphAtlas atlas_;

@@ -172,6 +172,18 @@ bool Emulator::wait_for_exit(std::chrono::seconds limit) {
   return false;
 }
 
+bool Emulator::holds_open(const std::string& name) const {
+  if (dosbox_ <= 0) return false;
+  std::error_code failed;
+  const fs::path file = fs::weakly_canonical(folder_ + "/c/" + name, failed);
+  for (const auto& descriptor :
+       fs::directory_iterator("/proc/" + std::to_string(dosbox_) + "/fd", failed)) {
+    std::error_code unreadable;
+    if (fs::read_symlink(descriptor.path(), unreadable) == file) return true;
+  }
+  return false;
+}
+
 std::string Emulator::read_file(const std::string& name) const {
   std::ifstream in(folder_ + "/c/" + name, std::ios::binary);
   std::ostringstream contents;

@@ -46,6 +46,9 @@ class Emulator {
   bool wait_for_exit(std::chrono::seconds limit);
   // A file of drive C:, empty when missing.
   std::string read_file(const std::string& name) const;
+  // Whether the emulator has a file of drive C: open, as while a program's
+  // output is redirected to it.
+  bool holds_open(const std::string& name) const;
 
  private:
   Emulator() = default;

@@ -92,6 +92,8 @@ uint8_t display_colour(uint32_t rgb) {
 std::optional<GlyphAtlas> GlyphAtlas::read(const Screenshot& shot, int columns, int rows) {
   if (shot.width == 0 || shot.width % columns != 0 || shot.height % rows != 0) return std::nullopt;
   GlyphAtlas atlas;
+  atlas.sheet_width_ = shot.width;
+  atlas.sheet_height_ = shot.height;
   atlas.cell_width_ = shot.width / columns;
   atlas.cell_height_ = shot.height / rows;
   const auto sheet_cell = [&](int code) {

@@ -19,6 +19,12 @@ class GlyphAtlas {
   // black, everything else blank). Nothing when the shot does not show it.
   static std::optional<GlyphAtlas> read(const Screenshot& shot, int columns = 80, int rows = 25);
 
+  // Whether `shot` has the size of the glyph sheet's shot: a failed shot,
+  // or one taken while the emulator's window changes size, does not.
+  bool fits(const Screenshot& shot) const {
+    return shot.width == sheet_width_ && shot.height == sheet_height_ &&
+           shot.rgb.size() == static_cast<size_t>(shot.width) * shot.height * 3;
+  }
   int cell_width() const { return cell_width_; }
   int cell_height() const { return cell_height_; }
   // The code whose glyph lights exactly the pixels of `mask` (one '1' or '0'
@@ -26,6 +32,8 @@ class GlyphAtlas {
   std::optional<uint8_t> code_of(const std::string& mask) const;
 
  private:
+  int sheet_width_ = 0;
+  int sheet_height_ = 0;
   int cell_width_ = 8;
   int cell_height_ = 16;
   std::map<std::string, uint8_t> codes_;
@@ -36,7 +44,8 @@ class GlyphAtlas {
 // secondary bit.
 uint8_t display_colour(uint32_t rgb);
 
-// What the screen shows, decoded from shots taken a little apart: a cell that
+// What the screen shows, decoded from shots taken a little apart, each of
+// which the atlas fits: a cell that
 // changes between them holds the blinking cursor, and is read from the shot
 // where it shows the least ink. A cell that no glyph explains reads as '?'.
 // `changing`, when given, receives the number of cells that changed: more
