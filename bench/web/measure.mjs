@@ -2,12 +2,17 @@
 // Measures build/web/quibbletrap.html in the system's Chromium and Firefox:
 // the file's size raw and gzipped; the time from navigation to the intro's
 // first frame; the key-to-frame latency and the animation frames it took;
-// and, over 10 s of waiting on the fake screen, the CPU the browser's
-// processes used and (Chromium) the script time. Goals: <= 48 KB raw,
-// <= 24 KB gzipped, the intro within 100 ms, a key's screen on the next
-// animation frame, no script while waiting. Reports only; asserts nothing.
+// the share of the display the fake screen's blue covers at common display
+// sizes and scalings; and, over 10 s of each wait, the CPU the browser's
+// processes used next to 10 s of about:blank in the same browser, and
+// (Chromium) the script time. Goals: <= 48 KB raw, <= 24 KB gzipped, the
+// intro within 100 ms, a key's screen on the next animation frame, no
+// script on the intro, the fake screen <= 1.5 % of a core above
+// about:blank in Chromium. Before and after each waiting figure it checks,
+// cell for cell, that the page still runs and shows the screen it should,
+// and exits non-zero if not; the goals themselves are only reported.
 //
-// node bench/web/measure.mjs [build/web/quibbletrap.html] [runs]
+// node bench/web/measure.mjs [build/web/quibbletrap.html] [runs] [rounds of each wait]
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
@@ -18,10 +23,19 @@ import { fileURLToPath, pathToFileURL } from "node:url";
 const here = path.dirname(fileURLToPath(import.meta.url));
 const require = createRequire(path.join(here, "../../tests/web/package.json"));
 const puppeteer = require("puppeteer-core");
+const { compareScreen, decodePng, freezeClock, holdableTimers, loadScreen, readShownScreen } =
+    await import(pathToFileURL(path.join(here, "../../tests/web/screens.mjs")).href);
 
 const file = path.resolve(process.argv[2] || "build/web/quibbletrap.html");
+const buildDir = path.resolve(path.dirname(file), "..");
+const tables = JSON.parse(fs.readFileSync(path.join(buildDir, "tests/web/page_tables.json"), "utf8"));
+const goldenDir = path.join(here, "../../tests/prank/golden");
+const intro = loadScreen(path.join(goldenDir, "intro.screen"));
+const fakeScreen = loadScreen(path.join(goldenDir, "fake-v0.screen"));  // at 08:00:00.00
+const blue = 0x0000aa;
 const runs = Number(process.argv[3] || 5);
 const waitSeconds = 10;
+const waitRounds = Number(process.argv[4] || 3);
 const ticksPerSecond = 100;  // USER_HZ on Linux
 
 const bytes = fs.readFileSync(file);
@@ -30,9 +44,9 @@ console.log(`file: ${bytes.length} bytes raw (goal 49152), ${zlib.gzipSync(bytes
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const fmt = (ms) => `${ms.toFixed(1)} ms`;
 
-// User plus system CPU time, in seconds, of a process and all its
-// descendants, read from /proc.
-function processTreeSeconds(root) {
+// User plus system CPU time, in seconds, of a process and each of its
+// descendants, read from /proc: pid to seconds.
+function processTreeTimes(root) {
   const children = new Map();
   const times = new Map();
   for (const entry of fs.readdirSync("/proc")) {
@@ -46,14 +60,53 @@ function processTreeSeconds(root) {
       times.set(Number(entry), (Number(fields[11]) + Number(fields[12])) / ticksPerSecond);
     } catch { /* the process ended meanwhile */ }
   }
-  let total = 0;
+  const tree = new Map();
   const stack = [root];
   while (stack.length) {
     const pid = stack.pop();
-    total += times.get(pid) || 0;
+    tree.set(pid, times.get(pid) || 0);
     stack.push(...(children.get(pid) || []));
   }
+  return tree;
+}
+
+// The CPU seconds the tree used between two readings, counted over the
+// processes alive at the second: one that ended meanwhile (a closed tab's)
+// neither adds nor takes away.
+function cpuBetween(before, after) {
+  let total = 0;
+  for (const [pid, seconds] of after) total += seconds - (before.get(pid) || 0);
   return total;
+}
+
+function fail(message) {
+  console.error(`FAILED: ${message}`);
+  process.exit(1);
+}
+
+// A page at `viewport`, its clock frozen at 08:00:00.00, once its first
+// screen shows.
+async function openAt(browser, url, viewport) {
+  const page = await browser.newPage();
+  await page.setViewport(viewport);
+  await page.evaluateOnNewDocument(freezeClock, [8, 0, 0, 0]);
+  await page.evaluateOnNewDocument(holdableTimers);
+  await page.goto(url);
+  await page.waitForFunction(() => window.quibbletrap && window.quibbletrap.frames >= 1);
+  return page;
+}
+
+// Fails loudly unless the page still runs and shows `screen`, cell for cell.
+async function expectRunning(page, screen, when) {
+  const { status, error } = await page.evaluate(() => window.quibbletrap);
+  if (status !== null || error !== null) fail(`${when}: the page has ended (status ${status}, error ${error})`);
+  const seen = await readShownScreen({
+    run: (expression) => page.evaluate(expression),
+    waitFor: (expression) => page.waitForFunction(expression, { polling: "raf" }),
+    screenshot: async () => decodePng(Buffer.from(await page.screenshot({ type: "png" }))),
+  }, tables, screen);
+  const problems = compareScreen(screen, seen);
+  if (problems.length > 0) fail(`${when}: not showing ${screen.name}: ${problems.slice(0, 3).join("; ")}`);
 }
 
 async function measure(name, launchOptions) {
@@ -96,12 +149,52 @@ async function measure(name, launchOptions) {
   console.log(`${name}: intro's first frame ${fmt(median(firstFrames))} after navigation; the page's script started at ${fmt(median(scriptStarts))}, the module was ready at ${fmt(median(moduleReady))} (medians of ${runs}; goal 100 ms)`);
   console.log(`${name}: key to frame ${fmt(median(latencies))} (median), painted at animation frame ${median(framesTaken)} after the key (goal 1)`);
 
-  // The two waits, each untouched for 10 s: the intro (no cursor) and the
-  // fake screen (the cursor blinking).
-  for (const [wait, keys] of [["intro", 0], ["fake screen", 1]]) {
-    const page = await browser.newPage();
-    await page.goto(url);
-    await page.waitForFunction(() => window.quibbletrap && window.quibbletrap.frames >= 1);
+  // The share of the display in the fake screen's blue, per display.
+  const displays = [
+    ["1366x768 at 100 %", { width: 1366, height: 768, deviceScaleFactor: 1 }],
+    ["1920x1080 at 100 %", { width: 1920, height: 1080, deviceScaleFactor: 1 }],
+    ["1920x1080 at 150 %", { width: 1280, height: 720, deviceScaleFactor: 1.5 }],
+    ["2560x1440 at 200 %", { width: 1280, height: 720, deviceScaleFactor: 2 }],
+    ["3840x2160 at 200 %", { width: 1920, height: 1080, deviceScaleFactor: 2 }],
+  ];
+  if (name === "chromium") displays.push(["phone 390x844 upright", { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true }]);
+  const shares = [];
+  for (const [display, viewport] of displays) {
+    const page = await openAt(browser, url, viewport);
+    await page.keyboard.press(" ");
+    await page.waitForFunction(() => window.quibbletrap.frames >= 2);
+    const shot = decodePng(Buffer.from(await page.screenshot({ type: "png" })));
+    let count = 0;
+    for (let y = 0; y < shot.height; y++) for (let x = 0; x < shot.width; x++) if (shot.rgb(x, y) === blue) count++;
+    shares.push(`${display} ${(count / (shot.width * shot.height) * 100).toFixed(0)} %`);
+    await page.close();
+  }
+  console.log(`${name}: blue share of the display on the fake screen: ${shares.join(", ")}`);
+
+  // Each wait untouched for 10 s, after 10 s of about:blank in the same
+  // browser: the intro (nothing blinks) and the fake screen (the cursor
+  // blinks).
+  const pid = browser.process().pid;
+  const cpuOver = async () => {
+    const before = processTreeTimes(pid);
+    await new Promise((resolve) => setTimeout(resolve, waitSeconds * 1000));
+    const cpu = cpuBetween(before, processTreeTimes(pid));
+    return cpu / waitSeconds * 100;
+  };
+  // about:blank is measured right before each wait, in the same browser, so
+  // that each figure has its own baseline under the machine's load.
+  const blankCpu = async () => {
+    const blankPage = await browser.newPage();
+    await blankPage.goto("about:blank");
+    await new Promise((resolve) => setTimeout(resolve, 1000));
+    const cpu = await cpuOver();
+    await blankPage.close();
+    return cpu;
+  };
+  const above = { intro: [], "fake screen": [] };
+  for (let round = 0; round < waitRounds; round++) for (const [wait, keys, screen] of [["intro", 0, intro], ["fake screen", 1, fakeScreen]]) {
+    const blank = await blankCpu();
+    const page = await openAt(browser, url, { width: 1366, height: 768, deviceScaleFactor: 1 });
     for (let k = 0; k < keys; k++) await page.keyboard.press(" ");
     await page.waitForFunction((n) => window.quibbletrap.frames >= n, {}, keys + 1);
     await new Promise((resolve) => setTimeout(resolve, 1000));
@@ -114,15 +207,23 @@ async function measure(name, launchOptions) {
       const { metrics } = await client.send("Performance.getMetrics");
       return metrics.find((m) => m.name === "ScriptDuration").value;
     };
-    const pid = browser.process().pid;
-    const cpuBefore = processTreeSeconds(pid);
+    await expectRunning(page, screen, `${wait}, before its figure`);
     const scriptBefore = client ? await scriptSeconds() : 0;
-    await new Promise((resolve) => setTimeout(resolve, waitSeconds * 1000));
-    const cpu = processTreeSeconds(pid) - cpuBefore;
-    let line = `${name}: ${waitSeconds} s waiting on the ${wait}: the browser's processes used ${(cpu * 1000).toFixed(0)} ms of CPU (${(cpu / waitSeconds * 100).toFixed(1)}% of a core)`;
-    if (client) line += `, script ${((await scriptSeconds() - scriptBefore) * 1000).toFixed(2)} ms (goal 0)`;
+    const blinksBefore = (await page.evaluate(() => window.quibbletrap.blinks));
+    const cpu = await cpuOver();
+    const blinks = (await page.evaluate(() => window.quibbletrap.blinks)) - blinksBefore;
+    above[wait].push(cpu - blank);
+    let line = `${name}: ${waitSeconds} s waiting on the ${wait}: ${cpu.toFixed(2)} % of a core, ${(cpu - blank).toFixed(2)} % above about:blank's ${blank.toFixed(2)} %`;
+    if (wait === "fake screen") line += `${name === "chromium" ? " (goal 1.5 %)" : ""}, ${blinks} turns of the blink`;
+    if (client) line += `, script ${((await scriptSeconds() - scriptBefore) * 1000).toFixed(2)} ms${wait === "intro" ? " (goal 0)" : ""}`;
+    await expectRunning(page, screen, `${wait}, after its figure`);
+    if (wait === "fake screen" && blinks === 0) fail(`${name}: the cursor stopped blinking on the fake screen`);
     console.log(line);
     await page.close();
+  }
+  for (const [wait, values] of Object.entries(above)) {
+    const sorted = [...values].sort((a, b) => a - b);
+    console.log(`${name}: the ${wait} above about:blank: median ${median(values).toFixed(2)} % of a core over ${values.length} paired rounds (from ${sorted[0].toFixed(2)} to ${sorted.at(-1).toFixed(2)})${wait === "fake screen" && name === "chromium" ? ", goal 1.5 %" : ""}`);
   }
   await browser.close();
 }

@@ -3,7 +3,10 @@
 #include <stdint.h>
 
 #include "console/program.hpp"
+#include "platform/pc/cp437.hpp"
+#include "platform/pc/pc_keys.hpp"
 #include "platform/pixels/blink.hpp"
+#include "platform/pixels/frame_fit.hpp"
 #include "platform/pixels/raster.hpp"
 #include "platform/web/key_entry.hpp"
 #include "platform/web/web_machine.hpp"
@@ -15,16 +18,34 @@ namespace {
 
 constinit web::WebMachine machine;
 
-// One frame at a time: the page copies each out before asking for the next.
-uint32_t frame[pixels::frame_width * pixels::frame_height];
+// The text frame the page copies onto its canvas, kept between paints so
+// that a blink redraws only the cells it changes.
+uint32_t frame[pixels::text_frame_width * pixels::text_frame_height];
+pixels::BlinkPhase shown_phase;
 
-// The page shows four phases of the blink, each 16 display frames long, in
-// turn: the cursor and blinking text both turn at multiples of 16 frames.
-constexpr uint32_t frames_per_phase = 16;
-constexpr uint32_t blink_phases = 4;
+// The rectangles of the frame that the last blink redrew: x, y, width,
+// height each. A row holds at most one run per two columns.
+constexpr int max_blink_rects = pixels::screen_rows * (pixels::max_columns / 2 + 1);
+int32_t blink_rects[max_blink_rects * 4];
+
+// The last fit the page asked for: x, y, width, height of the frame, the
+// whole-multiple width and height, and whether to smooth.
+int32_t fit_result[7];
+
+// One row of the screen as UTF-16 code units, for the page's text of it.
+uint16_t row_text_units[pixels::max_columns];
 
 // Room for the stack the fallback saves while the module is suspended.
 alignas(16) uint8_t suspension_data[16384];
+
+uint32_t encode_press(const console::KeyPress& press) {
+  return 0x10000U | static_cast<uint32_t>(press.character) << 8U | press.key;
+}
+
+template <typename T>
+uint32_t address_of(const T* data) {
+  return reinterpret_cast<uintptr_t>(data);
+}
 
 }  // namespace
 
@@ -42,27 +63,93 @@ PAGE_EXPORT("key_down") uint32_t key_down(uint32_t code, uint32_t modifiers, uin
   console::KeyPress press;
   if (!web::key_press_for(code, modifiers, code_point, press)) return 0;
   machine.push_key(press);
-  return 0x10000U | static_cast<uint32_t>(press.character) << 8U | press.key;
+  return encode_press(press);
 }
 
-// How many blink phases the page must draw and show in turn: 1 when nothing
-// blinks, else 4. Marks the screen as painted.
-PAGE_EXPORT("phases_to_paint") uint32_t phases_to_paint() {
+// A mouse button went down on the page, or a finger touched it: the key
+// press every machine gives for that is queued, and returned as key_down's.
+PAGE_EXPORT("pointer_down") uint32_t pointer_down() {
+  machine.push_key(pc::pointer_press);
+  return encode_press(pc::pointer_press);
+}
+
+// Where the frame goes on a display of `width` x `height` device pixels:
+// the address of seven numbers (x, y, width, height, whole-multiple width
+// and height, smooth 1 or 0).
+PAGE_EXPORT("fit_display") uint32_t fit_display(int32_t width, int32_t height) {
+  const pixels::FrameFit fit = pixels::fit_frame(width, height);
+  fit_result[0] = fit.frame.x;
+  fit_result[1] = fit.frame.y;
+  fit_result[2] = fit.frame.width;
+  fit_result[3] = fit.frame.height;
+  fit_result[4] = fit.whole_width;
+  fit_result[5] = fit.whole_height;
+  fit_result[6] = fit.smooth ? 1 : 0;
+  return address_of(fit_result);
+}
+
+// Draws the whole text frame in the blink phase of display frame
+// `display_frame` (70 a second) and marks the screen as painted; returns
+// the address of the 720x400 RGBA frame.
+PAGE_EXPORT("paint_frame") uint32_t paint_frame(uint32_t display_frame) {
   machine.screen().clear_changed();
-  return pixels::something_blinks(machine.screen()) ? blink_phases : 1;
+  shown_phase = pixels::blink_phase(display_frame);
+  pixels::draw_text_frame(machine.screen(), shown_phase, pixels::PixelFormat::Rgba, frame);
+  return address_of(frame);
 }
 
-// Draws blink phase `phase` (0-3) and returns the address of the 640x400
-// RGBA frame.
-PAGE_EXPORT("draw_phase") uint32_t draw_phase(uint32_t phase) {
-  pixels::draw_text_screen(machine.screen(), pixels::blink_phase(phase * frames_per_phase),
-                           pixels::PixelFormat::Rgba, frame);
-  return reinterpret_cast<uintptr_t>(frame);
+// Brings the frame to the blink phase of display frame `display_frame`,
+// redrawing only the cells that look different; returns how many
+// rectangles it redrew (their x, y, width and height at blink_rects).
+PAGE_EXPORT("blink_to") uint32_t blink_to(uint32_t display_frame) {
+  const pixels::BlinkPhase phase = pixels::blink_phase(display_frame);
+  const pixels::TextScreen& screen = machine.screen();
+  uint32_t count = 0;
+  pixels::for_each_blink_change(screen, shown_phase, phase, [&](pixels::CellArea area) {
+    pixels::draw_text_frame_cells(screen, phase, pixels::PixelFormat::Rgba, area, frame);
+    const pixels::FrameRect rect = pixels::text_frame_rect(screen, area);
+    int32_t* out = &blink_rects[count * 4];
+    out[0] = rect.x;
+    out[1] = rect.y;
+    out[2] = rect.width;
+    out[3] = rect.height;
+    ++count;
+  });
+  shown_phase = phase;
+  return count;
 }
+PAGE_EXPORT("blink_rects") uint32_t blink_rects_address() { return address_of(blink_rects); }
+
+// Whether anything on the screen blinks, so the page needs a blink timer.
+PAGE_EXPORT("screen_blinks") uint32_t screen_blinks() {
+  return pixels::something_blinks(machine.screen()) ? 1 : 0;
+}
+
+// The colour around the frame, 0xRRGGBB: palette entry 0 as it is now.
+PAGE_EXPORT("margin_colour") uint32_t margin_colour() {
+  const pc::Rgb rgb = pixels::margin_colour(machine.screen());
+  return static_cast<uint32_t>(rgb.red) << 16U | static_cast<uint32_t>(rgb.green) << 8U | rgb.blue;
+}
+
+// Row `row` of the screen as text: the address of its UTF-16 code units,
+// one per column (every glyph is in the basic plane).
+PAGE_EXPORT("row_text") uint32_t row_text(uint32_t row) {
+  const pixels::TextScreen& screen = machine.screen();
+  for (uint8_t column = 0; column < pixels::max_columns; ++column) {
+    const char32_t glyph =
+        column < screen.columns()
+            ? pc::glyph_code_point(screen.cell(static_cast<uint8_t>(row), column).code)
+            : U' ';
+    row_text_units[column] = static_cast<uint16_t>(glyph);
+  }
+  return address_of(row_text_units);
+}
+PAGE_EXPORT("row_count") uint32_t row_count() { return machine.screen().rows(); }
+PAGE_EXPORT("column_count") uint32_t column_count() { return machine.screen().columns(); }
 
 // Where the suspension fallback keeps its saved stack, and its size.
 PAGE_EXPORT("suspension_data") uint32_t suspension_data_address() {
-  return reinterpret_cast<uintptr_t>(suspension_data);
+  return address_of(suspension_data);
 }
 PAGE_EXPORT("suspension_data_size") uint32_t suspension_data_size() {
   return sizeof suspension_data;

@@ -29,10 +29,6 @@ file(READ ${SCRIPT} script)
 string(REGEX REPLACE "\n[ ]*//[^\n]*" "" script "\n${script}")
 string(REGEX REPLACE "\n[ ]+" "\n" script "${script}")
 string(STRIP "${script}" script)
-# A PC's cursor turns every 16 frames at 70 a second; the four phases of the
-# blink take 64 frames.
-math(EXPR blink_cycle_ms "64 * 1000 / 70")
-string(REPLACE "@BLINK_CYCLE_MS@" "${blink_cycle_ms}" page "${page}")
 string(REPLACE "@PAGE_SCRIPT@" "${script}" page "${page}")
 string(REPLACE "@MODULE_BASE64@" "${module_base64}" page "${page}")
 file(WRITE ${OUTPUT} "${page}")

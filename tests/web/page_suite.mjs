@@ -17,7 +17,7 @@ import path from "node:path";
 import { parseArgs } from "node:util";
 import { pathToFileURL } from "node:url";
 
-import { compareScreen, loadCases, loadScreen, readCanvasInPage } from "./screens.mjs";
+import { compareScreen, decodePng, freezeClock, holdableTimers, loadCases, loadScreen, readShownScreen } from "./screens.mjs";
 
 const { values: options } = parseArgs({
   options: {
@@ -77,17 +77,11 @@ after(async () => {
 // integration taken away. `setUp` runs in the page before its script;
 // `url` replaces the file's; `ready` false returns without waiting for the
 // first frame.
-async function openPage(clock = [8, 0, 0, 0], { setUp = null, url = pageUrl, ready = true } = {}) {
+async function openPage(clock = [8, 0, 0, 0], { setUp = null, url = pageUrl, ready = true, viewport = laptop } = {}) {
   const page = await browser.newPage();
-  await page.evaluateOnNewDocument((clockAt, removeIntegration) => {
-    const RealDate = Date;
-    const [hour, minute, second, hundredths] = clockAt;
-    const frozen = new RealDate(2026, 0, 15, hour, minute, second, hundredths * 10).getTime();
-    class FrozenDate extends RealDate {
-      constructor(...args) { if (args.length === 0) super(frozen); else super(...args); }
-      static now() { return frozen; }
-    }
-    window.Date = FrozenDate;
+  await page.setViewport(viewport);
+  await page.evaluateOnNewDocument(freezeClock, clock);
+  await page.evaluateOnNewDocument((removeIntegration) => {
     window.keysSeen = [];
     window.keyUpsSeen = [];
     for (const [type, seen] of [["keydown", window.keysSeen], ["keyup", window.keyUpsSeen]]) {
@@ -96,7 +90,8 @@ async function openPage(clock = [8, 0, 0, 0], { setUp = null, url = pageUrl, rea
       }, true);
     }
     if (removeIntegration && window.WebAssembly) delete WebAssembly.Suspending;
-  }, clock, withoutPromiseIntegration);
+  }, withoutPromiseIntegration);
+  await page.evaluateOnNewDocument(holdableTimers);
   if (setUp) await page.evaluateOnNewDocument(setUp);
   await page.goto(url);
   if (ready) await page.waitForFunction(() => window.quibbletrap && window.quibbletrap.frames >= 1);
@@ -104,13 +99,26 @@ async function openPage(clock = [8, 0, 0, 0], { setUp = null, url = pageUrl, rea
 }
 
 const record = (page) => page.evaluate(() => ({ ...window.quibbletrap }));
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
+// The most common laptop display.
+const laptop = { width: 1366, height: 768, deviceScaleFactor: 1 };
+
+const screenshot = async (page) => decodePng(Buffer.from(await page.screenshot({ type: "png", ...(chromium ? { optimizeForSpeed: true } : {}) })));
+
+// Reads the screen from screenshots, in both phases of the blink where the
+// cursor blinks, and compares it with `expected` cell for cell. Returns the
+// last shot.
 async function expectScreen(page, expected) {
-  // As JSON text: a browser may cut short a deeply nested result it returns.
-  const seen = JSON.parse(await page.evaluate(
-      `JSON.stringify((${readCanvasInPage})(${JSON.stringify(tables)}, ${expected.columns}))`));
+  let lastShot = null;
+  const seen = await readShownScreen({
+    run: (expression) => page.evaluate(expression),
+    waitFor: (expression) => page.waitForFunction(expression, { polling: "raf" }),
+    screenshot: async () => (lastShot = await screenshot(page)),
+  }, tables, expected);
   const problems = compareScreen(expected, seen);
   assert.deepEqual(problems.slice(0, 12), [], `${expected.name}: ${problems.length} cell(s) differ`);
+  return lastShot;
 }
 
 // Presses `key` and waits until the page has painted a new frame.
@@ -144,7 +152,6 @@ test("every whole-second golden case: intro, fake screen, reveal, fullscreen and
 
       await pressForNewFrame(page, " ");
       await page.waitForFunction(() => window.quibbletrap.status !== null);
-      await page.waitForFunction(() => window.quibbletrap.frames >= 3);
       await expectScreen(page, reveal);
       const ended = await record(page);
       assert.equal(ended.status, 0);
@@ -222,7 +229,6 @@ test("after Alt on its own, the next key still ends the wait", async (t) => {
     await page.keyboard.press("Alt");
     await page.keyboard.press("Enter");
     await page.waitForFunction(() => window.quibbletrap.status !== null);
-    await page.waitForFunction(() => window.quibbletrap.frames >= 3);
     await expectScreen(page, reveal);
     await page.close();
   });
@@ -251,7 +257,7 @@ test("the digit keys and AltGr give the presses of a PC", async (t) => {
           window.dispatchEvent(new KeyboardEvent("keydown", altGr));
         }, c.event);
         await page.waitForFunction(() => window.quibbletrap.frames >= 2);
-      }
+            }
       assert.deepEqual((await record(page)).lastKeyPress, c.press);
       await expectScreen(page, golden("fake-v0.screen"));
       await page.close();
@@ -379,7 +385,6 @@ test("a held key repeats as on a PC: each repeat is a key press, typed ahead in 
   await page.keyboard.down("a");  // the browser's auto-repeat
   await page.keyboard.up("a");
   await page.waitForFunction(() => window.quibbletrap.status !== null);
-  await page.waitForFunction(() => window.quibbletrap.frames >= 2);
   await expectScreen(page, reveal);
   assert.equal((await record(page)).status, 0);
   await page.close();
@@ -402,52 +407,127 @@ test("the pointer is hidden, and the context menu and selection suppressed, unti
   await page.close();
 });
 
-test("the screen is scaled by a whole factor, centred, nearest-neighbour, on black", async () => {
-  const page = await openPage();
-  await page.setViewport({ width: 1400, height: 900 });
-  await page.waitForFunction(() => document.getElementById("screen").style.width === "1280px");
-  const shot = await page.screenshot({ encoding: "base64" });
-  const mismatches = await page.evaluate(async (png) => {
-    const image = new Image();
-    image.src = `data:image/png;base64,${png}`;
-    await image.decode();
-    const scratch = document.createElement("canvas");
-    scratch.width = image.width;
-    scratch.height = image.height;
-    const context = scratch.getContext("2d");
-    context.drawImage(image, 0, 0);
-    const shotPixels = context.getImageData(0, 0, image.width, image.height).data;
-    const frame = document.getElementById("frames").getContext("2d").getImageData(0, 0, 640, 400).data;
-    const left = (image.width - 1280) / 2;
-    const top = (image.height - 800) / 2;
-    let wrong = 0;
-    const at = (data, width, x, y) => (data[(y * width + x) * 4] << 16) | (data[(y * width + x) * 4 + 1] << 8) | data[(y * width + x) * 4 + 2];
-    for (let y = 0; y < 400; y++) {
-      for (let x = 0; x < 640; x++) {
-        const want = at(frame, 640, x, y);
-        for (const [dx, dy] of [[0, 0], [1, 1]]) {
-          if (at(shotPixels, image.width, left + 2 * x + dx, top + 2 * y + dy) !== want) wrong++;
-        }
-      }
+// Where the frame must be on a display of `width` x `height` device pixels:
+// 4:3, as large as fits, centred.
+function expectedFrame(width, height) {
+  const wide = width * 3 >= height * 4;
+  const frameWidth = wide ? Math.round(height * 4 / 3) : width;
+  const frameHeight = wide ? height : Math.round(width * 3 / 4);
+  return { x: Math.floor((width - frameWidth) / 2), y: Math.floor((height - frameHeight) / 2), width: frameWidth, height: frameHeight };
+}
+
+// The pixels of a shot outside `frame`, counted by colour.
+function marginColours(shot, frame) {
+  const colours = new Map();
+  for (let y = 0; y < shot.height; y++) {
+    for (let x = 0; x < shot.width; x++) {
+      if (x >= frame.x && x < frame.x + frame.width && y >= frame.y && y < frame.y + frame.height) continue;
+      const rgb = shot.rgb(x, y);
+      colours.set(rgb, (colours.get(rgb) || 0) + 1);
     }
-    const corners = [[0, 0], [image.width - 1, image.height - 1], [left - 1, top], [left, top - 1]];
-    const margin = corners.filter(([x, y]) => at(shotPixels, image.width, x, y) !== 0).length;
-    return { wrong, margin, width: image.width, height: image.height };
-  }, shot);
-  assert.deepEqual({ wrong: mismatches.wrong, margin: mismatches.margin }, { wrong: 0, margin: 0 });
+  }
+  return [...colours.keys()];
+}
+
+function countColour(shot, colour) {
+  let count = 0;
+  for (let y = 0; y < shot.height; y++) for (let x = 0; x < shot.width; x++) if (shot.rgb(x, y) === colour) count++;
+  return count;
+}
+
+const black = 0x000000;
+const blue = 0x0000aa;
+
+test("the whole prank fills the display at every size and scaling, sharp, edge to edge", async (t) => {
+  const displays = [
+    { name: "1366x768 at scale 1", viewport: laptop, press: "key" },
+    { name: "1280x720 at scale 1.5", viewport: { width: 1280, height: 720, deviceScaleFactor: 1.5 }, press: "key" },
+    { name: "1280x720 at scale 2", viewport: { width: 1280, height: 720, deviceScaleFactor: 2 }, press: "mouse" },
+    { name: "a phone upright", viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true }, press: "tap" },
+    { name: "a phone on its side", viewport: { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true }, press: "tap" },
+  ];
+  for (const display of displays) {
+    const touch = display.viewport.hasTouch;
+    await t.test(display.name, { skip: touch && !chromium ? "touch viewports are Chromium's" : false }, async () => {
+      const page = await openPage(undefined, { viewport: display.viewport });
+      const press = async () => {
+        const before = (await record(page)).frames;
+        if (display.press === "key") await page.keyboard.press(" ");
+        else if (display.press === "mouse") await page.mouse.click(100, 100, { button: "right" });
+        else await page.touchscreen.tap(200, 150);
+        await page.waitForFunction((n) => window.quibbletrap.frames > n, {}, before);
+      };
+      // The frame where the display says it must be, checked before each
+      // screen is read from it.
+      const placed = async () => {
+        const { fit } = await record(page);
+        const [width, height] = await page.evaluate(() => [innerWidth * devicePixelRatio, innerHeight * devicePixelRatio].map(Math.round));
+        const frame = { x: fit.x, y: fit.y, width: fit.width, height: fit.height };
+        assert.deepEqual(frame, expectedFrame(width, height), `frame on ${width}x${height}`);
+        assert.ok(frame.width === width || frame.height === height, "fills the height or the width");
+        return frame;
+      };
+      const introShot = await expectScreen(page, intro);
+      assert.deepEqual(marginColours(introShot, await placed()), [black], "the intro on black");
+
+      if (display.press !== "key") {
+        // Moving the pointer never ends a wait.
+        await page.mouse.move(10, 10);
+        await page.mouse.move(300, 200);
+        await sleep(100);
+        assert.equal((await record(page)).lastKeyPress, null);
+      }
+      await press();
+      const fakeShot = await expectScreen(page, golden("fake-v0.screen"));
+      assert.deepEqual(marginColours(fakeShot, await placed()), [blue], "blue edge to edge");
+      assert.equal(countColour(fakeShot, black), 0, "no black on the fake screen");
+
+      await press();
+      await page.waitForFunction(() => window.quibbletrap.status !== null);
+      const revealShot = await expectScreen(page, reveal);
+      assert.deepEqual(marginColours(revealShot, await placed()), [black], "black again at the reveal");
+      assert.equal((await record(page)).status, 0);
+      await page.close();
+    });
+  }
+});
+
+test("a resize to another size and scaling refits the frame", async () => {
+  const page = await openPage();
+  await page.setViewport({ width: 1280, height: 720, deviceScaleFactor: 2 });
+  await page.waitForFunction(() => window.quibbletrap.fit.height === 1440);
+  assert.deepEqual((await record(page)).fit, { x: 320, y: 0, width: 1920, height: 1440, wholeWidth: 1440, wholeHeight: 1200, smooth: true, ratio: 2, display: [2560, 1440] });
+  await expectScreen(page, intro);
   await page.close();
 });
 
-test("the tab runs no script while the prank waits", { skip: chromium ? false : "only Chromium reports script time" }, async () => {
+test("the reveal's lines are also text for a screen reader", async () => {
   const page = await openPage();
+  assert.equal(await page.evaluate(() => document.getElementById("spoken").textContent), "");
   await pressForNewFrame(page, " ");
+  await page.keyboard.press(" ");
+  await page.waitForFunction(() => window.quibbletrap.status !== null);
+  const spoken = await page.evaluate(() => {
+    const element = document.getElementById("spoken");
+    return { live: element.getAttribute("aria-live"), lines: [...element.children].map((line) => line.textContent), width: element.getBoundingClientRect().width };
+  });
+  const expected = reveal.rows.map((row) => row.text.trim()).filter((line) => line !== "");
+  assert.deepEqual(spoken.lines, expected);
+  assert.equal(spoken.live, "polite");
+  assert.ok(spoken.width <= 1, "not seen");
+  assert.equal(await page.title(), "Windows");
+  await page.close();
+});
+
+test("the tab runs no script while the intro waits", { skip: chromium ? false : "only Chromium reports script time" }, async () => {
+  const page = await openPage();
   const client = await page.createCDPSession();
   await client.send("Performance.enable");
   const scriptTime = async () => {
     const { metrics } = await client.send("Performance.getMetrics");
     return metrics.find((m) => m.name === "ScriptDuration").value;
   };
-  // Let the fake screen's paint settle, then watch a few seconds of waiting.
+  // Let the intro's paint settle, then watch a few seconds of waiting.
   await new Promise((resolve) => setTimeout(resolve, 500));
   const start = await scriptTime();
   await new Promise((resolve) => setTimeout(resolve, 3000));

@@ -103,6 +103,9 @@ export class Session {
   // returns its result.
   execute(body, args = []) { return this.send("POST", "/execute/sync", { script: body, args }); }
 
+  // The window's content as it shows, as PNG bytes.
+  async screenshot() { return Buffer.from(await this.send("GET", "/screenshot"), "base64"); }
+
   // Presses and releases each key in turn, as the keyboard would.
   async press(...keys) {
     const actions = keys.flatMap((value) => [{ type: "keyDown", value }, { type: "keyUp", value }]);

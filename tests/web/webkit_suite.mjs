@@ -19,7 +19,7 @@ import path from "node:path";
 import { parseArgs } from "node:util";
 import { pathToFileURL } from "node:url";
 
-import { compareScreen, loadCases, loadScreen, readCanvasInPage } from "./screens.mjs";
+import { compareScreen, decodePng, holdableTimers, loadCases, loadScreen, readShownScreen } from "./screens.mjs";
 import { startSession, startXvfb } from "./webdriver.mjs";
 
 const { values: options } = parseArgs({
@@ -71,14 +71,19 @@ async function openPage([hour, minute, second]) {
   });
   await session.navigate(pageUrl);
   await session.waitFor("window.quibbletrap && window.quibbletrap.frames >= 1", "the first frame");
+  await session.execute(`(${holdableTimers})();`);
   return session;
 }
 
 const record = (session) => session.execute("return { ...window.quibbletrap };");
 
+// Reads the screen from the browser's screenshots, cell for cell.
 async function expectScreen(session, expected) {
-  const seen = JSON.parse(await session.execute(
-      `return JSON.stringify((${readCanvasInPage})(arguments[0], arguments[1]));`, [tables, expected.columns]));
+  const seen = await readShownScreen({
+    run: (expression) => session.execute(`return ${expression};`),
+    waitFor: (expression) => session.waitFor(expression, "a turn of the blink"),
+    screenshot: async () => decodePng(await session.screenshot()),
+  }, tables, expected);
   const problems = compareScreen(expected, seen);
   assert.deepEqual(problems.slice(0, 12), [], `${expected.name}: ${problems.length} cell(s) differ`);
 }
@@ -110,7 +115,7 @@ test("every whole-second golden case: intro, fake screen, reveal, fullscreen and
         await session.waitFor("document.fullscreenElement !== null", "fullscreen");
 
         await pressForNewFrame(session, " ");
-        await session.waitFor("window.quibbletrap.status !== null && window.quibbletrap.frames >= 3", "the end");
+        await session.waitFor("window.quibbletrap.status !== null", "the end");
         await expectScreen(session, reveal);
         const ended = await record(session);
         assert.equal(ended.status, 0);

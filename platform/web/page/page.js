@@ -3,8 +3,10 @@
 // Everything the page does is recorded in window.quibbletrap, where a test
 // or a curious prankster can read it.
 (() => {
-  const frameWidth = 640;
+  const frameWidth = 720;
   const frameHeight = 400;
+  const displayFramesPerSecond = 70;  // the rate the blink is counted at
+  const framesPerBlinkTurn = 16;
   const shiftBit = 1;
   const ctrlBit = 2;
   const altBit = 4;
@@ -20,7 +22,10 @@
     loadedAt: null,    // performance.now() when the module was ready
     firstFrameAt: null,
     lastFrameAt: null,
-    frames: 0,
+    frames: 0,         // whole screens painted
+    blinks: 0,         // blink turns painted
+    blinkTurn: null,   // the turn of the blink shown: display frame / 16
+    fit: null,         // {x, y, width, height, wholeWidth, wholeHeight, smooth} in device pixels
     fullscreenRequested: false,
     keyboardLockRequested: false,
     wakeLockRequested: false,
@@ -52,11 +57,22 @@
   const notice = document.getElementById("notice");
   notice.remove();
   const canvas = document.getElementById("frames");
-  const box = document.getElementById("screen");
   const context = canvas.getContext("2d", { alpha: false });
+  // The module's frame as it is, from which the canvas is enlarged.
+  const source = document.createElement("canvas");
+  source.width = frameWidth;
+  source.height = frameHeight;
+  const sourceContext = source.getContext("2d", { alpha: false });
+  const whole = document.createElement("canvas");
+  const wholeContext = whole.getContext("2d", { alpha: false });
+  const spoken = document.getElementById("spoken");
+  const blinkLayer = document.getElementById("blink");
+  const blinkContext = blinkLayer.getContext("2d", { alpha: false });
   let exports = null;
-  let phases = 1;
   let paintRequested = false;
+  let blinkTimer = null;
+  let frameAddress = 0;
+  let marginColour = "#000000";
   let keyArrived = null;  // resolves the module's wait for a key
   let wakeLock = null;
   let over = false;  // the run has ended, or never could start
@@ -64,34 +80,177 @@
 
   class ProgramEnded extends Error {}
 
-  // The largest whole scale that fits the window; the margin stays black.
+  // The module's fit of the frame on the display. The canvas covers the
+  // whole window, one canvas pixel to a device pixel: the frame is enlarged
+  // by whole factors, nearest neighbour, into `whole`, and from there drawn
+  // to its final size, smoothed where a text pixel is at least 2 device
+  // pixels, else nearest neighbour.
   function layout() {
-    const scale = Math.max(1, Math.floor(Math.min(innerWidth / frameWidth, innerHeight / frameHeight)));
-    box.style.width = frameWidth * scale + "px";
-    box.style.height = frameHeight * scale + "px";
-    canvas.style.width = frameWidth * scale + "px";
-    canvas.style.height = frameHeight * scale * phases + "px";
+    if (!exports) return;
+    const ratio = devicePixelRatio || 1;
+    const width = Math.round(innerWidth * ratio);
+    const height = Math.round(innerHeight * ratio);
+    const values = new Int32Array(exports.memory.buffer, exports.fit_display(width, height), 7);
+    const [x, y, frameAcross, frameDown, wholeWidth, wholeHeight, smooth] = values;
+    record.fit = { x, y, width: frameAcross, height: frameDown, wholeWidth, wholeHeight, smooth: smooth === 1, ratio, display: [width, height] };
+    canvas.width = width;
+    canvas.height = height;
+    whole.width = wholeWidth;
+    whole.height = wholeHeight;
+    if (record.frames > 0) draw();
   }
 
-  // Every blink phase the screen needs, stacked in one canvas; a stepped CSS
-  // animation shows them in turn, so blinking takes no script at all.
+  // Layout again whenever the window's size in device pixels changes: a
+  // resize, or a change of scaling (moved to another monitor, or zoomed).
+  function followDisplay() {
+    addEventListener("resize", layout);
+    const followResolution = () => {
+      matchMedia(`(resolution: ${devicePixelRatio || 1}dppx)`).addEventListener("change", () => {
+        layout();
+        followResolution();
+      }, { once: true });
+    };
+    followResolution();
+  }
+
+  // Copies `rect` of the module's frame into `whole`, enlarged by whole
+  // factors.
+  function toWhole(address, x, y, width, height) {
+    const pixels = new Uint8ClampedArray(exports.memory.buffer, address, frameWidth * frameHeight * 4);
+    sourceContext.putImageData(new ImageData(pixels, frameWidth, frameHeight), 0, 0, x, y, width, height);
+    const across = whole.width / frameWidth;
+    const down = whole.height / frameHeight;
+    wholeContext.imageSmoothingEnabled = false;
+    wholeContext.drawImage(source, x, y, width, height, x * across, y * down, width * across, height * down);
+  }
+
+  // The device pixels that `rect` of the frame covers, rounded out to whole
+  // pixels: [left, top, right, bottom].
+  function deviceArea(x, y, width, height) {
+    const { fit } = record;
+    const across = fit.width / frameWidth;
+    const down = fit.height / frameHeight;
+    return [Math.floor(fit.x + x * across), Math.floor(fit.y + y * down),
+      Math.ceil(fit.x + (x + width) * across), Math.ceil(fit.y + (y + height) * down)];
+  }
+
+  // `area` grown to the nearest device pixels that fall on whole CSS pixels
+  // too, so that a layer placed there in CSS pixels covers exactly those
+  // device pixels (a scaling of 1.5 has them every 3 device pixels).
+  function alignedArea([left, top, right, bottom]) {
+    const { ratio } = record.fit;
+    let step = 1;
+    while (step < 8 && Math.abs(step / ratio - Math.round(step / ratio)) > 1e-6) step++;
+    const down = (value) => Math.floor(value / step) * step;
+    const up = (value) => Math.ceil(value / step) * step;
+    return [down(left), down(top), up(right), up(bottom)];
+  }
+
+  // Draws the device pixels of `area` from `whole` at their final size into
+  // `target`, whose pixel (0, 0) is the display's (originX, originY). The
+  // smoothing around the area's edges reads the neighbouring pixels, as it
+  // does when the whole frame is drawn.
+  function toDisplay(target, originX, originY, [left, top, right, bottom]) {
+    const { fit } = record;
+    const scaleX = fit.width / whole.width;
+    const scaleY = fit.height / whole.height;
+    // Two whole pixels more on each side than the device pixels drawn.
+    const fromX = Math.max(0, Math.floor((left - fit.x) / scaleX) - 2);
+    const fromY = Math.max(0, Math.floor((top - fit.y) / scaleY) - 2);
+    const toX = Math.min(whole.width, Math.ceil((right - fit.x) / scaleX) + 2);
+    const toY = Math.min(whole.height, Math.ceil((bottom - fit.y) / scaleY) + 2);
+    target.save();
+    target.beginPath();
+    target.rect(left - originX, top - originY, right - left, bottom - top);
+    target.clip();
+    target.imageSmoothingEnabled = fit.smooth;
+    target.imageSmoothingQuality = "low";
+    target.drawImage(whole, fromX, fromY, toX - fromX, toY - fromY,
+        fit.x + fromX * scaleX - originX, fit.y + fromY * scaleY - originY, (toX - fromX) * scaleX, (toY - fromY) * scaleY);
+    target.restore();
+  }
+
+  const displayFrame = () => Math.floor(performance.now() * displayFramesPerSecond / 1000);
+
+  // The whole screen, and everything around it in palette entry 0's colour,
+  // in the same rendered frame.
+  function draw() {
+    const frame = displayFrame();
+    frameAddress = exports.paint_frame(frame);
+    record.blinkTurn = Math.floor(frame / framesPerBlinkTurn);
+    marginColour = `#${exports.margin_colour().toString(16).padStart(6, "0")}`;
+    context.fillStyle = marginColour;
+    context.fillRect(0, 0, canvas.width, canvas.height);
+    toWhole(frameAddress, 0, 0, frameWidth, frameHeight);
+    toDisplay(context, 0, 0, deviceArea(0, 0, frameWidth, frameHeight));
+    blinkLayer.hidden = true;
+    delete blinkLayer.dataset.area;
+    document.documentElement.style.background = marginColour;
+    canvas.hidden = false;
+    scheduleBlink();
+  }
+
+  // A new screen from the module.
   function paint() {
     paintRequested = false;
-    const count = exports.phases_to_paint();
-    if (count !== phases) {
-      phases = count;
-      canvas.height = frameHeight * count;
-      layout();
-    }
-    for (let phase = 0; phase < count; phase++) {
-      const address = exports.draw_phase(phase);
-      const pixels = new Uint8ClampedArray(exports.memory.buffer, address, frameWidth * frameHeight * 4);
-      context.putImageData(new ImageData(pixels, frameWidth, frameHeight), 0, phase * frameHeight);
-    }
-    canvas.classList.toggle("blinking", count > 1);
+    draw();
     record.frames++;
     record.lastFrameAt = performance.now();
     if (record.firstFrameAt === null) record.firstFrameAt = record.lastFrameAt;
+  }
+
+  // While something blinks, a timer at each turn of the blink redraws just
+  // the cells that turn; nothing runs while nothing blinks.
+  function scheduleBlink() {
+    clearTimeout(blinkTimer);
+    blinkTimer = null;
+    if (!exports.screen_blinks()) return;
+    const nextTurn = (Math.floor(displayFrame() / framesPerBlinkTurn) + 1) * framesPerBlinkTurn;
+    const delay = Math.max(0, nextTurn * 1000 / displayFramesPerSecond - performance.now()) + 1;
+    blinkTimer = setTimeout(blink, delay);
+  }
+
+  // The cells a turn of the blink changes are drawn on a small layer of
+  // their own over the canvas, so that the browser redraws and composites
+  // only that much; the canvas below keeps the screen as last painted.
+  function blink() {
+    const frame = displayFrame();
+    const count = exports.blink_to(frame);
+    record.blinkTurn = Math.floor(frame / framesPerBlinkTurn);
+    if (count > 0) {
+      const rects = new Int32Array(exports.memory.buffer, exports.blink_rects(), count * 4);
+      let [left, top, right, bottom] = [Infinity, Infinity, -Infinity, -Infinity];
+      for (let i = 0; i < count; i++) {
+        const [x, y, width, height] = rects.subarray(i * 4, i * 4 + 4);
+        toWhole(frameAddress, x, y, width, height);
+        left = Math.min(left, x);
+        top = Math.min(top, y);
+        right = Math.max(right, x + width);
+        bottom = Math.max(bottom, y + height);
+      }
+      const area = alignedArea(deviceArea(left, top, right - left, bottom - top));
+      const [areaLeft, areaTop, areaRight, areaBottom] = area;
+      // Placed anew only where the area moved, so that a turn restyles
+      // nothing.
+      const placement = area.join();
+      if (blinkLayer.dataset.area !== placement) {
+        blinkLayer.dataset.area = placement;
+        blinkLayer.width = areaRight - areaLeft;
+        blinkLayer.height = areaBottom - areaTop;
+        const { ratio } = record.fit;
+        Object.assign(blinkLayer.style, {
+          left: `${areaLeft / ratio}px`, top: `${areaTop / ratio}px`,
+          width: `${(areaRight - areaLeft) / ratio}px`, height: `${(areaBottom - areaTop) / ratio}px`,
+        });
+      }
+      // Where the area reaches past the frame, it shows the margin.
+      blinkContext.fillStyle = marginColour;
+      blinkContext.fillRect(0, 0, blinkLayer.width, blinkLayer.height);
+      toDisplay(blinkContext, areaLeft, areaTop, area);
+      blinkLayer.hidden = false;
+      record.blinks++;
+    }
+    scheduleBlink();
   }
 
   // The first screen is painted at once, so the intro shows with the page;
@@ -108,9 +267,9 @@
 
   // Calls `request` where the browser offers it, and gives back at once
   // what it grants after the run has ended; a refusal changes nothing else.
-  function requestUntilOver(request, giveBack) {
+  function requestUntilOver(request, giveBack, use = () => {}) {
     try {
-      Promise.resolve(request()).then((granted) => { if (over) giveBack(granted); }, () => {});
+      Promise.resolve(request()).then((granted) => { if (over) giveBack(granted); else use(granted); }, () => {});
     } catch (e) { /* not offered here */ }
   }
 
@@ -119,7 +278,9 @@
   function takeOverScreen() {
     record.fullscreenRequested = true;
     if (document.documentElement.requestFullscreen) {
-      requestUntilOver(() => document.documentElement.requestFullscreen({ navigationUI: "hide" }), leaveFullscreen);
+      // A phone shows the screen on its side, where it can.
+      requestUntilOver(() => document.documentElement.requestFullscreen({ navigationUI: "hide" }), leaveFullscreen,
+        () => requestUntilOver(() => screen.orientation.lock("landscape"), () => {}));
     }
     if (navigator.keyboard && navigator.keyboard.lock) {
       record.keyboardLockRequested = true;
@@ -159,10 +320,11 @@
     leaveFullscreen();
   }
 
-  // Queues a key in the module and wakes the module if it waits for one.
-  // Returns whether the key gave a key press.
-  function deliverKey(scan, modifiers, codePoint) {
-    const press = exports.key_down(scan, modifiers, codePoint);
+  // Queues a key (or, with no arguments, a pointer press) in the module and
+  // wakes the module if it waits for one. Returns whether it gave a key
+  // press.
+  function deliverKey(...key) {
+    const press = key.length ? exports.key_down(...key) : exports.pointer_down();
     if (!press) return false;
     record.lastKeyPress = { character: (press >> 8) & 0xff, key: press & 0xff };
     if (keyArrived) {
@@ -201,6 +363,15 @@
     event.stopPropagation();
   }
 
+  // A mouse button or a finger on the screen is a key press; moving the
+  // pointer is nothing.
+  function onPointerDown(event) {
+    if (over) return;
+    event.preventDefault();
+    if (exports) deliverKey();
+    else typedAhead.push([]);
+  }
+
   function onKeyUp(event) {
     if (!over && event.key === "Alt") event.preventDefault();
   }
@@ -221,12 +392,26 @@
           Math.floor(now.getMilliseconds() / 10);
     },
     exit: (status) => {
+      // The last screen shows before the run counts as over.
+      if (paintRequested) paint();
+      speakScreen();
       record.status = status;
       document.documentElement.dataset.status = String(status);
       giveBackScreen();
       throw new ProgramEnded();
     },
   };
+
+  // The screen's lines as text in an element a screen reader announces.
+  function speakScreen() {
+    const lines = [];
+    for (let row = 0; row < exports.row_count(); row++) {
+      const units = new Uint16Array(exports.memory.buffer, exports.row_text(row), exports.column_count());
+      const line = String.fromCharCode(...units).trim();
+      if (line !== "") lines.push(line);
+    }
+    spoken.replaceChildren(...lines.map((line) => Object.assign(document.createElement("p"), { textContent: line })));
+  }
 
   // Not every engine puts the message in an error's stack, so the record
   // keeps the message itself.
@@ -254,6 +439,7 @@
   function moduleReady(instance) {
     exports = instance.exports;
     record.loadedAt = performance.now();
+    layout();
     for (const key of typedAhead.splice(0)) deliverKey(...key);
   }
 
@@ -297,9 +483,9 @@
   }
 
   async function start() {
-    layout();
-    addEventListener("resize", layout);
+    followDisplay();
     addEventListener("keydown", onKeyDown, true);
+    addEventListener("pointerdown", onPointerDown, true);
     addEventListener("keyup", onKeyUp, true);
     addEventListener("contextmenu", (event) => event.preventDefault());
     addEventListener("selectstart", (event) => event.preventDefault());
