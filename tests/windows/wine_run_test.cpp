@@ -3,6 +3,7 @@
 // fixtures cell for cell, colours included.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ostream>
 #include <thread>
@@ -11,6 +12,7 @@
 #include "tests/prank/golden_cases.hpp"
 #include "tests/support/memory_machine.hpp"
 #include "tests/support/screen_image.hpp"
+#include "tests/windows/pe_file.hpp"
 #include "tests/windows/wine_screen.hpp"
 #include "tests/windows/wine_session.hpp"
 
@@ -291,6 +293,56 @@ INSTANTIATE_TEST_SUITE_P(Files, RedirectedInput, testing::Values("", "a", "ab"),
                          [](const testing::TestParamInfo<std::string>& run) {
                            return std::to_string(run.param.size()) + "_bytes";
                          });
+
+// --- the window's icon ------------------------------------------------------------
+
+// The images of the repository's icon file at 16 and 32 pixels, 16-colour
+// bitmaps, each as _NET_WM_ICON holds an image: width, height, then ARGB pixels row by
+// row, clear pixels 0.
+std::vector<std::vector<uint32_t>> icon_file_bitmaps() {
+  const Bytes ico = read_bytes(QUIBBLETRAP_ICON);
+  auto u16 = [&](size_t at) { return static_cast<uint32_t>(ico.at(at) | ico.at(at + 1) << 8); };
+  auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
+  std::vector<std::vector<uint32_t>> images;
+  for (uint32_t i = 0; i < u16(4); ++i) {
+    const size_t header = u32(6 + 16 * i + 12);
+    const uint32_t size = u32(header + 4);
+    if (size > 32) continue;  // the caption's and the taskbar's sizes
+    const size_t palette = header + 40;
+    const size_t colours = palette + 16 * 4;
+    const size_t colour_row = (size / 2 + 3) / 4 * 4;
+    const size_t mask = colours + colour_row * size;
+    const size_t mask_row = (size / 8 + 3) / 4 * 4;
+    std::vector<uint32_t> image = {size, size};
+    for (uint32_t y = 0; y < size; ++y) {
+      const uint32_t stored = size - 1 - y;  // rows are stored bottom to top
+      for (uint32_t x = 0; x < size; ++x) {
+        const bool clear = (ico.at(mask + stored * mask_row + x / 8) & (0x80 >> (x % 8))) != 0;
+        const uint32_t pair = ico.at(colours + stored * colour_row + x / 2);
+        const size_t entry = palette + 4 * ((x % 2 == 0) ? pair >> 4 : pair & 0xF);
+        image.push_back(clear ? 0
+                              : 0xFF000000U | uint32_t{ico.at(entry + 2)} << 16 |
+                                    uint32_t{ico.at(entry + 1)} << 8 | ico.at(entry));
+      }
+    }
+    images.push_back(image);
+  }
+  return images;
+}
+
+// The caption and the taskbar show the program's own icon at both sizes as
+// drawn, not wine's generic one.
+TEST(Window, ShowsTheProgramsOwnIcon) {
+  WineSetup setup;
+  START_OR_SKIP(session, setup);
+  const std::vector<uint32_t> shown = session->window_numbers("_NET_WM_ICON");
+  ASSERT_FALSE(shown.empty()) << "the window has no icon";
+  for (const std::vector<uint32_t>& image : icon_file_bitmaps()) {
+    const auto found = std::search(shown.begin(), shown.end(), image.begin(), image.end());
+    EXPECT_NE(found, shown.end()) << "the " << image[0] << "x" << image[1]
+                                  << " image is not shown as drawn";
+  }
+}
 
 // --- several monitors ---------------------------------------------------------
 

@@ -204,6 +204,21 @@ std::string WineSession::window_id() const {
   return id;
 }
 
+std::vector<uint32_t> WineSession::window_numbers(const std::string& name) const {
+  const std::string id = window_id();
+  if (id.empty()) return {};
+  // Printed as "NAME 1, 2, 3".
+  std::string text = capture({"xprop", "-id", id, "-notype", "-f", name, "32c", " $0+", name},
+                             {"DISPLAY=" + display_});
+  std::vector<uint32_t> numbers;
+  if (text.compare(0, name.size() + 1, name + " ") != 0) return numbers;
+  std::istringstream list(text.substr(name.size() + 1));
+  for (std::string item; std::getline(list, item, ',');) {
+    numbers.push_back(static_cast<uint32_t>(std::stoul(item)));
+  }
+  return numbers;
+}
+
 std::optional<Geometry> WineSession::window() const {
   const std::string id = window_id();
   if (id.empty()) return std::nullopt;

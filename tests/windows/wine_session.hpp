@@ -68,6 +68,9 @@ class WineSession {
   // Asks the program's windows to close, as the system does at log-off:
   // WM_CLOSE, posted by wine's taskkill.
   void request_close() const;
+  // The window's X property `name` as 32-bit numbers (_NET_WM_ICON: width,
+  // height and ARGB pixels, for each size); empty when it has none.
+  std::vector<uint32_t> window_numbers(const std::string& name) const;
   Screenshot screenshot() const;
   // Sets display `number` (1 for the primary monitor) to a resolution as
   // the system's display settings do; whether it was set.
