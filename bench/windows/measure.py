@@ -1,12 +1,20 @@
 #!/usr/bin/env python3
-"""quibbletrap.exe against its goals: the file's size (at most 200 KB) and
-the DLLs it imports (Windows' own only), then under wine on its own Xvfb the
-time from start to the intro on screen and the CPU it uses over 10 s of
-waiting at the intro and at the fake screen (goal: none).
+"""quibbletrap.exe against its goals, under wine on Xvfb displays of its own:
+
+- the file's size (at most 200 KB) and the DLLs it imports (Windows' own only);
+- the time from start to the intro on screen;
+- the share of the display that is blue on the fake screen, per display size
+  (goal: all of it);
+- the CPU over 10 s of waiting at the intro (goal: none) and at the fake
+  screen, next to a minimal Win32 peer (textout_peer.cpp: 80x25 TextOut and a
+  blinking caret) on the same display in the same run (goal: at most 1.5x).
+
+Before and after each waiting figure the program must still run and show the
+screen it should; otherwise the benchmark fails with a non-zero status.
 
 Usage: bench/windows/measure.py [BUILD_DIR]   (default build)
 The wine prefix is the test suite's (BUILD_DIR/windows-test/wine-prefix);
-it is made first if missing."""
+it is made first if missing. The peer is built into BUILD_DIR/windows."""
 import os
 import shutil
 import subprocess
@@ -15,10 +23,19 @@ import tempfile
 import time
 
 SIZE_GOAL = 200 * 1024
+CPU_RATIO_GOAL = 1.5
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "msvcrt.dll", "advapi32.dll",
                "ntdll.dll", "shell32.dll"}
 WAIT_SECONDS = 10
-TICKS = os.sysconf("SC_CLK_TCK")
+DISPLAYS = [(1366, 768), (1920, 1080), (2560, 1440)]
+CPU_DISPLAY = (1920, 1080)
+BLUE = bytes((0, 0, 0xAA))
+GREY = bytes((0xAA, 0xAA, 0xAA))
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+class Failure(Exception):
+    pass
 
 
 def imports(exe):
@@ -27,14 +44,18 @@ def imports(exe):
     return [line.split(":", 1)[1].strip() for line in out.splitlines() if "DLL Name:" in line]
 
 
+def all_pids():
+    return [int(pid) for pid in os.listdir("/proc") if pid.isdigit()]
+
+
 def process_tree(root):
     """root and every process below it."""
     children = {}
-    for pid in filter(str.isdigit, os.listdir("/proc")):
+    for pid in all_pids():
         try:
             with open(f"/proc/{pid}/stat") as f:
                 ppid = int(f.read().rsplit(")", 1)[1].split()[1])
-            children.setdefault(ppid, []).append(int(pid))
+            children.setdefault(ppid, []).append(pid)
         except (OSError, IndexError, ValueError):
             pass
     found, todo = [], [root]
@@ -45,38 +66,158 @@ def process_tree(root):
     return found
 
 
-def cpu_ticks(pids):
+def cpu_ns(pids):
+    """Nanoseconds on the CPU of every thread of `pids`, from the scheduler's
+    own count (the clock ticks of /proc/PID/stat are 10 ms apart)."""
     total = 0
     for pid in pids:
         try:
-            with open(f"/proc/{pid}/stat") as f:
-                fields = f.read().rsplit(")", 1)[1].split()
-            total += int(fields[11]) + int(fields[12])  # utime + stime
-        except (OSError, IndexError):
-            pass
+            threads = os.listdir(f"/proc/{pid}/task")
+        except OSError:
+            continue
+        for thread in threads:
+            try:
+                with open(f"/proc/{pid}/task/{thread}/schedstat") as f:
+                    total += int(f.read().split()[0])
+            except (OSError, IndexError, ValueError):
+                pass
     return total
 
 
 def wineserver_pids(prefix):
     pids = []
-    for pid in filter(str.isdigit, os.listdir("/proc")):
+    for pid in all_pids():
         try:
             with open(f"/proc/{pid}/cmdline", "rb") as f:
                 if b"wineserver" not in f.read():
                     continue
             with open(f"/proc/{pid}/environ", "rb") as f:
                 if f"WINEPREFIX={prefix}".encode() in f.read().split(b"\0"):
-                    pids.append(int(pid))
+                    pids.append(pid)
         except OSError:
             pass
     return pids
 
 
-def screen_lit(display):
-    """Whether any pixel of the screen is lit (the intro's text)."""
-    shot = subprocess.run(["import", "-window", "root", "-depth", "8", "gray:-"],
-                          capture_output=True, env={**os.environ, "DISPLAY": display}).stdout
-    return any(shot)
+def copy_prefix(base, prefix):
+    subprocess.run(["cp", "-al", base, prefix], check=True)
+    for name in ("system.reg", "user.reg", "userdef.reg", ".update-timestamp"):
+        os.remove(os.path.join(prefix, name))
+        shutil.copy(os.path.join(base, name), os.path.join(prefix, name))
+
+
+class WineRun:
+    """One program under wine on its own Xvfb display of `size`."""
+
+    def __init__(self, base_prefix, exe, title, size):
+        self.title, self.size = title, size
+        self.folder = tempfile.mkdtemp(prefix="quibbletrap-bench-")
+        self.prefix = os.path.join(self.folder, "prefix")
+        copy_prefix(base_prefix, self.prefix)
+        read_fd, write_fd = os.pipe()
+        self.xvfb = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{size[0]}x{size[1]}x24",
+             "-nolisten", "tcp", "-noreset"], pass_fds=(write_fd,),
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_fd)
+        self.display = ":" + os.read(read_fd, 16).decode().strip()
+        os.close(read_fd)
+        self.env = {**os.environ, "DISPLAY": self.display, "WINEPREFIX": self.prefix,
+                    "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml="}
+        # The number comes before the server takes clients; a program started
+        # before then finds no display and cannot make its window.
+        deadline = time.monotonic() + 30
+        while not self.xdotool("getdisplaygeometry"):
+            if time.monotonic() > deadline:
+                raise Failure(f"the X server on {self.display} does not answer")
+            time.sleep(0.05)
+        subprocess.run(["wineserver", "-p30"], env=self.env, check=True)
+        self.started = time.monotonic()
+        self.log = open(os.path.join(self.folder, "wine.log"), "w+")
+        self.wine = subprocess.Popen(["wine", exe], env=self.env, stdin=subprocess.DEVNULL,
+                                     stdout=subprocess.DEVNULL, stderr=self.log)
+
+    def xdotool(self, *arguments):
+        return subprocess.run(["xdotool", *arguments], env=self.env, capture_output=True,
+                              text=True).stdout.split()
+
+    def window(self):
+        found = self.xdotool("search", "--onlyvisible", "--name", f"^{self.title}$")
+        return found[0] if found else None
+
+    def key(self, keysym):
+        window = self.window()
+        if window is None:
+            raise Failure(f"{self.title} has no window to take the key {keysym}")
+        self.xdotool("windowfocus", "--sync", window)
+        self.xdotool("key", keysym)
+
+    def shares(self):
+        """The shares of the screen's pixels that are blue and light grey."""
+        shot = subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:-"],
+                              capture_output=True, env=self.env).stdout
+        pixels = [shot[i:i + 3] for i in range(0, len(shot), 3)]
+        total = max(1, len(pixels))
+        return pixels.count(BLUE) / total, pixels.count(GREY) / total
+
+    def check(self, screen):
+        """Fails unless the program still runs and shows `screen`."""
+        if self.wine.poll() is not None:
+            self.log.seek(0)
+            raise Failure(f"{self.title} has ended (status {self.wine.returncode}), "
+                          f"expected {screen}; wine said:\n{self.log.read()}")
+        if self.window() is None:
+            raise Failure(f"{self.title} has no window, expected {screen}")
+        blue, grey = self.shares()
+        shown = {"the intro": blue == 0 and grey > 0.001,
+                 "the fake screen": blue > 0.5}[screen]
+        if not shown:
+            raise Failure(f"{self.title} does not show {screen}: {blue:.1%} blue, "
+                          f"{grey:.1%} light grey")
+        return blue
+
+    def wait_for(self, screen, limit=120):
+        deadline = time.monotonic() + limit
+        while True:
+            try:
+                return self.check(screen)
+            except Failure:
+                if time.monotonic() > deadline or self.wine.poll() is not None:
+                    raise
+            time.sleep(0.05)
+
+    def cpu_ms(self, screen):
+        """CPU of the program, its wineserver and its X server over the wait,
+        checked to show `screen` before and after."""
+        self.check(screen)
+        groups = [process_tree(self.wine.pid), wineserver_pids(self.prefix), [self.xvfb.pid]]
+        before = [cpu_ns(g) for g in groups]
+        time.sleep(WAIT_SECONDS)
+        used = [(cpu_ns(g) - b) / 1e6 for g, b in zip(groups, before)]
+        self.check(screen)
+        return used
+
+    def stop(self):
+        subprocess.run(["wineserver", "-k"], env=self.env)
+        try:
+            self.wine.wait(timeout=30)
+        except subprocess.TimeoutExpired:
+            self.wine.kill()
+        self.xvfb.terminate()
+        self.xvfb.wait()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+def describe(used):
+    program, server, x = used
+    return f"{program:.1f} ms in the program, {server:.1f} ms in wineserver, {x:.1f} ms in Xvfb"
+
+
+def build_peer(build):
+    peer = os.path.join(build, "windows", "textout_peer.exe")
+    subprocess.run(["x86_64-w64-mingw32-g++", "-O2", "-municode", "-mwindows", "-static",
+                    os.path.join(HERE, "textout_peer.cpp"), "-o", peer], check=True)
+    return peer
 
 
 def main():
@@ -91,65 +232,53 @@ def main():
           + (f"; NOT Windows' own: {', '.join(others)}" if others else " (all Windows' own)"))
 
     base = os.path.abspath(os.path.join(build, "windows-test", "wine-prefix"))
-    here = os.path.dirname(os.path.abspath(__file__))
-    subprocess.run(["bash", os.path.join(here, "..", "..", "tests", "windows",
+    subprocess.run(["bash", os.path.join(HERE, "..", "..", "tests", "windows",
                                          "make_wine_prefix.sh"), base], check=True)
-    folder = tempfile.mkdtemp(prefix="quibbletrap-bench-")
-    prefix = os.path.join(folder, "prefix")
-    subprocess.run(["cp", "-al", base, prefix], check=True)
-    for name in ("system.reg", "user.reg", "userdef.reg", ".update-timestamp"):
-        os.remove(os.path.join(prefix, name))
-        shutil.copy(os.path.join(base, name), os.path.join(prefix, name))
+    peer = build_peer(build)
 
-    read_fd, write_fd = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_fd), "-screen", "0", "1280x800x24",
-                             "-nolisten", "tcp"], pass_fds=(write_fd,),
-                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    os.close(write_fd)
-    display = ":" + os.read(read_fd, 16).decode().strip()
-    os.close(read_fd)
-    env = {**os.environ, "DISPLAY": display, "WINEPREFIX": prefix, "WINEDEBUG": "-all",
-           "WINEDLLOVERRIDES": "mscoree,mshtml="}
-    wine = None
+    fake_cpu = None
+    for display in DISPLAYS:
+        run = WineRun(base, exe, "Quibbletrap", display)
+        try:
+            name = f"{display[0]}x{display[1]}"
+            run.wait_for("the intro")
+            if display == DISPLAYS[0]:
+                print(f"start to the intro on screen: "
+                      f"{(time.monotonic() - run.started) * 1000:.0f} ms "
+                      "(wine's own start-up included)")
+                time.sleep(1)
+                print(f"CPU over {WAIT_SECONDS} s waiting at the intro (nothing blinks): "
+                      f"{describe(run.cpu_ms('the intro'))} (goal: 0 in the program)")
+            run.key("space")
+            blue = run.wait_for("the fake screen")
+            time.sleep(1)
+            blue = run.check("the fake screen")
+            print(f"{name}: {blue:.1%} of the display blue on the fake screen (goal: 100%)")
+            if display == CPU_DISPLAY:
+                fake_cpu = run.cpu_ms("the fake screen")
+                print(f"CPU over {WAIT_SECONDS} s waiting at the fake screen, {name}: "
+                      f"{describe(fake_cpu)}")
+        finally:
+            run.stop()
+
+    run = WineRun(base, peer, "TextOut peer", CPU_DISPLAY)
     try:
-        subprocess.run(["wineserver", "-p30"], env=env, check=True)
-        start = time.monotonic()
-        wine = subprocess.Popen(["wine", exe], env=env, stdin=subprocess.DEVNULL,
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        while not screen_lit(display):
-            if time.monotonic() - start > 120:
-                raise SystemExit("the intro never appeared")
-            time.sleep(0.02)
-        print(f"start to the intro on screen: {(time.monotonic() - start) * 1000:.0f} ms "
-              "(wine's own start-up included)")
+        run.wait_for("the fake screen")
         time.sleep(1)
-
-        def measure(what):
-            program = process_tree(wine.pid)
-            servers = wineserver_pids(prefix)
-            before, server_before = cpu_ticks(program), cpu_ticks(servers)
-            time.sleep(WAIT_SECONDS)
-            used = (cpu_ticks(program) - before) * 1000 // TICKS
-            server = (cpu_ticks(servers) - server_before) * 1000 // TICKS
-            print(f"CPU over {WAIT_SECONDS} s waiting at {what}: {used} ms in the program, "
-                  f"{server} ms in wineserver (goal: 0)")
-
-        measure("the intro (nothing blinks)")
-        xdotool = {**os.environ, "DISPLAY": display}
-        window = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Quibbletrap$"],
-                                env=xdotool, capture_output=True, text=True).stdout.split()
-        subprocess.run(["xdotool", "windowfocus", "--sync", window[0]], env=xdotool)
-        subprocess.run(["xdotool", "key", "space"], env=xdotool)
-        time.sleep(1)
-        measure("the fake screen (the cursor blinks)")
+        peer_cpu = run.cpu_ms("the fake screen")
+        print(f"CPU over {WAIT_SECONDS} s of the TextOut peer, {CPU_DISPLAY[0]}x{CPU_DISPLAY[1]}: "
+              f"{describe(peer_cpu)}")
     finally:
-        subprocess.run(["wineserver", "-k"], env=env)
-        if wine:
-            wine.wait(timeout=30)
-        xvfb.terminate()
-        xvfb.wait()
-        shutil.rmtree(folder, ignore_errors=True)
+        run.stop()
+    ratio = sum(fake_cpu) / max(1, sum(peer_cpu))
+    verdict = "within" if ratio <= CPU_RATIO_GOAL else "over"
+    print(f"fake screen against the peer, all three processes: {ratio:.2f}x, "
+          f"{verdict} the goal of {CPU_RATIO_GOAL}x")
 
 
 if __name__ == "__main__":
-    main()
+    try:
+        main()
+    except Failure as failure:
+        print(f"measure.py: FAILED: {failure}", file=sys.stderr)
+        sys.exit(1)

@@ -1,6 +1,9 @@
 #include "platform/windows/screen_window.hpp"
 
-#include "platform/windows/frame_fit.hpp"
+#include <new>
+
+#include "platform/pixels/frame_fit.hpp"
+#include "platform/windows/window_size.hpp"
 
 namespace win {
 namespace {
@@ -69,6 +72,7 @@ bool take_character_of(HWND window, uint8_t scan_code, MSG& typed) {
 ScreenWindow::~ScreenWindow() { close(); }
 
 bool ScreenWindow::open(const wchar_t* title) {
+  if (!make_frame()) return false;
   WNDCLASSEXW screen{};
   screen.cbSize = sizeof screen;
   screen.lpfnWndProc = window_procedure;
@@ -89,8 +93,8 @@ bool ScreenWindow::open(const wchar_t* title) {
   AdjustWindowRectEx(&border, windowed_style, FALSE, 0);
   const int scale = windowed_scale(work.right - work.left, work.bottom - work.top,
                                    border.right - border.left, border.bottom - border.top);
-  const int width = frame_width * scale + (border.right - border.left);
-  const int height = frame_height * scale + (border.bottom - border.top);
+  const int width = windowed_width * scale + (border.right - border.left);
+  const int height = windowed_height * scale + (border.bottom - border.top);
   const int left = work.left + (work.right - work.left - width) / 2;
   const int top = work.top + (work.bottom - work.top - height) / 2;
 
@@ -154,6 +158,7 @@ void ScreenWindow::paint_now() {
 void ScreenWindow::close() {
   remove_covers();
   if (window_ == nullptr) return;
+  KillTimer(window_, blink_timer_id);
   HWND window = window_;
   window_ = nullptr;
   DestroyWindow(window);
@@ -192,34 +197,131 @@ void ScreenWindow::remove_covers() {
 
 // --- painting ----------------------------------------------------------------
 
-void ScreenWindow::paint() {
-  PAINTSTRUCT paint{};
-  HDC dc = BeginPaint(window_, &paint);
-  RECT client{};
-  GetClientRect(window_, &client);
-  const FramePlacement placement = fit_frame(client.right, client.bottom);
+namespace {
 
+using pixels::text_frame_height;
+using pixels::text_frame_width;
+
+BITMAPINFO top_down_bitmap(int width, int height) {
   BITMAPINFO bitmap{};
   bitmap.bmiHeader.biSize = sizeof bitmap.bmiHeader;
-  bitmap.bmiHeader.biWidth = frame_width;
-  bitmap.bmiHeader.biHeight = -frame_height;  // top row first
+  bitmap.bmiHeader.biWidth = width;
+  bitmap.bmiHeader.biHeight = -height;  // top row first
   bitmap.bmiHeader.biPlanes = 1;
   bitmap.bmiHeader.biBitCount = 32;
   bitmap.bmiHeader.biCompression = BI_RGB;
-  SetStretchBltMode(dc, COLORONCOLOR);  // nearest neighbour
-  StretchDIBits(dc, placement.x, placement.y, placement.width, placement.height, 0, 0, frame_width,
-                frame_height, owner_.frame(blink_phase_), &bitmap, DIB_RGB_COLORS, SRCCOPY);
-  ExcludeClipRect(dc, placement.x, placement.y, placement.x + placement.width,
-                  placement.y + placement.height);
-  FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
+  return bitmap;
+}
+
+// `value` * `numerator` / `denominator`, rounded down or, with `up`, up;
+// `value` and `numerator` not negative, `denominator` positive.
+int scaled(int value, int numerator, int denominator, bool up) {
+  const long long product = static_cast<long long>(value) * numerator;
+  return static_cast<int>((product + (up ? denominator - 1 : 0)) / denominator);
+}
+
+int clamped(int value, int low, int high) {
+  return value < low ? low : value > high ? high : value;
+}
+
+// The display pixels that frame pixels `area` show on, one more on each
+// side, where smoothing mixes in the neighbours.
+RECT display_area(const pixels::FrameFit& fit, const pixels::FrameRect& area) {
+  const pixels::FrameRect& frame = fit.frame;
+  return RECT{frame.x + scaled(area.x, frame.width, text_frame_width, false) - 1,
+              frame.y + scaled(area.y, frame.height, text_frame_height, false) - 1,
+              frame.x + scaled(area.x + area.width, frame.width, text_frame_width, true) + 1,
+              frame.y + scaled(area.y + area.height, frame.height, text_frame_height, true) + 1};
+}
+
+pixels::FrameFit client_fit(HWND window) {
+  RECT client{};
+  GetClientRect(window, &client);
+  return pixels::fit_frame(client.right, client.bottom);
+}
+
+}  // namespace
+
+// The scaler's tables are taken from the system as zeroed pages: in static
+// storage the .exe would carry them.
+bool ScreenWindow::make_frame() {
+  void* tables =
+      VirtualAlloc(nullptr, sizeof(FrameScaler), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+  if (tables == nullptr) return false;
+  scaler_ = new (tables) FrameScaler;
+  frame_dc_ = CreateCompatibleDC(nullptr);
+  if (frame_dc_ == nullptr) return false;
+  const BITMAPINFO bitmap = top_down_bitmap(text_frame_width, text_frame_height);
+  void* bits = nullptr;
+  HBITMAP frame = CreateDIBSection(frame_dc_, &bitmap, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (frame == nullptr) return false;
+  SelectObject(frame_dc_, frame);
+  frame_ = static_cast<uint32_t*>(bits);
+  return true;
+}
+
+HDC ScreenWindow::shown_frame(const pixels::FrameFit& fit, bool& fresh) {
+  fresh = false;
+  if (shown_dc_ != nullptr && shown_ != nullptr && fit == shown_fit_) return shown_dc_;
+  if (shown_dc_ == nullptr) shown_dc_ = CreateCompatibleDC(nullptr);
+  if (shown_dc_ == nullptr || !scaler_->set_fit(fit)) return nullptr;
+  const BITMAPINFO bitmap = top_down_bitmap(fit.frame.width, fit.frame.height);
+  void* bits = nullptr;
+  HBITMAP shown = CreateDIBSection(shown_dc_, &bitmap, DIB_RGB_COLORS, &bits, nullptr, 0);
+  if (shown == nullptr) return nullptr;
+  SelectObject(shown_dc_, shown);
+  if (shown_bitmap_ != nullptr) DeleteObject(shown_bitmap_);
+  shown_bitmap_ = shown;
+  shown_ = static_cast<uint32_t*>(bits);
+  shown_fit_ = fit;
+  fresh = true;
+  return shown_dc_;
+}
+
+// Shows the frame on the display pixels `area` of the client area (all of
+// it when the enlarged frame is new); true when the frame could be shown.
+// Only that part is enlarged again: at a blink, the cursor's cell. The
+// enlarged frame goes to the window pixel for pixel.
+bool ScreenWindow::show_frame(HDC dc, const pixels::FrameFit& fit, const RECT& area) {
+  const pixels::FrameRect& frame = fit.frame;
+  owner_.draw_frame(frame_, blink_tick_);
+  bool fresh = false;
+  HDC shown = shown_frame(fit, fresh);
+  if (shown == nullptr) return false;
+  const RECT part = fresh ? RECT{0, 0, frame.width, frame.height}
+                          : RECT{clamped(area.left - frame.x, 0, frame.width),
+                                 clamped(area.top - frame.y, 0, frame.height),
+                                 clamped(area.right - frame.x, 0, frame.width),
+                                 clamped(area.bottom - frame.y, 0, frame.height)};
+  scaler_->scale(frame_, part.left, part.top, part.right, part.bottom, shown_);
+  BitBlt(dc, frame.x + part.left, frame.y + part.top, part.right - part.left,
+         part.bottom - part.top, shown, part.left, part.top, SRCCOPY);
+  return true;
+}
+
+// The frame and, in the same paint, the margin in its colour: the whole
+// display turns blue at once with the palette.
+void ScreenWindow::paint() {
+  PAINTSTRUCT paint{};
+  HDC dc = BeginPaint(window_, &paint);
+  const pixels::FrameFit fit = client_fit(window_);
+  const pixels::FrameRect& frame = fit.frame;
+  if (show_frame(dc, fit, paint.rcPaint)) {
+    ExcludeClipRect(dc, frame.x, frame.y, frame.x + frame.width, frame.y + frame.height);
+  }
+  const pc::Rgb margin = owner_.margin_colour();
+  HBRUSH brush = CreateSolidBrush(RGB(margin.red, margin.green, margin.blue));
+  RECT client{};
+  GetClientRect(window_, &client);
+  FillRect(dc, &client, brush);
+  DeleteObject(brush);
   EndPaint(window_, &paint);
 }
 
 // The timer runs only while something blinks, so a still screen costs no
 // wake-ups at all.
 void ScreenWindow::update_blink_timer() {
-  int x = 0, y = 0, width = 0, height = 0;
-  const bool wanted = owner_.blinking_area(x, y, width, height);
+  const bool wanted = owner_.something_blinks();
   if (wanted == blink_timer_) return;
   blink_timer_ = wanted;
   if (wanted) {
@@ -230,19 +332,20 @@ void ScreenWindow::update_blink_timer() {
 }
 
 void ScreenWindow::blink_tick() {
-  ++blink_phase_;
-  int x = 0, y = 0, width = 0, height = 0;
-  if (!owner_.blinking_area(x, y, width, height)) {
+  const uint32_t from = blink_tick_++;
+  if (!owner_.something_blinks()) {
     update_blink_timer();
     return;
   }
-  RECT client{};
-  GetClientRect(window_, &client);
-  const FramePlacement placement = fit_frame(client.right, client.bottom);
-  const RECT area{placement.x + x * placement.scale, placement.y + y * placement.scale,
-                  placement.x + (x + width) * placement.scale,
-                  placement.y + (y + height) * placement.scale};
-  InvalidateRect(window_, &area, FALSE);
+  pixels::FrameRect area;
+  if (!owner_.blink_change(from, blink_tick_, area)) return;
+  // Drawn at once rather than through a paint message: a blink is the only
+  // drawing while the program waits, and the cheaper the better.
+  const pixels::FrameFit fit = client_fit(window_);
+  const RECT shown = display_area(fit, area);
+  HDC dc = GetDC(window_);
+  if (dc == nullptr || !show_frame(dc, fit, shown)) InvalidateRect(window_, &shown, FALSE);
+  if (dc != nullptr) ReleaseDC(window_, dc);
 }
 
 // --- messages ----------------------------------------------------------------

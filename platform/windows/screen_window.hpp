@@ -1,11 +1,16 @@
 // The program's one window and the black covers of the other monitors. It
-// shows the machine's 640x400 frame scaled by a whole factor and centred on
-// a black margin; it starts as an ordinary window and can cover its whole
-// monitor. Key presses and the close request go to the window's owner.
+// shows the owner's 720x400 text frame as the shared fit places it, sharp at
+// any size, on a margin of the screen's background colour; it starts as an
+// ordinary window and can cover its whole monitor. Key presses, mouse
+// presses and the close request go to the window's owner.
 #pragma once
 
 #include <stdint.h>
 
+#include "platform/pc/display_colours.hpp"
+#include "platform/pixels/frame_fit.hpp"
+#include "platform/pixels/raster.hpp"
+#include "platform/windows/frame_scaler.hpp"
 #include "platform/windows/key_message.hpp"
 #include "platform/windows/win32.hpp"
 
@@ -14,12 +19,17 @@ namespace win {
 // What the window asks of its owner.
 class WindowOwner {
  public:
-  // The frame to show, 0x00RRGGBB pixels row by row, for cursor blink
-  // phase `blink_phase` (it counts blink intervals).
-  virtual const uint32_t* frame(uint32_t blink_phase) = 0;
-  // Where the blinking part of the frame lies, in frame pixels; false when
-  // nothing blinks, so the window needs no blink timer.
-  virtual bool blinking_area(int& x, int& y, int& width, int& height) = 0;
+  // Brings `frame` (text_frame_width x text_frame_height BGRA pixels, as
+  // last drawn) up to date for blink tick `blink_tick`: the window calls it
+  // before it shows the frame.
+  virtual void draw_frame(uint32_t* frame, uint32_t blink_tick) = 0;
+  // Whether anything blinks; if not, the window needs no blink timer.
+  virtual bool something_blinks() = 0;
+  // The part of the frame that looks different at blink tick `to` than at
+  // `from`; false when nothing does.
+  virtual bool blink_change(uint32_t from, uint32_t to, pixels::FrameRect& area) = 0;
+  // The colour of everything around the frame.
+  virtual pc::Rgb margin_colour() = 0;
   virtual void key_down(const KeyMessage& key) = 0;
   // A mouse button went down on the screen itself, not on the window's
   // frame or caption.
@@ -70,6 +80,12 @@ class ScreenWindow {
   static LRESULT CALLBACK cover_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT handle(UINT message, WPARAM wparam, LPARAM lparam);
   void paint();
+  bool show_frame(HDC dc, const pixels::FrameFit& fit, const RECT& area);
+  // The frame's buffers, made at open(); false when they cannot be made.
+  bool make_frame();
+  // The buffer of the frame enlarged to `fit`, made again when the fit
+  // changes; nullptr when it cannot be. `fresh` tells that it is new.
+  HDC shown_frame(const pixels::FrameFit& fit, bool& fresh);
   void on_key(UINT message, WPARAM wparam, LPARAM lparam);
   void update_blink_timer();
   void blink_tick();
@@ -85,8 +101,15 @@ class ScreenWindow {
   int cover_count_ = 0;
   bool fullscreen_ = false;
   bool blink_timer_ = false;
-  uint32_t blink_phase_ = 0;
+  uint32_t blink_tick_ = 0;
   RECT windowed_{};
+  HDC frame_dc_ = nullptr;  // holds the text frame's bitmap
+  uint32_t* frame_ = nullptr;
+  HDC shown_dc_ = nullptr;  // holds the frame enlarged to the display's pixels
+  HBITMAP shown_bitmap_ = nullptr;
+  uint32_t* shown_ = nullptr;
+  pixels::FrameFit shown_fit_;
+  FrameScaler* scaler_ = nullptr;
 };
 
 }  // namespace win

@@ -4,7 +4,6 @@
 #include "platform/pc/pc_keys.hpp"
 #include "platform/pixels/blink.hpp"
 #include "platform/pixels/raster.hpp"
-#include "platform/windows/frame_fit.hpp"
 #include "platform/windows/key_translation.hpp"
 #include "platform/windows/win32.hpp"
 
@@ -25,14 +24,7 @@ constexpr uint16_t code_base_paragraph = 0x1000;
 
 WindowsMachine::WindowsMachine() : window_(*this) {}
 
-// The frame is taken from the system as zeroed pages rather than kept in the
-// machine, which would carry its megabyte inside the .exe.
-bool WindowsMachine::open() {
-  frame_ =
-      static_cast<uint32_t*>(VirtualAlloc(nullptr, sizeof(uint32_t) * frame_width * frame_height,
-                                          MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE));
-  return frame_ != nullptr && window_.open(L"Quibbletrap");
-}
+bool WindowsMachine::open() { return window_.open(L"Quibbletrap"); }
 
 void WindowsMachine::changed() {
   if (screen_.changed()) window_.frame_changed();
@@ -42,40 +34,43 @@ void WindowsMachine::changed() {
 
 // The window's blink timer ticks once every 16 display frames, each time
 // the cursor turns.
-const uint32_t* WindowsMachine::frame(uint32_t blink_ticks) {
-  const uint32_t display_frame = blink_ticks * 16;
-  const bool phase_turned =
-      pixels::blink_phase(display_frame) != pixels::blink_phase(frame_blink_ticks_ * 16);
-  if (!frame_drawn_ || screen_.changed() || phase_turned) {
-    pixels::draw_text_screen(screen_, pixels::blink_phase(display_frame), pixels::PixelFormat::Bgra,
-                             frame_);
+namespace {
+pixels::BlinkPhase phase_at(uint32_t blink_tick) { return pixels::blink_phase(blink_tick * 16); }
+}  // namespace
+
+// The whole frame when the screen has changed; at a blink, just the cells
+// that the blink changes.
+void WindowsMachine::draw_frame(uint32_t* frame, uint32_t blink_tick) {
+  const pixels::BlinkPhase phase = phase_at(blink_tick);
+  if (!frame_drawn_ || screen_.changed()) {
+    pixels::draw_text_frame(screen_, phase, pixels::PixelFormat::Bgra, frame);
     screen_.clear_changed();
     frame_drawn_ = true;
-    frame_blink_ticks_ = blink_ticks;
+  } else if (phase != frame_phase_) {
+    pixels::for_each_blink_change(screen_, frame_phase_, phase, [&](pixels::CellArea cells) {
+      pixels::draw_text_frame_cells(screen_, phase, pixels::PixelFormat::Bgra, cells, frame);
+    });
   }
-  return frame_;
+  frame_phase_ = phase;
 }
 
-bool WindowsMachine::blinking_area(int& x, int& y, int& width, int& height) {
-  for (uint8_t row = 0; row < screen_.rows(); ++row) {
-    for (uint8_t column = 0; column < screen_.columns(); ++column) {
-      if (pixels::cell_blinks(screen_, row, column)) {
-        x = y = 0;
-        width = frame_width;
-        height = frame_height;
-        return true;
-      }
-    }
-  }
-  if (!pixels::cursor_blinks(screen_)) return false;
-  const pixels::CursorShape& cursor = screen_.cursor();
-  const int cell_width = frame_width / screen_.columns();
-  x = cursor.column * cell_width;
-  y = cursor.row * pixels::cell_height;
-  width = cell_width;
-  height = pixels::cell_height;
+bool WindowsMachine::something_blinks() { return pixels::something_blinks(screen_); }
+
+bool WindowsMachine::blink_change(uint32_t from, uint32_t to, pixels::FrameRect& area) {
+  int left = pixels::text_frame_width, top = pixels::text_frame_height, right = 0, bottom = 0;
+  pixels::for_each_blink_change(screen_, phase_at(from), phase_at(to), [&](pixels::CellArea cells) {
+    const pixels::FrameRect rect = pixels::text_frame_rect(screen_, cells);
+    if (rect.x < left) left = rect.x;
+    if (rect.y < top) top = rect.y;
+    if (rect.x + rect.width > right) right = rect.x + rect.width;
+    if (rect.y + rect.height > bottom) bottom = rect.y + rect.height;
+  });
+  if (right <= left || bottom <= top) return false;
+  area = pixels::FrameRect{left, top, right - left, bottom - top};
   return true;
 }
+
+pc::Rgb WindowsMachine::margin_colour() { return pixels::margin_colour(screen_); }
 
 void WindowsMachine::key_down(const KeyMessage& message) {
   console::KeyPress key;
@@ -171,7 +166,7 @@ void WindowsMachine::set_palette_entry(uint8_t index, uint8_t colour) {
   changed();
 }
 
-// The border is kept, but the margin around the frame stays black.
+// The border is kept; the margin around the frame shows palette entry 0.
 void WindowsMachine::set_palette(const uint8_t (&entries)[16], uint8_t border) {
   screen_.set_palette(entries, border);
   changed();

@@ -60,8 +60,10 @@ class WindowsMachine final : public console::Platform, private WindowOwner {
 
  private:
   // --- WindowOwner ---------------------------------------------------------
-  const uint32_t* frame(uint32_t blink_phase) override;
-  bool blinking_area(int& x, int& y, int& width, int& height) override;
+  void draw_frame(uint32_t* frame, uint32_t blink_tick) override;
+  bool something_blinks() override;
+  bool blink_change(uint32_t from, uint32_t to, pixels::FrameRect& area) override;
+  pc::Rgb margin_colour() override;
   void key_down(const KeyMessage& key) override;
   void pointer_pressed() override;
   void close_requested() override;
@@ -79,9 +81,8 @@ class WindowsMachine final : public console::Platform, private WindowOwner {
   StdStreams streams_;
   KeyQueue keys_;
   pixels::TextScreen screen_;
-  uint32_t* frame_ = nullptr;  // frame_width x frame_height pixels, from open()
   bool frame_drawn_ = false;
-  uint32_t frame_blink_ticks_ = 0;
+  pixels::BlinkPhase frame_phase_;  // the blink phase the window's frame shows
 
   bool break_checking_ = false;
   bool ended_ = false;  // the run is over; the window shows its last screen

@@ -102,13 +102,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, GoldenRun, testing::ValuesIn(whole_second_cases(
 
 struct ScreenSize {
   int width, height;
-  int windowed_scale, fullscreen_scale;
+  int windowed_scale;  // the ordinary window's client area is 720x540 times this
 };
 void PrintTo(const ScreenSize& s, std::ostream* out) { *out << s.width << 'x' << s.height; }
 
 class ScreenSizes : public testing::TestWithParam<ScreenSize> {};
 
-TEST_P(ScreenSizes, WindowAtTheLargestWholeScaleCentredThenFullscreenWithBlackMargins) {
+// The ordinary window at the largest whole scale that fits, centred; then
+// the fake screen over the whole display, the frame at 4:3 as high as the
+// display, and everything around it blue with it.
+TEST_P(ScreenSizes, WindowCentredThenTheWholeDisplayBlue) {
   const ScreenSize size = GetParam();
   WineSetup setup;
   setup.clock = "08:00:00";
@@ -117,24 +120,29 @@ TEST_P(ScreenSizes, WindowAtTheLargestWholeScaleCentredThenFullscreenWithBlackMa
   START_OR_SKIP(session, setup);
   const auto windowed = session->window();
   ASSERT_TRUE(windowed.has_value());
-  EXPECT_EQ(windowed->width, 640 * size.windowed_scale);
-  EXPECT_EQ(windowed->height, 400 * size.windowed_scale);
+  EXPECT_EQ(windowed->width, 720 * size.windowed_scale);
+  EXPECT_EQ(windowed->height, 540 * size.windowed_scale);
   // Centred: the window's border may make it off by that border's size.
   EXPECT_LE(std::abs(2 * windowed->x + windowed->width - size.width), 2 * 16);
   EXPECT_LE(std::abs(2 * windowed->y + windowed->height - size.height), 2 * 40);
   wait_for_screen(*session, is_intro, "the intro");
+  EXPECT_TRUE(margin_is(session->screenshot(), frame_area(*windowed), 0x000000));
 
   session->key("space");
   ASSERT_TRUE(session->wait_for_window(whole_screen(*session)));
   EXPECT_EQ(differences_once_shown(*session, golden_screen("fake-v0.screen")), "");
-  const FrameArea area = frame_area(whole_screen(*session));
-  EXPECT_EQ(area.scale, size.fullscreen_scale);
-  EXPECT_TRUE(margin_is_black(session->screenshot(), area));
+  const pixels::FrameRect frame = frame_area(whole_screen(*session));
+  EXPECT_EQ(frame.height, size.height);
+  EXPECT_EQ(frame.width, (size.height * 4 + 1) / 3);
+  const Screenshot shot = session->screenshot();
+  const uint32_t blue = 0x0000AA;
+  EXPECT_EQ(shot.pixel(frame.x, frame.y), blue);  // a blank cell of the fake screen
+  EXPECT_TRUE(margin_is(shot, frame, blue));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenSizes,
-                         testing::Values(ScreenSize{1920, 1200, 2, 3},  // no margin at all
-                                         ScreenSize{1440, 900, 2, 2}),  // margins on all sides
+                         testing::Values(ScreenSize{1366, 768, 1}, ScreenSize{1920, 1080, 1},
+                                         ScreenSize{2560, 1440, 2}),
                          [](const testing::TestParamInfo<ScreenSize>& run) {
                            return std::to_string(run.param.width) + "x" +
                                   std::to_string(run.param.height);

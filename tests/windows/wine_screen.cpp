@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/pixels/frame_fit.hpp"
 #include "tests/support/frame_reader.hpp"
 
 namespace windows_test {
@@ -35,7 +36,7 @@ support::RgbPicture picture_of(const Screenshot& shot) {
 // A screenshot with the place of the frame in it at the time.
 struct Shot {
   Screenshot pixels;
-  FrameArea area;
+  pixels::FrameRect area;
 };
 
 Shot take_shot(const WineSession& session) {
@@ -46,9 +47,12 @@ Shot take_shot(const WineSession& session) {
 
 // The screen a shot shows; throws when it cannot be read.
 support::ScreenImage read_shot(const Shot& shot) {
-  return support::read_text_screen(
-      picture_of(shot.pixels),
-      support::scaled_placement(shot.area.x, shot.area.y, shot.area.scale, 80, 8));
+  support::ScreenPlacement placement;
+  placement.left = shot.area.x;
+  placement.top = shot.area.y;
+  placement.width = shot.area.width;
+  placement.height = shot.area.height;
+  return support::read_text_screen(picture_of(shot.pixels), placement);
 }
 
 // The pause before the next shot: uneven, so that the shots do not keep in
@@ -57,20 +61,19 @@ milliseconds pause_before_shot(int shot) { return milliseconds(90 + (shot * 47) 
 
 }  // namespace
 
-FrameArea frame_area(const Geometry& area) {
-  FrameArea frame;
-  frame.scale = std::max(1, std::min(area.width / 640, area.height / 400));
-  frame.x = area.x + (area.width - 640 * frame.scale) / 2;
-  frame.y = area.y + (area.height - 400 * frame.scale) / 2;
+pixels::FrameRect frame_area(const Geometry& area) {
+  pixels::FrameRect frame = pixels::fit_frame(area.width, area.height).frame;
+  frame.x += area.x;
+  frame.y += area.y;
   return frame;
 }
 
-bool margin_is_black(const Screenshot& shot, const FrameArea& area) {
+bool margin_is(const Screenshot& shot, const pixels::FrameRect& frame, uint32_t rgb) {
   for (int y = 0; y < shot.height; ++y) {
     for (int x = 0; x < shot.width; ++x) {
-      const bool inside = x >= area.x && x < area.x + 640 * area.scale && y >= area.y &&
-                          y < area.y + 400 * area.scale;
-      if (!inside && shot.pixel(x, y) != 0) return false;
+      const bool inside = x >= frame.x && x < frame.x + frame.width && y >= frame.y &&
+                          y < frame.y + frame.height;
+      if (!inside && shot.pixel(x, y) != rgb) return false;
     }
   }
   return true;
@@ -138,7 +141,7 @@ std::string differences_once_shown(const WineSession& session,
 
 std::string screen_differences(const support::ScreenImage& expected,
                                const support::ScreenImage& actual) {
-  return support::differences(support::as_read(expected, 8), actual);
+  return support::differences(support::as_read(expected), actual);
 }
 
 std::string screen_text(const support::ScreenImage& screen) {

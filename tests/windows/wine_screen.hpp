@@ -1,24 +1,23 @@
 // Reads the program's text screen back out of screenshots of the X display:
-// the frame is found where the window shows it, at its whole scale, and read
-// cell by cell as a person sees it.
+// the frame is found where the window shows it, and read cell by cell at
+// each text pixel's centre, as a person sees it.
 #pragma once
 
 #include <string>
 
+#include "platform/pixels/raster.hpp"
 #include "tests/support/screen_image.hpp"
 #include "tests/windows/wine_session.hpp"
 
 namespace windows_test {
 
-// Where the 640x400 frame lies in an area: the largest whole scale that
-// fits, centred.
-struct FrameArea {
-  int x = 0, y = 0, scale = 1;
-};
-FrameArea frame_area(const Geometry& area);
+// Where the text frame lies in an area (a window, or the whole screen), as
+// the program fits it there.
+pixels::FrameRect frame_area(const Geometry& area);
 
-// Whether every pixel of `shot` outside the frame at `area` is black.
-bool margin_is_black(const Screenshot& shot, const FrameArea& area);
+// Whether every pixel of `shot` outside `frame` has the colour `rgb`
+// (0xRRGGBB).
+bool margin_is(const Screenshot& shot, const pixels::FrameRect& frame, uint32_t rgb);
 
 // Waits until the screen reads as one for which `ready` holds; throws on
 // time-out with the last screen in the message. It shows that the program

@@ -1,0 +1,113 @@
+// The text frame enlarged to display pixels at the sizes users have.
+#include "platform/windows/frame_scaler.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace win {
+namespace {
+
+using pixels::text_frame_height;
+using pixels::text_frame_width;
+
+struct DisplaySize {
+  int width, height;
+  bool smooth;
+};
+void PrintTo(const DisplaySize& d, std::ostream* out) { *out << d.width << 'x' << d.height; }
+
+// Every text pixel differs from each of its neighbours, so any mixing or
+// misplacement shows.
+std::vector<uint32_t> checkered_frame() {
+  std::vector<uint32_t> frame(static_cast<size_t>(text_frame_width) * text_frame_height);
+  for (int y = 0; y < text_frame_height; ++y) {
+    for (int x = 0; x < text_frame_width; ++x) {
+      frame[static_cast<size_t>(y) * text_frame_width + x] =
+          0xFF000000U | ((x * 37 + y * 11) % 7 == 0 ? 0x0000AAU : 0xAAAAAAU) | ((x + y) & 1U) << 16;
+    }
+  }
+  return frame;
+}
+
+struct Scaled {
+  pixels::FrameFit fit;
+  std::vector<uint32_t> pixels;
+  uint32_t at(int x, int y) const { return pixels[static_cast<size_t>(y) * fit.frame.width + x]; }
+};
+
+Scaled scale_whole(const FrameScaler& scaler, const pixels::FrameFit& fit,
+                   const std::vector<uint32_t>& frame) {
+  Scaled out{fit, std::vector<uint32_t>(static_cast<size_t>(fit.frame.width) * fit.frame.height)};
+  scaler.scale(frame.data(), 0, 0, fit.frame.width, fit.frame.height, out.pixels.data());
+  return out;
+}
+
+class Displays : public testing::TestWithParam<DisplaySize> {
+ protected:
+  std::unique_ptr<FrameScaler> scaler = std::make_unique<FrameScaler>();
+  std::vector<uint32_t> frame = checkered_frame();
+};
+
+// Below two display pixels a text pixel, no colour is mixed either.
+TEST_P(Displays, EachTextPixelsCentreHasExactlyItsColour) {
+  const pixels::FrameFit fit = pixels::fit_frame(GetParam().width, GetParam().height);
+  ASSERT_EQ(fit.smooth, GetParam().smooth);
+  ASSERT_TRUE(scaler->set_fit(fit));
+  const Scaled out = scale_whole(*scaler, fit, frame);
+  // Smaller than the frame, some text pixels have no display pixel at all.
+  const bool every_text_pixel_shows =
+      fit.frame.width >= text_frame_width && fit.frame.height >= text_frame_height;
+  for (int y = 0; every_text_pixel_shows && y < text_frame_height; ++y) {
+    for (int x = 0; x < text_frame_width; ++x) {
+      const int cx = static_cast<int>((2LL * x + 1) * fit.frame.width / (2 * text_frame_width));
+      const int cy = static_cast<int>((2LL * y + 1) * fit.frame.height / (2 * text_frame_height));
+      ASSERT_EQ(out.at(cx, cy), frame[static_cast<size_t>(y) * text_frame_width + x])
+          << "text pixel " << x << ", " << y;
+    }
+  }
+  if (!fit.smooth) {
+    const std::set<uint32_t> colours(frame.begin(), frame.end());
+    for (const uint32_t pixel : out.pixels) ASSERT_TRUE(colours.count(pixel)) << "a mixed colour";
+  }
+}
+
+// A cell redrawn on its own, as at a blink, comes out as in the whole.
+TEST_P(Displays, APartDrawnOnItsOwnMatchesTheWhole) {
+  const pixels::FrameFit fit = pixels::fit_frame(GetParam().width, GetParam().height);
+  ASSERT_TRUE(scaler->set_fit(fit));
+  const Scaled whole = scale_whole(*scaler, fit, frame);
+  Scaled part{fit, std::vector<uint32_t>(whole.pixels.size(), 0)};
+  const int left = fit.frame.width / 3, top = fit.frame.height / 2;
+  const int right = left + 29, bottom = top + 47;
+  scaler->scale(frame.data(), left, top, right, bottom, part.pixels.data());
+  for (int y = 0; y < fit.frame.height; ++y) {
+    for (int x = 0; x < fit.frame.width; ++x) {
+      const bool inside = x >= left && x < right && y >= top && y < bottom;
+      ASSERT_EQ(part.at(x, y), inside ? whole.at(x, y) : 0U) << x << ", " << y;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, Displays,
+    testing::Values(DisplaySize{1366, 768, false},   // 1.42 x 1.92: nearest
+                    DisplaySize{1280, 1024, false},  // 5:4: the width decides
+                    DisplaySize{1920, 1080, true}, DisplaySize{1920, 1440, true},
+                    DisplaySize{2560, 1440, true}, DisplaySize{3840, 2160, true},
+                    DisplaySize{390, 844, false}),  // smaller than the frame
+    [](const testing::TestParamInfo<DisplaySize>& run) {
+      return std::to_string(run.param.width) + "x" + std::to_string(run.param.height);
+    });
+
+TEST(FrameScaler, TakesNoRectangleThatIsEmptyOrTooLarge) {
+  auto scaler = std::make_unique<FrameScaler>();
+  EXPECT_FALSE(scaler->set_fit(pixels::fit_frame(0, 0)));
+  EXPECT_FALSE(scaler->set_fit(pixels::fit_frame(3 * max_display_side, 2 * max_display_side)));
+  EXPECT_TRUE(scaler->set_fit(pixels::fit_frame(max_display_side, max_display_side)));
+}
+
+}  // namespace
+}  // namespace win
