@@ -221,6 +221,26 @@ TEST(Keys, AModifierAloneEndsNoWait) {
   EXPECT_TRUE(session->wait_for_window(whole_screen(*session)));
 }
 
+// The victim's key, held down, repeats after the reveal: the repeats leave
+// the reveal on the screen, and only a new key closes it.
+TEST(Keys, AKeyHeldFromTheRunRepeatsWithoutClosingTheReveal) {
+  WineSetup setup;
+  setup.clock = "08:00:00";
+  START_OR_SKIP(session, setup);
+  const auto windowed = session->window();
+  wait_for_screen(*session, is_intro, "the intro");
+  session->key("space");
+  ASSERT_TRUE(session->wait_for_window(whole_screen(*session)));
+  wait_for_screen(*session, is_fake_screen, "the fake screen");
+  session->hold_key("x", std::chrono::milliseconds(2000));
+  ASSERT_TRUE(session->wait_for_window(windowed));
+  EXPECT_EQ(screen_differences(golden_screen("reveal.screen"),
+                               wait_for_screen(*session, is_reveal, "the reveal")),
+            "");
+  session->key("y");
+  EXPECT_EQ(session->wait_for_exit(seconds(30)), 0);
+}
+
 // --- the mouse and other programs -----------------------------------------------
 
 // A press of any mouse button on the screen is a key press, in both waits

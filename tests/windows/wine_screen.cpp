@@ -71,8 +71,8 @@ pixels::FrameRect frame_area(const Geometry& area) {
 bool margin_is(const Screenshot& shot, const pixels::FrameRect& frame, uint32_t rgb) {
   for (int y = 0; y < shot.height; ++y) {
     for (int x = 0; x < shot.width; ++x) {
-      const bool inside = x >= frame.x && x < frame.x + frame.width && y >= frame.y &&
-                          y < frame.y + frame.height;
+      const bool inside =
+          x >= frame.x && x < frame.x + frame.width && y >= frame.y && y < frame.y + frame.height;
       if (!inside && shot.pixel(x, y) != rgb) return false;
     }
   }

@@ -272,6 +272,17 @@ void WineSession::key(const std::string& keysym) const {
   run_xdotool({"key", keysym});
 }
 
+void WineSession::hold_key(const std::string& keysym, std::chrono::milliseconds held) const {
+  // The server was started with no auto-repeat; this key repeats after a
+  // quarter of a second, 20 times a second.
+  if (!support::on_path("xset")) throw std::runtime_error("xset is not installed");
+  capture({"xset", "r", "rate", "250", "20"}, {"DISPLAY=" + display_});
+  focus();
+  run_xdotool({"keydown", keysym});
+  std::this_thread::sleep_for(held);
+  run_xdotool({"keyup", keysym});
+}
+
 void WineSession::keys_while_stopped(const std::vector<std::string>& keysyms) const {
   const std::string id = focus();
   const pid_t program = std::atoi(run_xdotool({"getwindowpid", id}).c_str());

@@ -58,6 +58,9 @@ class WineSession {
   // keyboard: with no window manager it has it only when given it, and
   // loses it when it changes between ordinary and fullscreen.
   void key(const std::string& keysym) const;
+  // A key held down for `held`, the X server repeating it as a keyboard
+  // does.
+  void hold_key(const std::string& keysym, std::chrono::milliseconds held) const;
   // Keys typed while the program is stopped, so that they all wait in its
   // queue together, as after a busy moment or over a remote link.
   void keys_while_stopped(const std::vector<std::string>& keysyms) const;
