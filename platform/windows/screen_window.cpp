@@ -75,6 +75,7 @@ bool ScreenWindow::open(const wchar_t* title) {
   if (!make_frame()) return false;
   WNDCLASSEXW screen{};
   screen.cbSize = sizeof screen;
+  screen.style = CS_HREDRAW | CS_VREDRAW;  // a new size fits the frame anew: all of it is drawn
   screen.lpfnWndProc = window_procedure;
   screen.hInstance = instance();
   screen.hCursor = LoadCursorW(nullptr, IDC_ARROW);
