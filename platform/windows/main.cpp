@@ -33,8 +33,6 @@ void tell_why_no_window(DWORD error) {
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   SetUnhandledExceptionFilter(end_on_fault);
-  // Pixels are the display's own, so a scaled desktop does not blur the frame.
-  SetProcessDPIAware();
   if (!machine.open()) {
     const DWORD error = GetLastError();
     tell_why_no_window(error);

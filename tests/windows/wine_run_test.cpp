@@ -231,12 +231,10 @@ TEST(Keys, AKeyHeldFromTheRunRepeatsWithoutClosingTheReveal) {
   wait_for_screen(*session, is_intro, "the intro");
   session->key("space");
   ASSERT_TRUE(session->wait_for_window(whole_screen(*session)));
-  wait_for_screen(*session, is_fake_screen, "the fake screen");
+  EXPECT_EQ(differences_once_shown(*session, golden_screen("fake-v0.screen")), "");
   session->hold_key("x", std::chrono::milliseconds(2000));
   ASSERT_TRUE(session->wait_for_window(windowed));
-  EXPECT_EQ(screen_differences(golden_screen("reveal.screen"),
-                               wait_for_screen(*session, is_reveal, "the reveal")),
-            "");
+  EXPECT_EQ(differences_once_shown(*session, golden_screen("reveal.screen")), "");
   session->key("y");
   EXPECT_EQ(session->wait_for_exit(seconds(30)), 0);
 }
