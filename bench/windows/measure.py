@@ -14,7 +14,8 @@ screen it should; otherwise the benchmark fails with a non-zero status.
 
 Usage: bench/windows/measure.py [BUILD_DIR]   (default build)
 The wine prefix is the test suite's (BUILD_DIR/windows-test/wine-prefix);
-it is made first if missing. The peer is built into BUILD_DIR/windows."""
+it is made first if missing. The peer is built by the Windows sub-build,
+into BUILD_DIR/windows."""
 import os
 import shutil
 import subprocess
@@ -114,28 +115,36 @@ class WineRun:
         self.folder = tempfile.mkdtemp(prefix="quibbletrap-bench-")
         self.prefix = os.path.join(self.folder, "prefix")
         copy_prefix(base_prefix, self.prefix)
-        read_fd, write_fd = os.pipe()
-        self.xvfb = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", f"{size[0]}x{size[1]}x24",
-             "-nolisten", "tcp", "-noreset"], pass_fds=(write_fd,),
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_fd)
-        self.display = ":" + os.read(read_fd, 16).decode().strip()
-        os.close(read_fd)
-        self.env = {**os.environ, "DISPLAY": self.display, "WINEPREFIX": self.prefix,
-                    "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml="}
-        # The number comes before the server takes clients; a program started
-        # before then finds no display and cannot make its window.
-        deadline = time.monotonic() + 30
-        while not self.xdotool("getdisplaygeometry"):
-            if time.monotonic() > deadline:
-                raise Failure(f"the X server on {self.display} does not answer")
-            time.sleep(0.05)
+        self.start_xvfb(size)
         subprocess.run(["wineserver", "-p30"], env=self.env, check=True)
         self.started = time.monotonic()
         self.log = open(os.path.join(self.folder, "wine.log"), "w+")
         self.wine = subprocess.Popen(["wine", exe], env=self.env, stdin=subprocess.DEVNULL,
                                      stdout=subprocess.DEVNULL, stderr=self.log)
+
+    def start_xvfb(self, size):
+        """Xvfb on a display number of its own choosing. Two servers starting at
+        once may pick the same number, and the loser exits after writing it;
+        a start counts once the display answers while this server runs."""
+        for _ in range(10):
+            read_fd, write_fd = os.pipe()
+            self.xvfb = subprocess.Popen(
+                ["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
+                 f"{size[0]}x{size[1]}x24", "-nolisten", "tcp", "-noreset"],
+                pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            os.close(write_fd)
+            self.display = ":" + os.read(read_fd, 16).decode().strip()
+            os.close(read_fd)
+            self.env = {**os.environ, "DISPLAY": self.display, "WINEPREFIX": self.prefix,
+                        "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml="}
+            deadline = time.monotonic() + 30
+            while self.xvfb.poll() is None and time.monotonic() < deadline:
+                if self.xdotool("getdisplaygeometry") and self.xvfb.poll() is None:
+                    return
+                time.sleep(0.05)
+            self.xvfb.kill()
+            self.xvfb.wait()
+        raise Failure("no X server would start")
 
     def xdotool(self, *arguments):
         return subprocess.run(["xdotool", *arguments], env=self.env, capture_output=True,
@@ -214,10 +223,9 @@ def describe(used):
 
 
 def build_peer(build):
-    peer = os.path.join(build, "windows", "textout_peer.exe")
-    subprocess.run(["x86_64-w64-mingw32-g++", "-O2", "-municode", "-mwindows", "-static",
-                    os.path.join(HERE, "textout_peer.cpp"), "-o", peer], check=True)
-    return peer
+    subprocess.run(["cmake", "--build", os.path.join(build, "windows"), "--target",
+                    "textout_peer"], check=True, stdout=subprocess.DEVNULL)
+    return os.path.join(build, "windows", "textout_peer.exe")
 
 
 def main():

@@ -3,8 +3,8 @@
 // TextOut in a fixed font, white on blue, and the system's blinking caret
 // under the last line, turned as often as the prank's cursor. The
 // benchmark compares the prank's CPU with this program's under the same
-// wine. Build: x86_64-w64-mingw32-g++ -O2 -municode -mwindows -static
-// textout_peer.cpp -o textout_peer.exe
+// wine. The Windows sub-build makes it: cmake --build build/windows --target
+// textout_peer.
 #include <windows.h>
 
 namespace {

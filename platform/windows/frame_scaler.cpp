@@ -24,10 +24,10 @@ int at_least(int value, int limit) { return value > limit ? value : limit; }
 // to text pixel (its index) / (whole / text). Nearest, the text pixel its
 // centre falls in.
 void FrameScaler::set_taps(Tap* taps, int display, int text, int whole, bool smooth) {
-  const int factor = whole / text;
+  const int factor = whole / text;  // at least 2 when smoothed
   for (int x = 0; x < display; ++x) {
     Tap& tap = taps[x];
-    if (smooth) {
+    if (smooth && factor > 0) {
       const long long centre = (2LL * x + 1) * whole * 256 / (2LL * display) - 128;
       const int position = centre < 0 ? 0 : static_cast<int>(centre);
       const int left = at_most(position >> 8, whole - 1);
@@ -46,12 +46,12 @@ void FrameScaler::set_taps(Tap* taps, int display, int text, int whole, bool smo
 bool FrameScaler::set_fit(const pixels::FrameFit& fit) {
   width_ = height_ = 0;
   const pixels::FrameRect& frame = fit.frame;
-  if (frame.width <= 0 || frame.height <= 0 || frame.width > max_display_side ||
-      frame.height > max_display_side) {
+  if (tables_ == nullptr || frame.width <= 0 || frame.height <= 0 ||
+      frame.width > max_display_side || frame.height > max_display_side) {
     return false;
   }
-  set_taps(across_, frame.width, pixels::text_frame_width, fit.whole_width, fit.smooth);
-  set_taps(down_, frame.height, pixels::text_frame_height, fit.whole_height, fit.smooth);
+  set_taps(tables_->across, frame.width, pixels::text_frame_width, fit.whole_width, fit.smooth);
+  set_taps(tables_->down, frame.height, pixels::text_frame_height, fit.whole_height, fit.smooth);
   width_ = frame.width;
   height_ = frame.height;
   return true;
@@ -64,12 +64,12 @@ void FrameScaler::scale(const uint32_t* frame, int left, int top, int right, int
   right = at_most(right, width_);
   bottom = at_most(bottom, height_);
   for (int y = top; y < bottom; ++y) {
-    const Tap& down = down_[y];
+    const Tap& down = tables_->down[y];
     const uint32_t* upper = frame + down.first * pixels::text_frame_width;
     const uint32_t* lower = frame + down.second * pixels::text_frame_width;
     uint32_t* row = out + static_cast<long long>(y) * width_;
     for (int x = left; x < right; ++x) {
-      const Tap& across = across_[x];
+      const Tap& across = tables_->across[x];
       const uint32_t above = mix(upper[across.first], upper[across.second], across.weight);
       const uint32_t below = mix(lower[across.first], lower[across.second], across.weight);
       row[x] = mix(above, below, down.weight);

@@ -18,11 +18,26 @@ inline constexpr int max_display_side = 16384;
 
 class FrameScaler {
  public:
-  // Draws nothing until set_fit(). Large (about 200 KB): keep it on the
-  // heap or in zeroed pages.
+  // Where one display pixel takes its colour from along one axis: text
+  // pixels `first` and `second`, `weight` 256ths of the second mixed in.
+  struct Tap {
+    uint16_t first;
+    uint16_t second;
+    uint16_t weight;
+  };
+  // The scaler's tables, about 200 KB: plain storage that the owner
+  // provides, such as zeroed pages, so that no program file carries it.
+  struct Tables {
+    Tap across[max_display_side];
+    Tap down[max_display_side];
+  };
+
+  // Draws nothing until it has tables and a fit.
+  void use_tables(Tables* tables) { tables_ = tables; }
+
   // Takes the fit whose frame rectangle the scaler fills; false, and
   // nothing to draw, when the rectangle is empty or larger than
-  // max_display_side.
+  // max_display_side, or there are no tables.
   bool set_fit(const pixels::FrameFit& fit);
 
   // Writes the display pixels left..right-1 across and top..bottom-1 down
@@ -32,17 +47,9 @@ class FrameScaler {
   void scale(const uint32_t* frame, int left, int top, int right, int bottom, uint32_t* out) const;
 
  private:
-  // Where one display pixel takes its colour from along one axis: text
-  // pixels `first` and `second`, `weight` 256ths of the second mixed in.
-  struct Tap {
-    uint16_t first = 0;
-    uint16_t second = 0;
-    uint16_t weight = 0;
-  };
   static void set_taps(Tap* taps, int display, int text, int whole, bool smooth);
 
-  Tap across_[max_display_side] = {};
-  Tap down_[max_display_side] = {};
+  Tables* tables_ = nullptr;
   int width_ = 0;
   int height_ = 0;
 };

@@ -1,7 +1,5 @@
 #include "platform/windows/screen_window.hpp"
 
-#include <new>
-
 #include "platform/pixels/frame_fit.hpp"
 #include "platform/windows/window_size.hpp"
 
@@ -247,9 +245,9 @@ pixels::FrameFit client_fit(HWND window) {
 // storage the .exe would carry them.
 bool ScreenWindow::make_frame() {
   void* tables =
-      VirtualAlloc(nullptr, sizeof(FrameScaler), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
+      VirtualAlloc(nullptr, sizeof(FrameScaler::Tables), MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE);
   if (tables == nullptr) return false;
-  scaler_ = new (tables) FrameScaler;
+  scaler_.use_tables(static_cast<FrameScaler::Tables*>(tables));
   frame_dc_ = CreateCompatibleDC(nullptr);
   if (frame_dc_ == nullptr) return false;
   const BITMAPINFO bitmap = top_down_bitmap(text_frame_width, text_frame_height);
@@ -265,7 +263,7 @@ HDC ScreenWindow::shown_frame(const pixels::FrameFit& fit, bool& fresh) {
   fresh = false;
   if (shown_dc_ != nullptr && shown_ != nullptr && fit == shown_fit_) return shown_dc_;
   if (shown_dc_ == nullptr) shown_dc_ = CreateCompatibleDC(nullptr);
-  if (shown_dc_ == nullptr || !scaler_->set_fit(fit)) return nullptr;
+  if (shown_dc_ == nullptr || !scaler_.set_fit(fit)) return nullptr;
   const BITMAPINFO bitmap = top_down_bitmap(fit.frame.width, fit.frame.height);
   void* bits = nullptr;
   HBITMAP shown = CreateDIBSection(shown_dc_, &bitmap, DIB_RGB_COLORS, &bits, nullptr, 0);
@@ -294,7 +292,7 @@ bool ScreenWindow::show_frame(HDC dc, const pixels::FrameFit& fit, const RECT& a
                                  clamped(area.top - frame.y, 0, frame.height),
                                  clamped(area.right - frame.x, 0, frame.width),
                                  clamped(area.bottom - frame.y, 0, frame.height)};
-  scaler_->scale(frame_, part.left, part.top, part.right, part.bottom, shown_);
+  scaler_.scale(frame_, part.left, part.top, part.right, part.bottom, shown_);
   BitBlt(dc, frame.x + part.left, frame.y + part.top, part.right - part.left,
          part.bottom - part.top, shown, part.left, part.top, SRCCOPY);
   return true;

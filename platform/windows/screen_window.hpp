@@ -109,7 +109,7 @@ class ScreenWindow {
   HBITMAP shown_bitmap_ = nullptr;
   uint32_t* shown_ = nullptr;
   pixels::FrameFit shown_fit_;
-  FrameScaler* scaler_ = nullptr;
+  FrameScaler scaler_;
 };
 
 }  // namespace win

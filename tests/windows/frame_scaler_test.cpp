@@ -45,9 +45,17 @@ Scaled scale_whole(const FrameScaler& scaler, const pixels::FrameFit& fit,
   return out;
 }
 
+// A scaler with tables of its own on the heap.
+struct HeapScaler {
+  std::unique_ptr<FrameScaler::Tables> tables = std::make_unique<FrameScaler::Tables>();
+  std::unique_ptr<FrameScaler> scaler = std::make_unique<FrameScaler>();
+  HeapScaler() { scaler->use_tables(tables.get()); }
+};
+
 class Displays : public testing::TestWithParam<DisplaySize> {
  protected:
-  std::unique_ptr<FrameScaler> scaler = std::make_unique<FrameScaler>();
+  HeapScaler heap;
+  FrameScaler* scaler = heap.scaler.get();
   std::vector<uint32_t> frame = checkered_frame();
 };
 
@@ -102,8 +110,10 @@ INSTANTIATE_TEST_SUITE_P(
       return std::to_string(run.param.width) + "x" + std::to_string(run.param.height);
     });
 
-TEST(FrameScaler, TakesNoRectangleThatIsEmptyOrTooLarge) {
-  auto scaler = std::make_unique<FrameScaler>();
+TEST(FrameScaler, TakesNoRectangleThatIsEmptyOrTooLargeNorAnyWithoutTables) {
+  EXPECT_FALSE(FrameScaler().set_fit(pixels::fit_frame(1920, 1080)));
+  HeapScaler heap;
+  FrameScaler* scaler = heap.scaler.get();
   EXPECT_FALSE(scaler->set_fit(pixels::fit_frame(0, 0)));
   EXPECT_FALSE(scaler->set_fit(pixels::fit_frame(3 * max_display_side, 2 * max_display_side)));
   EXPECT_TRUE(scaler->set_fit(pixels::fit_frame(max_display_side, max_display_side)));
