@@ -11,26 +11,15 @@ namespace {
 
 constexpr uint8_t blink_bit = 0x80;
 
-// How a frame lays out its cells.
-struct Layout {
-  int width = text_frame_width;  // pixels per frame row
-  int dots = text_cell_width;    // pixels per cell row at 80 columns: 8 or 9
-};
-
-constexpr Layout text_frame_layout{text_frame_width, text_cell_width};
-constexpr Layout eight_dot_layout{frame_width, 8};
-
 // What drawing a cell needs that is the same for every cell of a frame.
 struct Drawing {
-  Layout layout;
   uint32_t colours[16] = {};
   int pixel_width = 1;     // 2 at 40 columns
   pc::CursorLines cursor;  // the lines the cursor shows on now; none when hidden
 };
 
-Drawing drawing_for(const TextScreen& screen, BlinkPhase phase, PixelFormat format, Layout layout) {
+Drawing drawing_for(const TextScreen& screen, BlinkPhase phase, PixelFormat format) {
   Drawing d;
-  d.layout = layout;
   for (uint8_t i = 0; i < 16; ++i) d.colours[i] = display_colour_pixel(format, screen.palette(i));
   d.pixel_width = screen.columns() == 40 ? 2 : 1;
   const CursorShape& cursor = screen.cursor();
@@ -50,19 +39,18 @@ void draw_cell(const TextScreen& screen, BlinkPhase phase, const Drawing& d, int
   const bool glyph_hidden = (cell.attribute & blink_bit) != 0 && !phase.blinking_text_shown;
   const CursorShape& cursor = screen.cursor();
   const bool cursor_here = row == cursor.row && column == cursor.column;
-  const bool ninth_dot = d.layout.dots == 9;
-  const unsigned ninth_from_eighth = ninth_dot && joins_across(cell.code) ? 1U : 0U;
+  const unsigned ninth_from_eighth = joins_across(cell.code) ? 1U : 0U;
   const uint8_t* rows = glyph(cell.code);
-  const int cell_width = d.layout.dots * d.pixel_width;
-  uint32_t* origin = frame + row * cell_height * d.layout.width + column * cell_width;
+  const int cell_width = text_cell_width * d.pixel_width;
+  uint32_t* origin = frame + row * cell_height * text_frame_width + column * cell_width;
   for (int line = 0; line < cell_height; ++line) {
     const bool cursor_line = cursor_here && line >= d.cursor.first && line <= d.cursor.last;
     // Dots from bit 8 (the leftmost) down to bit 0 (the 9th).
     const unsigned eight = cursor_line ? 0xFFU : glyph_hidden ? 0U : rows[line];
     const unsigned dots = (eight << 1) | (cursor_line ? 1U : eight & ninth_from_eighth);
-    uint32_t* out = origin + line * d.layout.width;
+    uint32_t* out = origin + line * text_frame_width;
     // Branch-free: each dot picks its colour through a mask of its bit.
-    for (int dot = 0; dot < d.layout.dots; ++dot) {
+    for (int dot = 0; dot < text_cell_width; ++dot) {
       const uint32_t pixel = background ^ (difference & (0U - ((dots >> (8 - dot)) & 1U)));
       if (d.pixel_width == 1) {
         out[dot] = pixel;
@@ -117,19 +105,12 @@ FrameRect text_frame_rect(const TextScreen& screen, CellArea area) {
 
 void draw_text_frame(const TextScreen& screen, BlinkPhase phase, PixelFormat format,
                      uint32_t* frame) {
-  draw_cells(screen, phase, drawing_for(screen, phase, format, text_frame_layout), CellArea{},
-             frame);
+  draw_cells(screen, phase, drawing_for(screen, phase, format), CellArea{}, frame);
 }
 
 void draw_text_frame_cells(const TextScreen& screen, BlinkPhase phase, PixelFormat format,
                            CellArea area, uint32_t* frame) {
-  draw_cells(screen, phase, drawing_for(screen, phase, format, text_frame_layout), area, frame);
-}
-
-void draw_text_screen(const TextScreen& screen, BlinkPhase phase, PixelFormat format,
-                      uint32_t* frame) {
-  draw_cells(screen, phase, drawing_for(screen, phase, format, eight_dot_layout), CellArea{},
-             frame);
+  draw_cells(screen, phase, drawing_for(screen, phase, format), area, frame);
 }
 
 }  // namespace pixels

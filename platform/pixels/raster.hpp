@@ -1,8 +1,7 @@
 // The text screen as pixels: every cell's glyph from the 8x16 font in its
-// palette colours, the cursor and the blinking text in their blink phase.
-// The text frame is the VGA's own picture, 720x400; the older 640x400 frame
-// of 8-dot cells stays until every machine shows the text frame.
-// Freestanding: no library needed, no heap.
+// palette colours, the cursor and the blinking text in their blink phase,
+// in the VGA's own 720x400 text picture. Freestanding: no library needed,
+// no heap.
 #pragma once
 
 #include <stdint.h>
@@ -18,10 +17,6 @@ inline constexpr int cell_height = 16;  // scan lines of a cell
 inline constexpr int text_frame_width = 720;
 inline constexpr int text_frame_height = 400;
 inline constexpr int text_cell_width = 9;  // at 80 columns
-
-// The older frame: cells of 8x16 pixels (16x16 at 40 columns).
-inline constexpr int frame_width = 640;
-inline constexpr int frame_height = 400;
 
 // The order of a pixel's four bytes in memory. Alpha is always 255.
 enum class PixelFormat : uint8_t {
@@ -98,11 +93,5 @@ void draw_text_frame(const TextScreen& screen, BlinkPhase phase, PixelFormat for
 // change, such as the cursor's at a blink.
 void draw_text_frame_cells(const TextScreen& screen, BlinkPhase phase, PixelFormat format,
                            CellArea area, uint32_t* frame);
-
-// The older frame: draws `screen` into `frame` of frame_width x frame_height
-// pixels as draw_text_frame does, but with cells 8 pixels wide (16 at 40
-// columns) and no 9th dot.
-void draw_text_screen(const TextScreen& screen, BlinkPhase phase, PixelFormat format,
-                      uint32_t* frame);
 
 }  // namespace pixels

@@ -134,6 +134,22 @@ TEST(FrameReader, FindsTheFrameWhereTheMachinesFitItAndChecksTheMargin) {
   EXPECT_EQ(support::margin_pixels_other_than(picture, placement, 0), 2);
 }
 
+TEST(FrameReader, ReadsEightDotCellsAsAPcWithoutTheNinthDotShowsThem) {
+  // The text frame without every 9th column of pixels: a picture of 640x400.
+  const TextScreen screen = sample_screen(80);
+  const RgbPicture nine = screenshot(screen, {0, 0, 720, 400}, 720, 400);
+  RgbPicture eight{640, 400, {}};
+  for (size_t i = 0; i < nine.pixels.size(); ++i) {
+    if (i % 9 != 8) eight.pixels.push_back(nine.pixels[i]);
+  }
+  const support::ScreenImage image =
+      support::read_text_screen(eight, support::scaled_placement(0, 0, 1, 80, 8));
+  EXPECT_EQ(support::differences(support::as_read(image_of(screen), 8), image), "");
+  // Without the 9th dot a glyph and its inverse draw alike: the inverse
+  // bullet (8) reads as the bullet (7) in swapped colours.
+  EXPECT_EQ(image.at(1, 4), (support::SeenCell{7, 1, 63}));
+}
+
 TEST(FrameReader, RefusesWhatNoScreenDraws) {
   const TextScreen screen = sample_screen(80);
   const pixels::FrameRect rect{0, 0, 1440, 800};

@@ -42,8 +42,8 @@ std::vector<uint32_t> draw(const TextScreen& screen, BlinkPhase phase = all_show
 }
 
 // The frame as 0xRRGGBB pixels, from the bytes of its RGBA pixels.
-support::RgbPicture picture_of(const std::vector<uint32_t>& frame, int frame_width = width) {
-  support::RgbPicture picture{frame_width, height, {}};
+support::RgbPicture picture_of(const std::vector<uint32_t>& frame) {
+  support::RgbPicture picture{width, height, {}};
   for (uint32_t p : frame) {
     uint8_t bytes[4];
     std::memcpy(bytes, &p, 4);
@@ -332,22 +332,6 @@ TEST(Raster, RedrawingSomeCellsLeavesTheRestAndMatchesAWholeDraw) {
   EXPECT_EQ(pixels::text_frame_rect(screen, {23, 0, 1, 1}), (pixels::FrameRect{0, 368, 9, 16}));
   screen.reset(40);
   EXPECT_EQ(pixels::text_frame_rect(screen, {2, 3, 1, 2}), (pixels::FrameRect{54, 32, 36, 16}));
-}
-
-TEST(Raster, TheOlderFrameHasEightDotCells) {
-  TextScreen screen;
-  const uint8_t text[] = {0xC4, 'Q'};
-  screen.write(0, 0, text, 2, 0x1F);
-  screen.place_cursor(24, 79);
-  std::vector<uint32_t> frame(pixels::frame_width * pixels::frame_height);
-  pixels::draw_text_screen(screen, all_shown, PixelFormat::Rgba, frame.data());
-  const ScreenImage image = support::read_text_screen(picture_of(frame, pixels::frame_width),
-                                                      support::scaled_placement(0, 0, 1, 80, 8));
-  EXPECT_EQ(image.at(1, 1), (support::SeenCell{0xC4, 63, 1}));
-  EXPECT_EQ(image.at(1, 2), (support::SeenCell{'Q', 63, 1}));
-  EXPECT_TRUE(image.cursor_visible);
-  EXPECT_EQ(image.cursor_row, 25);
-  EXPECT_EQ(image.cursor_column, 80);
 }
 
 }  // namespace
