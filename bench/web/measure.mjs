@@ -23,15 +23,15 @@ import { fileURLToPath, pathToFileURL } from "node:url";
 const here = path.dirname(fileURLToPath(import.meta.url));
 const require = createRequire(path.join(here, "../../tests/web/package.json"));
 const puppeteer = require("puppeteer-core");
-const { compareScreen, decodePng, freezeClock, holdableTimers, loadScreen, readShownScreen } =
+const { decodePng, freezeClock, holdableTimers, shownScreenDifferences } =
     await import(pathToFileURL(path.join(here, "../../tests/web/screens.mjs")).href);
 
 const file = path.resolve(process.argv[2] || "build/web/quibbletrap.html");
 const buildDir = path.resolve(path.dirname(file), "..");
-const tables = JSON.parse(fs.readFileSync(path.join(buildDir, "tests/web/page_tables.json"), "utf8"));
+const reader = path.join(buildDir, "tests/prank/screen_reader");
 const goldenDir = path.join(here, "../../tests/prank/golden");
-const intro = loadScreen(path.join(goldenDir, "intro.screen"));
-const fakeScreen = loadScreen(path.join(goldenDir, "fake-v0.screen"));  // at 08:00:00.00
+const intro = path.join(goldenDir, "intro.screen");
+const fakeScreen = path.join(goldenDir, "fake-v0.screen");  // at 08:00:00.00
 const blue = 0x0000aa;
 const runs = Number(process.argv[3] || 5);
 const waitSeconds = 10;
@@ -100,13 +100,12 @@ async function openAt(browser, url, viewport) {
 async function expectRunning(page, screen, when) {
   const { status, error } = await page.evaluate(() => window.quibbletrap);
   if (status !== null || error !== null) fail(`${when}: the page has ended (status ${status}, error ${error})`);
-  const seen = await readShownScreen({
+  const problems = await shownScreenDifferences({
     run: (expression) => page.evaluate(expression),
     waitFor: (expression) => page.waitForFunction(expression, { polling: "raf" }),
     screenshot: async () => decodePng(Buffer.from(await page.screenshot({ type: "png" }))),
-  }, tables, screen);
-  const problems = compareScreen(screen, seen);
-  if (problems.length > 0) fail(`${when}: not showing ${screen.name}: ${problems.slice(0, 3).join("; ")}`);
+  }, reader, screen);
+  if (problems !== "") fail(`${when}: not showing ${path.basename(screen)}:\n${problems.split("\n").slice(0, 8).join("\n")}`);
 }
 
 async function measure(name, launchOptions) {

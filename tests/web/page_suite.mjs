@@ -5,7 +5,7 @@
 // no script running while the page waits.
 //
 // node page_suite.mjs --browser chromium|firefox [--without-promise-integration]
-//   [--required] --page FILE --tables FILE --golden DIR
+//   [--required] --page FILE --reader PROGRAM --golden DIR
 // Exits 77 (skipped) when the browser or puppeteer-core is not installed, or
 // fails then with --required.
 import { test, before, after } from "node:test";
@@ -17,13 +17,13 @@ import path from "node:path";
 import { parseArgs } from "node:util";
 import { pathToFileURL } from "node:url";
 
-import { compareScreen, decodePng, freezeClock, holdableTimers, loadCases, loadScreen, readShownScreen } from "./screens.mjs";
+import { decodePng, describeScreen, freezeClock, holdableTimers, loadCases, shownScreenDifferences } from "./screens.mjs";
 
 const { values: options } = parseArgs({
   options: {
     browser: { type: "string" },
     page: { type: "string" },
-    tables: { type: "string" },
+    reader: { type: "string" },
     golden: { type: "string" },
     "without-promise-integration": { type: "boolean", default: false },
     required: { type: "boolean", default: false },
@@ -48,8 +48,7 @@ try {
 }
 
 const pageUrl = pathToFileURL(path.resolve(options.page)).href;
-const tables = JSON.parse(fs.readFileSync(options.tables, "utf8"));
-const golden = (name) => loadScreen(path.join(options.golden, name));
+const golden = (name) => path.join(options.golden, name);
 const intro = golden("intro.screen");
 const reveal = golden("reveal.screen");
 const withoutPromiseIntegration = options["without-promise-integration"];
@@ -111,13 +110,12 @@ const screenshot = async (page) => decodePng(Buffer.from(await page.screenshot({
 // last shot.
 async function expectScreen(page, expected) {
   let lastShot = null;
-  const seen = await readShownScreen({
+  const problems = await shownScreenDifferences({
     run: (expression) => page.evaluate(expression),
     waitFor: (expression) => page.waitForFunction(expression, { polling: "raf" }),
     screenshot: async () => (lastShot = await screenshot(page)),
-  }, tables, expected);
-  const problems = compareScreen(expected, seen);
-  assert.deepEqual(problems.slice(0, 12), [], `${expected.name}: ${problems.length} cell(s) differ`);
+  }, options.reader, expected);
+  assert.equal(problems, "", `${path.basename(expected)} differs`);
   return lastShot;
 }
 
@@ -136,7 +134,7 @@ test("the page chose its way of waiting by feature test", async () => {
 });
 
 test("every whole-second golden case: intro, fake screen, reveal, fullscreen and status", async (t) => {
-  const cases = loadCases(options.golden).filter((c) => c.clock[3] === 0);
+  const cases = loadCases(options.reader).filter((c) => c.clock[3] === 0);
   assert.ok(cases.length > 0);
   for (const c of cases) {
     await t.test(c.fixture, async () => {
@@ -511,7 +509,7 @@ test("the reveal's lines are also text for a screen reader", async () => {
     const element = document.getElementById("spoken");
     return { live: element.getAttribute("aria-live"), lines: [...element.children].map((line) => line.textContent), width: element.getBoundingClientRect().width };
   });
-  const expected = reveal.rows.map((row) => row.text.trim()).filter((line) => line !== "");
+  const expected = describeScreen(options.reader, reveal).text.map((row) => row.trim()).filter((line) => line !== "");
   assert.deepEqual(spoken.lines, expected);
   assert.equal(spoken.live, "polite");
   assert.ok(spoken.width <= 1, "not seen");

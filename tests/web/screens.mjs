@@ -1,57 +1,24 @@
-// The golden screens as the terminal and DOS tests read them, and the page's
-// screenshots read back into the same cells: glyph, foreground and
-// background display colours, and the cursor.
-import fs from "node:fs";
-import path from "node:path";
+// The page's screenshots checked against the golden screens by the same
+// reader as every other machine's: the suites take the shots and hand them,
+// with the fixture, to the C++ screen reader, which reads the cells, their
+// display colours and the cursor and says how they differ.
+import { execFileSync } from "node:child_process";
 import zlib from "node:zlib";
 
-// Parses a .screen fixture: {clock, cursor: {row, column, visible}, columns,
-// rows: [{text, colours: [[fg, bg], ...]}]}.
-export function loadScreen(file) {
-  const legend = new Map();
-  const text = [];
-  const colours = [];
-  let section = null;
-  let cursor = null;
-  let clock = null;
-  for (const raw of fs.readFileSync(file, "latin1").split("\n")) {
-    const line = raw.replace(/\r$/, "");
-    if (line.startsWith("#") || line === "") continue;
-    if (line.startsWith("|")) {
-      if (!section) throw new Error(`${file}: a row outside text or colours`);
-      section.push(line.slice(1, -1));
-      continue;
-    }
-    const [keyword, ...words] = line.split(/\s+/);
-    if (keyword === "clock") clock = words.map(Number);
-    else if (keyword === "cursor") cursor = { row: +words[0], column: +words[1], visible: words[2] === "visible" };
-    else if (keyword === "legend") legend.set(words[0], [+words[1], +words[2]]);
-    else if (keyword === "text") section = text;
-    else if (keyword === "colours") section = colours;
-    else throw new Error(`${file}: unknown line ${line}`);
-  }
-  const rows = text.map((row, r) => ({
-    text: row,
-    colours: Array.from(colours[r], (letter) => {
-      if (!legend.has(letter)) throw new Error(`${file}: no legend for ${letter}`);
-      return legend.get(letter);
-    }),
-  }));
-  return { name: path.basename(file), clock, cursor, columns: text[0].length, rows };
+// The fixture's size, cursor and text: {columns, rows, cursor: {row, column,
+// visible}, text: [one string a row]}.
+export function describeScreen(reader, fixture) {
+  return JSON.parse(execFileSync(reader, ["describe", fixture], { encoding: "utf8" }));
 }
 
-// The fake-screen cases (file, clock at start), from the index beside them.
-export function loadCases(goldenDir) {
-  return fs.readFileSync(path.join(goldenDir, "cases"), "latin1").split("\n")
-    .filter((line) => line.trim() !== "" && !line.startsWith("#"))
-    .map((line) => {
-      const [fixture, hour, minute, second, hundredths] = line.trim().split(/\s+/);
-      return { fixture, clock: [hour, minute, second, hundredths].map(Number) };
-    });
+// The fake-screen cases: [{fixture, clock: [hour, minute, second, hundredths]}].
+export function loadCases(reader) {
+  return JSON.parse(execFileSync(reader, ["cases"], { encoding: "utf8" }));
 }
 
 // Decodes a PNG screenshot (8-bit RGB or RGBA, not interlaced) into
-// {width, height, rgb(x, y)}, where rgb gives 0xRRGGBB.
+// {width, height, rgb(x, y), rgbBytes()}, where rgb gives 0xRRGGBB and
+// rgbBytes every pixel's red, green and blue bytes.
 export function decodePng(buffer) {
   let offset = 8;
   let width = 0;
@@ -100,7 +67,13 @@ export function decodePng(buffer) {
     const i = y * stride + x * channels;
     return (pixels[i] << 16) | (pixels[i + 1] << 8) | pixels[i + 2];
   };
-  return { width, height, rgb };
+  const rgbBytes = () => {
+    if (channels === 3) return pixels;
+    const bytes = new Uint8Array(width * height * 3);
+    for (let i = 0, j = 0; i < pixels.length; i += 4, j += 3) bytes.set(pixels.subarray(i, i + 3), j);
+    return bytes;
+  };
+  return { width, height, rgb, rgbBytes };
 }
 
 // Runs in the page before its script: the clock stands still at
@@ -161,111 +134,24 @@ export async function screenShots(target, cursorVisible) {
   return [first, second];
 }
 
-// Reads the screen the page shows into cells (see readScreen) from
-// screenShots, once the page's fit of the frame holds still: a browser may
-// resize the page meanwhile, as it goes fullscreen.
-export async function readShownScreen(target, tables, expected) {
+// How the screen the page shows differs from the fixture at `fixture`, read
+// by the screen reader from screenShots once the page's fit of the frame
+// holds still (a browser may resize the page meanwhile, as it goes
+// fullscreen): "" when it shows the fixture cell for cell, colours and
+// cursor.
+export async function shownScreenDifferences(target, reader, fixture) {
+  const { cursor } = describeScreen(reader, fixture);
   for (let attempt = 0; attempt < 10; attempt++) {
     const fit = await target.run("window.quibbletrap.fit");
-    const shots = await screenShots(target, expected.cursor.visible);
+    const shots = await screenShots(target, cursor.visible);
     const after = await target.run("window.quibbletrap.fit");
     const [width, height] = fit.display;
     if (JSON.stringify(after) === JSON.stringify(fit) && shots.every((shot) => shot.width === width && shot.height === height)) {
-      return readScreen(shots, fit, tables, expected.columns);
+      const picture = Buffer.concat([Buffer.from(`P6\n${width} ${height * shots.length}\n255\n`),
+        ...shots.map((shot) => shot.rgbBytes())]);
+      return execFileSync(reader, ["compare", fixture, shots.length, fit.x, fit.y, fit.width, fit.height].map(String),
+          { input: picture, encoding: "utf8", maxBuffer: 1 << 26 });
     }
   }
   throw new Error("the page's size never held still");
-}
-
-const frameWidth = 720;
-const frameHeight = 400;
-const cellHeight = 16;
-
-// Reads the screen in `shots` (decoded screenshots of one screen in
-// different blink phases) back into cells, sampling the device pixel at the
-// centre of each text pixel of the frame at `fit` (device pixels). Each
-// cell's 8 glyph dots and its 9th dot are read; a cell of one colour is
-// blank (its foreground cannot be seen, so it is null), a cell of two
-// colours is read both ways round against the font, whose 9th dot repeats
-// the 8th for characters C0h-DFh only. Returns the readings of every shot
-// for each cell, and the cells that differ between the shots: the cursor.
-export function readScreen(shots, fit, tables, columns) {
-  const colourOf = new Map(tables.colours.map(([r, g, b], i) => [(r << 16) | (g << 8) | b, i]));
-  const codesOf = new Map();
-  tables.glyphs.forEach((rows, code) => {
-    const lineDrawing = code >= 0xc0 && code <= 0xdf;
-    const key = rows.map((bits) => (bits << 1) | (lineDrawing ? bits & 1 : 0)).join(",");
-    if (!codesOf.has(key)) codesOf.set(key, []);
-    codesOf.get(key).push(code);
-  });
-  const blank = codesOf.get(Array(cellHeight).fill(0).join(",")) || [];
-  const solid = codesOf.get(Array(cellHeight).fill(0x1ff).join(",")) || [];
-  const textPixel = frameWidth / columns / 9;
-  const sample = (shot, px, py) => shot.rgb(Math.floor(fit.x + (px + 0.5) * fit.width / frameWidth),
-      Math.floor(fit.y + (py + 0.5) * fit.height / frameHeight));
-  const colour = (rgb) => (colourOf.has(rgb) ? colourOf.get(rgb) : -1);
-  const cells = [];
-  const cursorCells = [];
-  for (let row = 0; row < 25; row++) {
-    const line = [];
-    for (let column = 0; column < columns; column++) {
-      const readings = [];
-      let first = null;
-      let differs = false;
-      for (const shot of shots) {
-        const seen = [];
-        for (let y = 0; y < cellHeight; y++) {
-          for (let dot = 0; dot < 9; dot++) seen.push(sample(shot, (column * 9 + dot) * textPixel, row * cellHeight + y));
-        }
-        const key = seen.join(",");
-        if (first === null) first = key;
-        else if (key !== first) differs = true;
-        const distinct = [...new Set(seen)];
-        if (distinct.length === 1) {
-          readings.push({ codes: blank, fg: null, bg: colour(distinct[0]) });
-          readings.push({ codes: solid, fg: colour(distinct[0]), bg: null });
-        } else if (distinct.length === 2) {
-          for (const [fg, bg] of [[distinct[0], distinct[1]], [distinct[1], distinct[0]]]) {
-            const rows = [];
-            for (let y = 0; y < cellHeight; y++) {
-              let bits = 0;
-              for (let dot = 0; dot < 9; dot++) if (seen[y * 9 + dot] === fg) bits |= 0x100 >> dot;
-              rows.push(bits);
-            }
-            readings.push({ codes: codesOf.get(rows.join(",")) || [], fg: colour(fg), bg: colour(bg) });
-          }
-        }
-      }
-      if (differs) cursorCells.push([row + 1, column + 1]);
-      line.push(readings);
-    }
-    cells.push(line);
-  }
-  return { cells, cursorCells };
-}
-
-// The differences between a fixture and what the page shows, one line each;
-// empty when they agree.
-export function compareScreen(expected, seen) {
-  const problems = [];
-  expected.rows.forEach((row, r) => {
-    for (let c = 0; c < expected.columns; c++) {
-      const code = row.text.charCodeAt(c);
-      const [fg, bg] = row.colours[c];
-      const readings = seen.cells[r][c];
-      const fits = readings.some((reading) => reading.codes.includes(code) &&
-          (reading.fg === null || reading.fg === fg) && (reading.bg === null || reading.bg === bg));
-      if (!fits) {
-        const shown = readings.map((reading) => `codes ${reading.codes.join("/") || "none"} in ${reading.fg} on ${reading.bg}`).join(" or ") || "more than two colours";
-        problems.push(`row ${r + 1}, column ${c + 1}: expected '${row.text[c]}' in ${fg} on ${bg}, seen ${shown}`);
-      }
-    }
-  });
-  const cursor = expected.cursor;
-  const where = seen.cursorCells.map(([r, c]) => `${r},${c}`).join(" ");
-  if (cursor.visible && where !== `${cursor.row},${cursor.column}`) {
-    problems.push(`cursor: expected blinking at ${cursor.row},${cursor.column}, blinking at [${where}]`);
-  }
-  if (!cursor.visible && where !== "") problems.push(`cursor: expected hidden, blinking at [${where}]`);
-  return problems;
 }

@@ -8,7 +8,7 @@
 // frozen-clock library, which reaches every process the driver starts.
 //
 // node webkit_suite.mjs --driver FILE --faketime LIBRARY [--required]
-//   --page FILE --tables FILE --golden DIR
+//   --page FILE --reader PROGRAM --golden DIR
 // Exits 77 (skipped) when the driver, Xvfb or the frozen-clock library is not
 // installed, or fails then with --required.
 import { test, before, after } from "node:test";
@@ -19,7 +19,7 @@ import path from "node:path";
 import { parseArgs } from "node:util";
 import { pathToFileURL } from "node:url";
 
-import { compareScreen, decodePng, holdableTimers, loadCases, loadScreen, readShownScreen } from "./screens.mjs";
+import { decodePng, holdableTimers, loadCases, shownScreenDifferences } from "./screens.mjs";
 import { startSession, startXvfb } from "./webdriver.mjs";
 
 const { values: options } = parseArgs({
@@ -27,7 +27,7 @@ const { values: options } = parseArgs({
     driver: { type: "string" },
     faketime: { type: "string" },
     page: { type: "string" },
-    tables: { type: "string" },
+    reader: { type: "string" },
     golden: { type: "string" },
     required: { type: "boolean", default: false },
   },
@@ -43,8 +43,7 @@ for (const [name, file] of [["WebKitWebDriver", options.driver], ["the frozen-cl
 if (spawnSync("Xvfb", ["-help"]).error) cannotRun("Xvfb is not installed");
 
 const pageUrl = pathToFileURL(path.resolve(options.page)).href;
-const tables = JSON.parse(fs.readFileSync(options.tables, "utf8"));
-const golden = (name) => loadScreen(path.join(options.golden, name));
+const golden = (name) => path.join(options.golden, name);
 const intro = golden("intro.screen");
 const reveal = golden("reveal.screen");
 
@@ -79,13 +78,12 @@ const record = (session) => session.execute("return { ...window.quibbletrap };")
 
 // Reads the screen from the browser's screenshots, cell for cell.
 async function expectScreen(session, expected) {
-  const seen = await readShownScreen({
+  const problems = await shownScreenDifferences({
     run: (expression) => session.execute(`return ${expression};`),
     waitFor: (expression) => session.waitFor(expression, "a turn of the blink"),
     screenshot: async () => decodePng(await session.screenshot()),
-  }, tables, expected);
-  const problems = compareScreen(expected, seen);
-  assert.deepEqual(problems.slice(0, 12), [], `${expected.name}: ${problems.length} cell(s) differ`);
+  }, options.reader, expected);
+  assert.equal(problems, "", `${path.basename(expected)} differs`);
 }
 
 // Presses `key` and waits until the page has painted a new frame or ended.
@@ -97,7 +95,7 @@ async function pressForNewFrame(session, key) {
 }
 
 test("every whole-second golden case: intro, fake screen, reveal, fullscreen and status", async (t) => {
-  const cases = loadCases(options.golden).filter((c) => c.clock[3] === 0);
+  const cases = loadCases(options.reader).filter((c) => c.clock[3] === 0);
   assert.ok(cases.length > 0);
   for (const c of cases) {
     await t.test(c.fixture, async () => {
