@@ -4,13 +4,17 @@
 // three screens read back cell for cell from the canvas, fullscreen on the
 // first key and back at the end, and the exit status. WebKit has no promise
 // integration, so the page waits with its unwinding fallback. Each case runs
-// in a browser of its own, its clock frozen at the case's time by the
-// frozen-clock library, which reaches every process the driver starts.
+// in a browser of its own, its wall clock frozen at the case's time by a
+// preloaded library (frozen_wall_clock.cpp), which reaches every process the
+// driver starts. It keeps no locks: a general time-faking library that wraps
+// the condition variables left a rwlock of its own broken in processes whose
+// threads started early, and a browser process then hung for good, which a
+// loaded machine made likely.
 //
-// node webkit_suite.mjs --driver FILE --faketime LIBRARY [--required]
+// node webkit_suite.mjs --driver FILE --frozen-clock LIBRARY [--required]
 //   --page FILE --reader PROGRAM --golden DIR
-// Exits 77 (skipped) when the driver, Xvfb or the frozen-clock library is not
-// installed, or fails then with --required.
+// Exits 77 (skipped) when the driver or Xvfb is not installed, or fails then
+// with --required.
 import { test, before, after } from "node:test";
 import assert from "node:assert/strict";
 import { spawnSync } from "node:child_process";
@@ -25,7 +29,7 @@ import { startSession, startXvfb } from "./webdriver.mjs";
 const { values: options } = parseArgs({
   options: {
     driver: { type: "string" },
-    faketime: { type: "string" },
+    "frozen-clock": { type: "string" },
     page: { type: "string" },
     reader: { type: "string" },
     golden: { type: "string" },
@@ -37,9 +41,8 @@ function cannotRun(reason) {
   console.log(`${options.required ? "failed" : "skipped"}: ${reason} (scripts/install-deps installs it)`);
   process.exit(options.required ? 1 : 77);
 }
-for (const [name, file] of [["WebKitWebDriver", options.driver], ["the frozen-clock library", options.faketime]]) {
-  if (!file || !fs.existsSync(file)) cannotRun(`${name} is not installed`);
-}
+if (!options.driver || !fs.existsSync(options.driver)) cannotRun("WebKitWebDriver is not installed");
+if (!fs.existsSync(options["frozen-clock"] ?? "")) throw new Error("--frozen-clock names no library");
 if (spawnSync("Xvfb", ["-help"]).error) cannotRun("Xvfb is not installed");
 
 const pageUrl = pathToFileURL(path.resolve(options.page)).href;
@@ -59,14 +62,12 @@ after(async () => {
 
 // A browser showing the page, its clock frozen at [hour, minute, second].
 async function openPage([hour, minute, second]) {
-  const two = (n) => String(n).padStart(2, "0");
   const session = await startSession(options.driver, {
     ...process.env,
     DISPLAY: xvfb.display,
     TZ: "UTC",
-    LD_PRELOAD: options.faketime,
-    FAKETIME: `2026-01-15 ${two(hour)}:${two(minute)}:${two(second)}`,
-    FAKETIME_DONT_FAKE_MONOTONIC: "1",
+    LD_PRELOAD: path.resolve(options["frozen-clock"]),
+    FROZEN_WALL_CLOCK_SECONDS: String(Date.UTC(2026, 0, 15, hour, minute, second) / 1000),
   });
   await session.navigate(pageUrl);
   await session.waitFor("window.quibbletrap && window.quibbletrap.frames >= 1", "the first frame");
