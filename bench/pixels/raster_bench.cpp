@@ -5,7 +5,7 @@
 // cursor's cell. From the repository's top folder:
 //   c++ -std=c++20 -O2 -I. bench/pixels/raster_bench.cpp platform/pixels/blink.cpp \
 //     platform/pixels/font.cpp platform/pixels/font_data.cpp platform/pixels/raster.cpp \
-//     platform/pixels/text_screen.cpp platform/pc/cursor_shape.cpp \
+//     platform/pc/text_screen.cpp platform/pc/cursor_shape.cpp \
 //     platform/pc/display_colours.cpp -o raster_bench
 #include <chrono>
 #include <cstdio>
@@ -29,7 +29,7 @@ double microseconds_each(int times, Draw&& draw) {
 }  // namespace
 
 int main() {
-  pixels::TextScreen screen;
+  pc::TextScreen screen;
   screen.fill_rows(0, 24, 0x0F);
   const uint8_t text[] = "A fatal exception 0E has occurred at 0028:C0011E36 in VXD VMM(01)";
   for (uint8_t row = 5; row < 20; ++row) screen.write(row, 2, text, sizeof text - 1, 0x0F);

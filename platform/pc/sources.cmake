@@ -5,5 +5,7 @@ set(QUIBBLETRAP_PC_SOURCES
   cursor_shape.cpp
   display_colours.cpp
   pc_keys.cpp
-  scan_codes.cpp)
+  screen_display.cpp
+  scan_codes.cpp
+  text_screen.cpp)
 list(TRANSFORM QUIBBLETRAP_PC_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)

@@ -2,21 +2,21 @@
 // the blink phase turns, and nothing else. Freestanding: no library needed.
 #pragma once
 
+#include "platform/pc/text_screen.hpp"
 #include "platform/pixels/raster.hpp"
-#include "platform/pixels/text_screen.hpp"
 
 namespace pixels {
 
 // Whether the cursor blinks: it is visible, on the grid and covers a line.
-bool cursor_blinks(const TextScreen& screen);
+bool cursor_blinks(const pc::TextScreen& screen);
 
 // Whether the cell at (row, column) blinks: its blink bit is set and its
 // glyph shows a dot in a colour other than its background.
-bool cell_blinks(const TextScreen& screen, uint8_t row, uint8_t column);
+bool cell_blinks(const pc::TextScreen& screen, uint8_t row, uint8_t column);
 
 // Whether anything on `screen` looks different in some blink phase; when
 // nothing does, a machine needs no blink timer at all.
-bool something_blinks(const TextScreen& screen);
+bool something_blinks(const pc::TextScreen& screen);
 
 // Calls `visit(CellArea)` for each run of neighbouring cells on one row that
 // look different in phase `from` and in phase `to`: the cursor's cell when
@@ -25,12 +25,12 @@ bool something_blinks(const TextScreen& screen);
 // visited when the two phases look alike. A machine redraws just these
 // cells (draw_text_frame_cells) and repaints their rectangles.
 template <typename Visit>
-void for_each_blink_change(const TextScreen& screen, BlinkPhase from, BlinkPhase to,
+void for_each_blink_change(const pc::TextScreen& screen, BlinkPhase from, BlinkPhase to,
                            Visit&& visit) {
   const bool cursor_turns = from.cursor_shown != to.cursor_shown && cursor_blinks(screen);
   const bool text_turns = from.blinking_text_shown != to.blinking_text_shown;
   if (!cursor_turns && !text_turns) return;
-  const CursorShape& cursor = screen.cursor();
+  const pc::Cursor cursor = screen.cursor();
   if (!text_turns) {
     visit(CellArea{cursor.row, cursor.column, 1, 1});
     return;

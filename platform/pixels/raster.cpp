@@ -18,11 +18,11 @@ struct Drawing {
   pc::CursorLines cursor;  // the lines the cursor shows on now; none when hidden
 };
 
-Drawing drawing_for(const TextScreen& screen, BlinkPhase phase, PixelFormat format) {
+Drawing drawing_for(const pc::TextScreen& screen, BlinkPhase phase, PixelFormat format) {
   Drawing d;
   for (uint8_t i = 0; i < 16; ++i) d.colours[i] = display_colour_pixel(format, screen.palette(i));
   d.pixel_width = screen.columns() == 40 ? 2 : 1;
-  const CursorShape& cursor = screen.cursor();
+  const pc::Cursor cursor = screen.cursor();
   if (cursor.visible && phase.cursor_shown) d.cursor = pc::cursor_lines(cursor.start, cursor.stop);
   return d;
 }
@@ -30,14 +30,14 @@ Drawing drawing_for(const TextScreen& screen, BlinkPhase phase, PixelFormat form
 // The characters whose 8th dot carries on into the 9th.
 bool joins_across(uint8_t code) { return code >= 0xC0 && code <= 0xDF; }
 
-void draw_cell(const TextScreen& screen, BlinkPhase phase, const Drawing& d, int row, int column,
-               uint32_t* frame) {
+void draw_cell(const pc::TextScreen& screen, BlinkPhase phase, const Drawing& d, int row,
+               int column, uint32_t* frame) {
   const console::Cell cell = screen.cell(static_cast<uint8_t>(row), static_cast<uint8_t>(column));
   const uint32_t foreground = d.colours[cell.attribute & 15];
   const uint32_t background = d.colours[(cell.attribute >> 4) & 7];
   const uint32_t difference = foreground ^ background;
   const bool glyph_hidden = (cell.attribute & blink_bit) != 0 && !phase.blinking_text_shown;
-  const CursorShape& cursor = screen.cursor();
+  const pc::Cursor cursor = screen.cursor();
   const bool cursor_here = row == cursor.row && column == cursor.column;
   const unsigned ninth_from_eighth = joins_across(cell.code) ? 1U : 0U;
   const uint8_t* rows = glyph(cell.code);
@@ -62,7 +62,7 @@ void draw_cell(const TextScreen& screen, BlinkPhase phase, const Drawing& d, int
   }
 }
 
-void draw_cells(const TextScreen& screen, BlinkPhase phase, const Drawing& d, CellArea area,
+void draw_cells(const pc::TextScreen& screen, BlinkPhase phase, const Drawing& d, CellArea area,
                 uint32_t* frame) {
   const int last_row = area.row + area.rows < screen.rows() ? area.row + area.rows : screen.rows();
   const int last_column =
@@ -89,26 +89,26 @@ uint32_t display_colour_pixel(PixelFormat format, uint8_t colour) {
   return pack_pixel(format, rgb.red, rgb.green, rgb.blue);
 }
 
-pc::Rgb margin_colour(const TextScreen& screen) { return pc::ega_rgb(screen.palette(0)); }
+pc::Rgb margin_colour(const pc::TextScreen& screen) { return pc::ega_rgb(screen.palette(0)); }
 
-uint32_t margin_pixel(const TextScreen& screen, PixelFormat format) {
+uint32_t margin_pixel(const pc::TextScreen& screen, PixelFormat format) {
   return display_colour_pixel(format, screen.palette(0));
 }
 
 BlinkPhase blink_phase(uint32_t frame) { return BlinkPhase{(frame & 16) == 0, (frame & 32) == 0}; }
 
-FrameRect text_frame_rect(const TextScreen& screen, CellArea area) {
+FrameRect text_frame_rect(const pc::TextScreen& screen, CellArea area) {
   const int cell_width = text_frame_width / screen.columns();
   return FrameRect{area.column * cell_width, area.row * cell_height, area.columns * cell_width,
                    area.rows * cell_height};
 }
 
-void draw_text_frame(const TextScreen& screen, BlinkPhase phase, PixelFormat format,
+void draw_text_frame(const pc::TextScreen& screen, BlinkPhase phase, PixelFormat format,
                      uint32_t* frame) {
   draw_cells(screen, phase, drawing_for(screen, phase, format), CellArea{}, frame);
 }
 
-void draw_text_frame_cells(const TextScreen& screen, BlinkPhase phase, PixelFormat format,
+void draw_text_frame_cells(const pc::TextScreen& screen, BlinkPhase phase, PixelFormat format,
                            CellArea area, uint32_t* frame) {
   draw_cells(screen, phase, drawing_for(screen, phase, format), area, frame);
 }

@@ -7,7 +7,7 @@
 #include <stdint.h>
 
 #include "platform/pc/display_colours.hpp"
-#include "platform/pixels/text_screen.hpp"
+#include "platform/pc/text_screen.hpp"
 
 namespace pixels {
 
@@ -36,8 +36,8 @@ uint32_t display_colour_pixel(PixelFormat format, uint8_t colour);
 // fake screen's palette change and black again with the reveal's, so a
 // machine that paints its margin in it whenever it paints the frame turns
 // the whole display at once.
-pc::Rgb margin_colour(const TextScreen& screen);
-uint32_t margin_pixel(const TextScreen& screen, PixelFormat format);
+pc::Rgb margin_colour(const pc::TextScreen& screen);
+uint32_t margin_pixel(const pc::TextScreen& screen, PixelFormat format);
 
 // The blink phase at display frame `frame` (counted at the display's rate,
 // about 60 or 70 a second). Both blinks turn every 16 frames: the cursor
@@ -55,8 +55,8 @@ BlinkPhase blink_phase(uint32_t frame);
 struct CellArea {
   uint8_t row = 0;
   uint8_t column = 0;
-  uint8_t rows = screen_rows;
-  uint8_t columns = max_columns;
+  uint8_t rows = pc::default_rows;
+  uint8_t columns = pc::max_columns;
   bool operator==(const CellArea&) const = default;
 };
 
@@ -70,7 +70,7 @@ struct FrameRect {
 };
 
 // Where `area` of `screen` lies in the text frame, in frame pixels.
-FrameRect text_frame_rect(const TextScreen& screen, CellArea area);
+FrameRect text_frame_rect(const pc::TextScreen& screen, CellArea area);
 
 // Draws `screen` into `frame`: text_frame_width x text_frame_height pixels,
 // row by row with no padding, each in `format`.
@@ -85,13 +85,13 @@ FrameRect text_frame_rect(const TextScreen& screen, CellArea area);
 //   cell shows its background only. The background never turns bright.
 // - The visible cursor, while shown, fills the whole width of its cell on
 //   the scan lines that pc::cursor_lines gives, in the cell's foreground.
-void draw_text_frame(const TextScreen& screen, BlinkPhase phase, PixelFormat format,
+void draw_text_frame(const pc::TextScreen& screen, BlinkPhase phase, PixelFormat format,
                      uint32_t* frame);
 
 // Draws only the cells of `area` (clipped to the screen) into a text frame
 // that holds the rest already: what a machine repaints when a few cells
 // change, such as the cursor's at a blink.
-void draw_text_frame_cells(const TextScreen& screen, BlinkPhase phase, PixelFormat format,
+void draw_text_frame_cells(const pc::TextScreen& screen, BlinkPhase phase, PixelFormat format,
                            CellArea area, uint32_t* frame);
 
 }  // namespace pixels

@@ -5,6 +5,5 @@ set(QUIBBLETRAP_PIXELS_SOURCES
   font.cpp
   font_data.cpp
   frame_fit.cpp
-  raster.cpp
-  text_screen.cpp)
+  raster.cpp)
 list(TRANSFORM QUIBBLETRAP_PIXELS_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)

@@ -4,7 +4,7 @@
 
 namespace terminal {
 
-std::string PlainLines::row_text(const TextScreen& screen, int row) const {
+std::string PlainLines::row_text(const pc::TextScreen& screen, int row) const {
   std::string text;
   size_t kept = 0;
   for (int column = 0; column < screen.columns(); ++column) {
@@ -24,7 +24,7 @@ std::string PlainLines::row_text(const TextScreen& screen, int row) const {
   return text;
 }
 
-void PlainLines::render(const TextScreen& screen, std::string& out) {
+void PlainLines::render(const pc::TextScreen& screen, std::string& out) {
   const auto rows = static_cast<size_t>(screen.rows());
   seen_.resize(rows);
   std::vector<std::string> texts(rows);

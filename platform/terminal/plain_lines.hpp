@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/terminal/text_screen.hpp"
+#include "platform/pc/text_screen.hpp"
 
 namespace terminal {
 
@@ -18,10 +18,10 @@ class PlainLines {
   // call, from the first such row to the last with the rows between, each
   // without its trailing blanks and ended by CR LF. Nothing else is ever
   // sent: no control byte, no escape sequence.
-  void render(const TextScreen& screen, std::string& out);
+  void render(const pc::TextScreen& screen, std::string& out);
 
  private:
-  std::string row_text(const TextScreen& screen, int row) const;
+  std::string row_text(const pc::TextScreen& screen, int row) const;
 
   bool utf8_;
   std::vector<std::string> seen_;  // each row's text at the last call

@@ -62,15 +62,15 @@ void Renderer::resize(int terminal_rows, int terminal_columns) {
 }
 
 // A grid larger than the terminal keeps its top-left corner on it.
-Renderer::Origin Renderer::origin_of(const TextScreen& screen) const {
+Renderer::Origin Renderer::origin_of(const pc::TextScreen& screen) const {
   return Origin{std::max(terminal_rows_ - screen.rows(), 0) / 2,
                 std::max(terminal_columns_ - screen.columns(), 0) / 2};
 }
 
-Renderer::Area Renderer::grid_area(const TextScreen& screen) const {
+Renderer::Area Renderer::grid_area(const pc::TextScreen& screen) const {
   const Origin origin = origin_of(screen);
-  return Area{origin.row, origin.column, std::min(screen.rows(), terminal_rows_ - origin.row),
-              std::min(screen.columns(), terminal_columns_ - origin.column)};
+  return Area{origin.row, origin.column, std::min(int{screen.rows()}, terminal_rows_ - origin.row),
+              std::min(int{screen.columns()}, terminal_columns_ - origin.column)};
 }
 
 Renderer::Look Renderer::shown(int row, int column) const {
@@ -90,7 +90,7 @@ void Renderer::spill_if_full(std::string& out) {
   if (spill_ && out.size() >= spill_limit) spill_(out);
 }
 
-Renderer::Look Renderer::look_of(const TextScreen& screen, int row, int column) const {
+Renderer::Look Renderer::look_of(const pc::TextScreen& screen, int row, int column) const {
   const int grid_row = row - origin_.row, grid_column = column - origin_.column;
   if (grid_row < 0 || grid_row >= screen.rows() || grid_column < 0 ||
       grid_column >= screen.columns()) {
@@ -107,19 +107,19 @@ bool Renderer::same_look(const Look& shown, const Look& wanted) {
   return shown.code == wanted.code && shown.foreground == wanted.foreground;
 }
 
-void Renderer::render(const TextScreen& screen, std::string& out) {
+void Renderer::render(const pc::TextScreen& screen, std::string& out) {
   paint_cells(screen, out);
   paint_cursor(screen, out);
 }
 
-void Renderer::read_palette(const TextScreen& screen) {
+void Renderer::read_palette(const pc::TextScreen& screen) {
   for (int i = 0; i < 16; ++i) {
-    palette_values_[i] = terminal_colour(options_.depth, screen.palette[static_cast<size_t>(i)]);
+    palette_values_[i] = terminal_colour(options_.depth, screen.palette(i));
   }
   origin_ = origin_of(screen);
 }
 
-void Renderer::paint_cells(const TextScreen& screen, std::string& out) {
+void Renderer::paint_cells(const pc::TextScreen& screen, std::string& out) {
   read_palette(screen);
   if (!taken_over_) take_over(out);
   update_default_colours(screen, out);
@@ -131,7 +131,7 @@ void Renderer::paint_cells(const TextScreen& screen, std::string& out) {
   paint_area(screen, out);
 }
 
-void Renderer::paint_area(const TextScreen& screen, std::string& out) {
+void Renderer::paint_area(const pc::TextScreen& screen, std::string& out) {
   paint_margin(screen, out);
   for (int row = shown_area_.top; row < shown_area_.top + shown_area_.rows; ++row) {
     paint_row(screen, row, out);
@@ -139,7 +139,7 @@ void Renderer::paint_area(const TextScreen& screen, std::string& out) {
   }
 }
 
-void Renderer::paint_margin(const TextScreen& screen, std::string& out) {
+void Renderer::paint_margin(const pc::TextScreen& screen, std::string& out) {
   const Look wanted = margin_look();
   if (same_look(margin_shown_, wanted)) return;
   const Area& grid = shown_area_;
@@ -155,7 +155,7 @@ void Renderer::paint_margin(const TextScreen& screen, std::string& out) {
   margin_shown_ = wanted;
 }
 
-void Renderer::paint_blanks(const TextScreen& screen, int row, int first, int end,
+void Renderer::paint_blanks(const pc::TextScreen& screen, int row, int first, int end,
                             std::string& out) {
   if (first >= end) return;
   reach(screen, row, first, out);
@@ -179,18 +179,18 @@ void Renderer::take_over(std::string& out) {
 
 // The terminal's own background shows in the frame around the cells: it
 // follows the screen's background, in the same write as the cells.
-void Renderer::update_default_colours(const TextScreen& screen, std::string& out) {
-  if (terminal_colours_.background.empty() || screen.palette[0] == default_background_sent_) {
+void Renderer::update_default_colours(const pc::TextScreen& screen, std::string& out) {
+  if (terminal_colours_.background.empty() || screen.palette(0) == default_background_sent_) {
     return;
   }
-  append_colour_setting(out, "11", screen.palette[0]);
-  default_background_sent_ = screen.palette[0];
+  append_colour_setting(out, "11", screen.palette(0));
+  default_background_sent_ = screen.palette(0);
 }
 
 // Blanks the whole terminal in palette entry 0's colour: by an erase, or by
 // scrolling every row into the terminal's history (so that what the normal
 // screen showed before is kept there).
-void Renderer::clear_terminal(const TextScreen& screen, bool by_scrolling, std::string& out) {
+void Renderer::clear_terminal(const pc::TextScreen& screen, bool by_scrolling, std::string& out) {
   full_repaint_ = false;
   cursor_state_known_ = false;
   const uint32_t background = palette_values_[0];
@@ -221,7 +221,7 @@ void Renderer::clear_terminal(const TextScreen& screen, bool by_scrolling, std::
   }
 }
 
-void Renderer::erase_all_if_cheaper(const TextScreen& screen, std::string& out) {
+void Renderer::erase_all_if_cheaper(const pc::TextScreen& screen, std::string& out) {
   if (!options_.erase_uses_background) return;
   int64_t changed = 0;
   // The most common background among the blank cells wanted.
@@ -257,8 +257,8 @@ void Renderer::erase_all_if_cheaper(const TextScreen& screen, std::string& out) 
   margin_shown_ = Look{' ', 0, background, true};
 }
 
-bool Renderer::foreground_ahead(const TextScreen& screen, int row, int column, uint32_t background,
-                                uint32_t& foreground) {
+bool Renderer::foreground_ahead(const pc::TextScreen& screen, int row, int column,
+                                uint32_t background, uint32_t& foreground) {
   if (!shown_area_.holds(row, column)) return false;  // the margin is blank
   const Look next = look_of(screen, row, column);
   if (same_look(shown(row, column), next) || glyph_is_blank(next.code) ||
@@ -269,7 +269,7 @@ bool Renderer::foreground_ahead(const TextScreen& screen, int row, int column, u
   return true;
 }
 
-bool Renderer::first_text_foreground(const TextScreen& screen, uint32_t background,
+bool Renderer::first_text_foreground(const pc::TextScreen& screen, uint32_t background,
                                      uint32_t& foreground) const {
   const Area& grid = shown_area_;
   for (int row = grid.top; row < grid.top + grid.rows; ++row) {
@@ -284,7 +284,7 @@ bool Renderer::first_text_foreground(const TextScreen& screen, uint32_t backgrou
 }
 
 // The grid's part of one row.
-void Renderer::paint_row(const TextScreen& screen, int row, std::string& out) {
+void Renderer::paint_row(const pc::TextScreen& screen, int row, std::string& out) {
   const int grid_end = shown_area_.left + shown_area_.columns;
   int column = shown_area_.left;
   while (column < grid_end) {
@@ -329,8 +329,8 @@ void Renderer::paint_row(const TextScreen& screen, int row, std::string& out) {
   }
 }
 
-void Renderer::paint_cursor(const TextScreen& screen, std::string& out) {
-  const CursorLook& cursor = screen.cursor;
+void Renderer::paint_cursor(const pc::TextScreen& screen, std::string& out) {
+  const pc::Cursor cursor = screen.cursor();
   const int row = origin_.row + cursor.row, column = origin_.column + cursor.column;
   const bool on_terminal = cursor.row < screen.rows() && cursor.column < screen.columns() &&
                            row < terminal_rows_ && column < terminal_columns_;
@@ -343,7 +343,7 @@ void Renderer::paint_cursor(const TextScreen& screen, std::string& out) {
       out += block ? "\x1b[1 q" : "\x1b[3 q";  // blinking, as on the PC
     }
     // The PC's cursor takes the foreground colour of the cell under it.
-    const uint8_t colour = screen.palette[screen.cell(cursor.row, cursor.column).attribute & 15];
+    const uint8_t colour = screen.palette(screen.cell(cursor.row, cursor.column).attribute & 15);
     if (!terminal_colours_.cursor.empty() && colour != cursor_colour_sent_) {
       append_colour_setting(out, "12", colour);
       cursor_colour_sent_ = colour;
@@ -371,20 +371,20 @@ void Renderer::append_cursor_and_colours_back(std::string& out) {
   full_repaint_ = true;
 }
 
-void Renderer::append_suspend(const TextScreen& screen, std::string& out) {
+void Renderer::append_suspend(const pc::TextScreen& screen, std::string& out) {
   reset_colours(out);
   if (taken_over_ && has_alternate_screen()) {
     append_cursor_and_colours_back(out);
     out += options_.leave_alternate_screen;
     position_known_ = false;
   } else {
-    move_to(std::min(origin_of(screen).row + screen.cursor.row, terminal_rows_ - 1), 0, out);
+    move_to(std::min(origin_of(screen).row + screen.cursor().row, terminal_rows_ - 1), 0, out);
     append_cursor_and_colours_back(out);
   }
   taken_over_ = false;
 }
 
-void Renderer::append_hand_back(const TextScreen& screen, std::string& out) {
+void Renderer::append_hand_back(const pc::TextScreen& screen, std::string& out) {
   if (has_alternate_screen()) {
     // The run's screens stay off the normal screen's history: only the last
     // one is drawn there, below what the normal screen showed before.
@@ -397,7 +397,7 @@ void Renderer::append_hand_back(const TextScreen& screen, std::string& out) {
     paint_cells(screen, out);
   }
   reset_colours(out);
-  move_to(std::min(origin_.row + screen.cursor.row, terminal_rows_ - 1), 0, out);
+  move_to(std::min(origin_.row + screen.cursor().row, terminal_rows_ - 1), 0, out);
   append_cursor_and_colours_back(out);
   taken_over_ = false;
 }
@@ -413,7 +413,7 @@ std::string Renderer::emergency_hand_back() const {
   return out;
 }
 
-bool Renderer::rewritable(const TextScreen& screen, int row, int first, int end) const {
+bool Renderer::rewritable(const pc::TextScreen& screen, int row, int first, int end) const {
   if (!background_known_ || end - first > longest_rewritten_gap) return false;
   for (int k = first; k < end; ++k) {
     const Look cell = look_of(screen, row, k);
@@ -425,7 +425,7 @@ bool Renderer::rewritable(const TextScreen& screen, int row, int first, int end)
   return true;
 }
 
-void Renderer::rewrite(const TextScreen& screen, int row, int end, std::string& out) {
+void Renderer::rewrite(const pc::TextScreen& screen, int row, int end, std::string& out) {
   for (int k = cursor_column_; k < end; ++k) {
     const Look cell = look_of(screen, row, k);
     put_glyph(cell.code, out);
@@ -433,7 +433,7 @@ void Renderer::rewrite(const TextScreen& screen, int row, int end, std::string& 
   }
 }
 
-void Renderer::reach(const TextScreen& screen, int row, int column, std::string& out) {
+void Renderer::reach(const pc::TextScreen& screen, int row, int column, std::string& out) {
   if (position_known_ && cursor_row_ == row && column > cursor_column_ &&
       rewritable(screen, row, cursor_column_, column)) {
     rewrite(screen, row, column, out);

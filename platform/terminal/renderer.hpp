@@ -12,9 +12,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/pc/text_screen.hpp"
 #include "platform/terminal/colours.hpp"
 #include "platform/terminal/default_colours.hpp"
-#include "platform/terminal/text_screen.hpp"
 
 namespace terminal {
 
@@ -58,18 +58,18 @@ class Renderer {
   // Appends the escape sequences and glyphs that make the terminal show
   // `screen` centred on it, the cells around it in palette entry 0's colour.
   // The first frame (and the first after a suspend) takes the terminal over.
-  void render(const TextScreen& screen, std::string& out);
+  void render(const pc::TextScreen& screen, std::string& out);
 
   // Appends what hands the terminal back for a while (a suspend): colours
   // reset, the cursor visible in the terminal's own shape and colour, the
   // normal screen back. The next frame takes the terminal over again.
-  void append_suspend(const TextScreen& screen, std::string& out);
+  void append_suspend(const pc::TextScreen& screen, std::string& out);
 
   // Appends what hands the terminal back at the end: `screen` drawn (on the
   // normal screen, its earlier contents scrolled into its history), colours
   // reset, the cursor visible in the terminal's own shape and colour at
   // column 1 of the terminal on the row of `screen`'s cursor.
-  void append_hand_back(const TextScreen& screen, std::string& out);
+  void append_hand_back(const pc::TextScreen& screen, std::string& out);
 
   // What the end appends when nothing can be known of the terminal (a
   // crash): colours, cursor, mouse and screen back, no position.
@@ -88,7 +88,7 @@ class Renderer {
     int row = 0;
     int column = 0;
   };
-  Origin origin_of(const TextScreen& screen) const;
+  Origin origin_of(const pc::TextScreen& screen) const;
 
   // The part of the grid on the terminal, in terminal coordinates. The
   // margin is the rest of the terminal: all of it one colour, so it is
@@ -100,11 +100,11 @@ class Renderer {
       return row >= top && row < top + rows && column >= left && column < left + columns;
     }
   };
-  Area grid_area(const TextScreen& screen) const;
+  Area grid_area(const pc::TextScreen& screen) const;
 
   // Looks are read in terminal coordinates: cells around the grid are
   // blanks in palette entry 0's colour.
-  Look look_of(const TextScreen& screen, int row, int column) const;
+  Look look_of(const pc::TextScreen& screen, int row, int column) const;
   static bool same_look(const Look& shown, const Look& wanted);
   // What the terminal shows at a cell, and the record of what it now shows
   // there; the margin's record changes only when the whole margin is painted.
@@ -112,40 +112,40 @@ class Renderer {
   void record(int row, int column, const Look& look);
   Look margin_look() const { return Look{' ', 0, palette_values_[0], true}; }
   // Paints the whole margin when it shows another colour.
-  void paint_margin(const TextScreen& screen, std::string& out);
-  void paint_blanks(const TextScreen& screen, int row, int first, int end, std::string& out);
+  void paint_margin(const pc::TextScreen& screen, std::string& out);
+  void paint_blanks(const pc::TextScreen& screen, int row, int first, int end, std::string& out);
   // The margin, then the grid's cells that changed.
-  void paint_area(const TextScreen& screen, std::string& out);
+  void paint_area(const pc::TextScreen& screen, std::string& out);
   void spill_if_full(std::string& out);
 
-  void read_palette(const TextScreen& screen);
+  void read_palette(const pc::TextScreen& screen);
   // Everything but the cursor.
-  void paint_cells(const TextScreen& screen, std::string& out);
+  void paint_cells(const pc::TextScreen& screen, std::string& out);
   void take_over(std::string& out);
-  void clear_terminal(const TextScreen& screen, bool by_scrolling, std::string& out);
+  void clear_terminal(const pc::TextScreen& screen, bool by_scrolling, std::string& out);
   // The foreground of the text about to be painted at `row`, `column` on
   // `background`; false when that cell is blank, right already, or on
   // another background.
-  bool foreground_ahead(const TextScreen& screen, int row, int column, uint32_t background,
+  bool foreground_ahead(const pc::TextScreen& screen, int row, int column, uint32_t background,
                         uint32_t& foreground);
   // The foreground of the first text on the screen, when it stands on
   // `background`.
-  bool first_text_foreground(const TextScreen& screen, uint32_t background,
+  bool first_text_foreground(const pc::TextScreen& screen, uint32_t background,
                              uint32_t& foreground) const;
-  void update_default_colours(const TextScreen& screen, std::string& out);
-  void erase_all_if_cheaper(const TextScreen& screen, std::string& out);
-  void paint_row(const TextScreen& screen, int row, std::string& out);
-  void paint_cursor(const TextScreen& screen, std::string& out);
+  void update_default_colours(const pc::TextScreen& screen, std::string& out);
+  void erase_all_if_cheaper(const pc::TextScreen& screen, std::string& out);
+  void paint_row(const pc::TextScreen& screen, int row, std::string& out);
+  void paint_cursor(const pc::TextScreen& screen, std::string& out);
   void append_cursor_and_colours_back(std::string& out);
 
   // Gets the cursor to a cell, writing again a short run of cells that are
   // already right where that costs fewer bytes than a cursor movement.
-  void reach(const TextScreen& screen, int row, int column, std::string& out);
+  void reach(const pc::TextScreen& screen, int row, int column, std::string& out);
   // Whether cells `first` to `end` - 1 of `row` can be written again with
   // the colours set now, one byte each.
-  bool rewritable(const TextScreen& screen, int row, int first, int end) const;
+  bool rewritable(const pc::TextScreen& screen, int row, int first, int end) const;
   // Writes the cells from the cursor up to `end` of the cursor's row again.
-  void rewrite(const TextScreen& screen, int row, int end, std::string& out);
+  void rewrite(const pc::TextScreen& screen, int row, int end, std::string& out);
   // Moves the cursor by the shortest sequence; it never writes a cell.
   void move_to(int row, int column, std::string& out);
   std::string movement(int row, int column) const;

@@ -78,6 +78,7 @@ TerminalMachine::TerminalMachine(int terminal_fd, const Capabilities& capabiliti
           RenderOptions{capabilities.depth, capabilities.utf8, capabilities.erase_uses_background,
                         capabilities.enter_alternate_screen, capabilities.leave_alternate_screen}),
       plain_lines_(capabilities.utf8) {
+  screen_.shape_cursor(6, 7, true);  // as display_found reports it
   renderer_.set_spill([this](std::string& bytes) {
     write_all(fd_, bytes);
     bytes.clear();
@@ -128,11 +129,11 @@ void TerminalMachine::hand_back() {
   if (handed_back_) return;
   handed_back_ = true;
   if (capabilities_.plain) {
-    if (dirty_) plain_lines_.render(screen_, output_);
+    if (paint_due()) plain_lines_.render(screen_, output_);
   } else {
     renderer_.append_hand_back(screen_, output_);
   }
-  dirty_ = false;
+  painted();
   write_all(fd_, output_);
   output_.clear();
   flush_stdout();
@@ -156,13 +157,13 @@ void TerminalMachine::read_terminal_size() {
 
 void TerminalMachine::flush() {
   if (handed_back_) return;
-  if (dirty_) {
+  if (paint_due()) {
     if (capabilities_.plain) {
       plain_lines_.render(screen_, output_);
     } else {
       renderer_.render(screen_, output_);
     }
-    dirty_ = false;
+    painted();
   }
   if (!output_.empty()) {
     write_all(fd_, output_);
@@ -251,54 +252,8 @@ console::DisplayClass TerminalMachine::display_class() {
 }
 
 void TerminalMachine::set_mode(const console::DisplayMode& mode) {
-  const int columns = mode.columns <= 40 ? 40 : 80;
-  const int rows = std::clamp<int>(mode.rows, 1, 60);
-  screen_.reset(columns, rows);
+  screen_.reset(mode.columns, mode.rows);
   renderer_.invalidate();
-  changed();
-}
-
-void TerminalMachine::write_cells(uint8_t row, uint8_t column, const uint8_t* codes, uint8_t count,
-                                  console::TextAttribute attribute) {
-  screen_.write(row, column, codes, count, attribute);
-  changed();
-}
-
-void TerminalMachine::fill_rows(uint8_t first, uint8_t last, console::TextAttribute attribute) {
-  screen_.fill_rows(first, last, attribute);
-  changed();
-}
-
-void TerminalMachine::scroll_up(uint8_t first, uint8_t last, console::TextAttribute attribute) {
-  screen_.scroll_up(first, last, attribute);
-  changed();
-}
-
-console::Cell TerminalMachine::read_cell(uint8_t row, uint8_t column) {
-  return screen_.cell(row, column);
-}
-
-void TerminalMachine::set_palette_entry(uint8_t index, uint8_t colour) {
-  screen_.palette[index & 15] = colour & 63;
-  changed();
-}
-
-// The border is always black on a terminal: it is the rest of the window.
-void TerminalMachine::set_palette(const uint8_t (&entries)[16], uint8_t) {
-  for (size_t i = 0; i < 16; ++i) screen_.palette[i] = entries[i] & 63;
-  changed();
-}
-
-void TerminalMachine::place_cursor(uint8_t row, uint8_t column) {
-  screen_.cursor.row = row;
-  screen_.cursor.column = column;
-  changed();
-}
-
-void TerminalMachine::shape_cursor(uint8_t start, uint8_t stop, bool visible) {
-  screen_.cursor.start = start;
-  screen_.cursor.stop = stop;
-  screen_.cursor.visible = visible;
   changed();
 }
 

@@ -9,18 +9,18 @@
 #include <string>
 
 #include "console/platform.hpp"
+#include "platform/pc/screen_display.hpp"
 #include "platform/terminal/capabilities.hpp"
 #include "platform/terminal/key_decoder.hpp"
 #include "platform/terminal/key_wait.hpp"
 #include "platform/terminal/plain_lines.hpp"
 #include "platform/terminal/renderer.hpp"
-#include "platform/terminal/text_screen.hpp"
 #include "platform/terminal/tty_mode.hpp"
 #include "platform/terminal/undo_stack.hpp"
 
 namespace terminal {
 
-class TerminalMachine final : public console::Platform {
+class TerminalMachine final : public pc::ScreenDisplay {
  public:
   // Takes over the terminal open on `terminal_fd` (which must be a
   // terminal): signal handlers, then raw mode, each with its undo.
@@ -37,15 +37,6 @@ class TerminalMachine final : public console::Platform {
   console::DisplayFound display_found() override;
   console::DisplayClass display_class() override;
   void set_mode(const console::DisplayMode& mode) override;
-  void write_cells(uint8_t row, uint8_t column, const uint8_t* codes, uint8_t count,
-                   console::TextAttribute attribute) override;
-  void fill_rows(uint8_t first, uint8_t last, console::TextAttribute attribute) override;
-  void scroll_up(uint8_t first, uint8_t last, console::TextAttribute attribute) override;
-  console::Cell read_cell(uint8_t row, uint8_t column) override;
-  void set_palette_entry(uint8_t index, uint8_t colour) override;
-  void set_palette(const uint8_t (&entries)[16], uint8_t border) override;
-  void place_cursor(uint8_t row, uint8_t column) override;
-  void shape_cursor(uint8_t start, uint8_t stop, bool visible) override;
   void show_page(uint8_t page) override;
   void beep() override;
   bool take_key(console::KeyPress& key) override;
@@ -67,7 +58,14 @@ class TerminalMachine final : public console::Platform {
   [[noreturn]] void exit_process(uint8_t status, bool with_status) override;
 
  private:
+  // The terminal needs the whole screen again (a resize, a resume); the
+  // screen notes its own changes.
   void changed() { dirty_ = true; }
+  bool paint_due() const { return dirty_ || screen_.changed(); }
+  void painted() {
+    dirty_ = false;
+    screen_.clear_changed();
+  }
   // Paints the pending screen update and writes it in one call.
   void flush();
   void flush_stdout();
@@ -94,7 +92,6 @@ class TerminalMachine final : public console::Platform {
   Capabilities capabilities_;
   TtyMode tty_mode_;
   UndoStack undo_;
-  TextScreen screen_;
   Renderer renderer_;
   PlainLines plain_lines_;
   KeyDecoder decoder_;

@@ -55,37 +55,6 @@ console::DisplayClass WebMachine::display_class() { return console::DisplayClass
 
 void WebMachine::set_mode(const console::DisplayMode& mode) { screen_.reset(mode.columns); }
 
-void WebMachine::write_cells(uint8_t row, uint8_t column, const uint8_t* codes, uint8_t count,
-                             console::TextAttribute attribute) {
-  screen_.write(row, column, codes, count, attribute);
-}
-
-void WebMachine::fill_rows(uint8_t first, uint8_t last, console::TextAttribute attribute) {
-  screen_.fill_rows(first, last, attribute);
-}
-
-void WebMachine::scroll_up(uint8_t first, uint8_t last, console::TextAttribute attribute) {
-  screen_.scroll_up(first, last, attribute);
-}
-
-console::Cell WebMachine::read_cell(uint8_t row, uint8_t column) {
-  return screen_.cell(row, column);
-}
-
-void WebMachine::set_palette_entry(uint8_t index, uint8_t colour) {
-  screen_.set_palette_entry(index, colour);
-}
-
-void WebMachine::set_palette(const uint8_t (&entries)[16], uint8_t border) {
-  screen_.set_palette(entries, border);
-}
-
-void WebMachine::place_cursor(uint8_t row, uint8_t column) { screen_.place_cursor(row, column); }
-
-void WebMachine::shape_cursor(uint8_t start, uint8_t stop, bool visible) {
-  screen_.shape_cursor(start, stop, visible);
-}
-
 // One page only, as on an 80x25 screen that never pages.
 void WebMachine::show_page(uint8_t) {}
 

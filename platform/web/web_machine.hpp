@@ -8,11 +8,11 @@
 #include <stdint.h>
 
 #include "console/platform.hpp"
-#include "platform/pixels/text_screen.hpp"
+#include "platform/pc/screen_display.hpp"
 
 namespace web {
 
-class WebMachine final : public console::Platform {
+class WebMachine final : public pc::ScreenDisplay {
  public:
   constexpr WebMachine() = default;
 
@@ -21,21 +21,12 @@ class WebMachine final : public console::Platform {
   void push_key(console::KeyPress key);
 
   // The screen the page paints.
-  pixels::TextScreen& screen() { return screen_; }
+  pc::TextScreen& screen() { return screen_; }
 
   // --- Platform ------------------------------------------------------------
   console::DisplayFound display_found() override;
   console::DisplayClass display_class() override;
   void set_mode(const console::DisplayMode& mode) override;
-  void write_cells(uint8_t row, uint8_t column, const uint8_t* codes, uint8_t count,
-                   console::TextAttribute attribute) override;
-  void fill_rows(uint8_t first, uint8_t last, console::TextAttribute attribute) override;
-  void scroll_up(uint8_t first, uint8_t last, console::TextAttribute attribute) override;
-  console::Cell read_cell(uint8_t row, uint8_t column) override;
-  void set_palette_entry(uint8_t index, uint8_t colour) override;
-  void set_palette(const uint8_t (&entries)[16], uint8_t border) override;
-  void place_cursor(uint8_t row, uint8_t column) override;
-  void shape_cursor(uint8_t start, uint8_t stop, bool visible) override;
   void show_page(uint8_t page) override;
   void beep() override;
   bool take_key(console::KeyPress& key) override;
@@ -63,7 +54,6 @@ class WebMachine final : public console::Platform {
   // Tells the page to paint, if the screen changed, before the module waits.
   void show_changes();
 
-  pixels::TextScreen screen_;
   console::KeyPress queue_[queue_size] = {};
   uint8_t queue_head_ = 0;  // the oldest waiting key
   uint8_t queue_length_ = 0;

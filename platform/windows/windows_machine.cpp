@@ -26,8 +26,13 @@ WindowsMachine::WindowsMachine() : window_(*this) {}
 
 bool WindowsMachine::open() { return window_.open(L"Quibbletrap"); }
 
-void WindowsMachine::changed() {
+void WindowsMachine::show_changes() {
   if (screen_.changed()) window_.frame_changed();
+}
+
+void WindowsMachine::paint_now() {
+  show_changes();
+  window_.paint_now();
 }
 
 // --- the window --------------------------------------------------------------
@@ -97,6 +102,7 @@ void WindowsMachine::close_requested() {
 }
 
 void WindowsMachine::pump(bool wait) {
+  show_changes();
   MSG message{};
   if (wait) {
     if (GetMessageW(&message, nullptr, 0, 0) <= 0) return;
@@ -136,51 +142,7 @@ console::DisplayFound WindowsMachine::display_found() {
 
 console::DisplayClass WindowsMachine::display_class() { return console::DisplayClass::Colour64; }
 
-void WindowsMachine::set_mode(const console::DisplayMode& mode) {
-  screen_.reset(mode.columns);
-  changed();
-}
-
-void WindowsMachine::write_cells(uint8_t row, uint8_t column, const uint8_t* codes, uint8_t count,
-                                 console::TextAttribute attribute) {
-  screen_.write(row, column, codes, count, attribute);
-  changed();
-}
-
-void WindowsMachine::fill_rows(uint8_t first, uint8_t last, console::TextAttribute attribute) {
-  screen_.fill_rows(first, last, attribute);
-  changed();
-}
-
-void WindowsMachine::scroll_up(uint8_t first, uint8_t last, console::TextAttribute attribute) {
-  screen_.scroll_up(first, last, attribute);
-  changed();
-}
-
-console::Cell WindowsMachine::read_cell(uint8_t row, uint8_t column) {
-  return screen_.cell(row, column);
-}
-
-void WindowsMachine::set_palette_entry(uint8_t index, uint8_t colour) {
-  screen_.set_palette_entry(index, colour);
-  changed();
-}
-
-// The border is kept; the margin around the frame shows palette entry 0.
-void WindowsMachine::set_palette(const uint8_t (&entries)[16], uint8_t border) {
-  screen_.set_palette(entries, border);
-  changed();
-}
-
-void WindowsMachine::place_cursor(uint8_t row, uint8_t column) {
-  screen_.place_cursor(row, column);
-  changed();
-}
-
-void WindowsMachine::shape_cursor(uint8_t start, uint8_t stop, bool visible) {
-  screen_.shape_cursor(start, stop, visible);
-  changed();
-}
+void WindowsMachine::set_mode(const console::DisplayMode& mode) { screen_.reset(mode.columns); }
 
 void WindowsMachine::show_page(uint8_t) {}
 
@@ -189,7 +151,7 @@ void WindowsMachine::beep() { MessageBeep(MB_OK); }
 // --- keyboard ----------------------------------------------------------------
 
 bool WindowsMachine::take_key(console::KeyPress& key) {
-  window_.paint_now();
+  paint_now();
   pump(false);
   if (!keys_.pop(key)) {
     if (++empty_polls_ < polls_before_waiting) return false;
@@ -209,7 +171,7 @@ void WindowsMachine::discard_keys() {
 }
 
 void WindowsMachine::wait_key() {
-  window_.paint_now();
+  paint_now();
   console::KeyPress key;
   while (!keys_.pop(key) && window_.is_open()) pump(true);
 }
@@ -231,7 +193,7 @@ bool WindowsMachine::stdout_is_console() { return !streams_.output_redirected();
 // Redirected input is read as it comes: the screen is shown first, and the
 // window goes on handling its messages while the byte is awaited.
 int WindowsMachine::read_stdin_byte() {
-  window_.paint_now();
+  paint_now();
   pump(false);
   HANDLE ready = streams_.ask_for_byte();
   int byte = -1;
@@ -262,7 +224,7 @@ void WindowsMachine::give_back_handlers() {}
 
 void WindowsMachine::idle() {
   if (++idle_steps_ % idle_steps_per_wait != 0) return;
-  window_.paint_now();
+  paint_now();
   MsgWaitForMultipleObjects(0, nullptr, FALSE, idle_wait_ms, QS_ALLINPUT);
   pump(false);
 }
@@ -283,7 +245,7 @@ void WindowsMachine::exit_process(uint8_t status, bool with_status) {
   streams_.flush();
   ended_ = true;
   window_.leave_fullscreen();
-  window_.paint_now();
+  paint_now();
   while (window_.is_open()) pump(true);
   ExitProcess(with_status ? status : 0);
 }

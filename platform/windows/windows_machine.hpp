@@ -8,14 +8,14 @@
 #include <stdint.h>
 
 #include "console/platform.hpp"
-#include "platform/pixels/text_screen.hpp"
+#include "platform/pc/screen_display.hpp"
 #include "platform/windows/key_queue.hpp"
 #include "platform/windows/screen_window.hpp"
 #include "platform/windows/std_streams.hpp"
 
 namespace win {
 
-class WindowsMachine final : public console::Platform, private WindowOwner {
+class WindowsMachine final : public pc::ScreenDisplay, private WindowOwner {
  public:
   WindowsMachine();
   ~WindowsMachine() = default;
@@ -29,15 +29,6 @@ class WindowsMachine final : public console::Platform, private WindowOwner {
   console::DisplayFound display_found() override;
   console::DisplayClass display_class() override;
   void set_mode(const console::DisplayMode& mode) override;
-  void write_cells(uint8_t row, uint8_t column, const uint8_t* codes, uint8_t count,
-                   console::TextAttribute attribute) override;
-  void fill_rows(uint8_t first, uint8_t last, console::TextAttribute attribute) override;
-  void scroll_up(uint8_t first, uint8_t last, console::TextAttribute attribute) override;
-  console::Cell read_cell(uint8_t row, uint8_t column) override;
-  void set_palette_entry(uint8_t index, uint8_t colour) override;
-  void set_palette(const uint8_t (&entries)[16], uint8_t border) override;
-  void place_cursor(uint8_t row, uint8_t column) override;
-  void shape_cursor(uint8_t start, uint8_t stop, bool visible) override;
   void show_page(uint8_t page) override;
   void beep() override;
   bool take_key(console::KeyPress& key) override;
@@ -68,9 +59,13 @@ class WindowsMachine final : public console::Platform, private WindowOwner {
   void pointer_pressed() override;
   void close_requested() override;
 
-  // Handles every message waiting; with `wait`, first waits for one.
+  // Handles every message waiting, after showing what changed; with `wait`,
+  // first waits for one.
   void pump(bool wait);
-  void changed();
+  // Tells the window when the screen has changed since it was last drawn.
+  void show_changes();
+  // Shows what changed and paints it before returning.
+  void paint_now();
   // A key press that the window has taken; after the end, a new one closes.
   void press(const console::KeyPress& key, bool repeat);
   // The program's key has come: the prank covers the screen from now on.
@@ -80,7 +75,6 @@ class WindowsMachine final : public console::Platform, private WindowOwner {
   ScreenWindow window_;
   StdStreams streams_;
   KeyQueue keys_;
-  pixels::TextScreen screen_;
   bool frame_drawn_ = false;
   pixels::BlinkPhase frame_phase_;  // the blink phase the window's frame shows
 

@@ -9,9 +9,9 @@
 
 namespace {
 
+using pc::TextScreen;
 using pixels::BlinkPhase;
 using pixels::CellArea;
-using pixels::TextScreen;
 
 std::string areas_text(const std::vector<CellArea>& areas) {
   std::string text;

@@ -15,7 +15,7 @@
 
 namespace {
 
-using pixels::TextScreen;
+using pc::TextScreen;
 using support::RgbPicture;
 
 uint32_t rgb_of(uint32_t rgba) {  // the bytes of an RGBA pixel on this little-endian host

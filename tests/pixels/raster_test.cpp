@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "platform/pc/display_colours.hpp"
+#include "platform/pc/text_screen.hpp"
 #include "platform/pixels/font.hpp"
-#include "platform/pixels/text_screen.hpp"
 #include "prank/prank.hpp"
 #include "tests/prank/golden_cases.hpp"
 #include "tests/support/frame_reader.hpp"
@@ -22,9 +22,9 @@
 
 namespace {
 
+using pc::TextScreen;
 using pixels::BlinkPhase;
 using pixels::PixelFormat;
-using pixels::TextScreen;
 using support::as_read;
 using support::differences;
 using support::ScreenImage;

@@ -12,10 +12,10 @@
 
 namespace {
 
+using pc::TextScreen;
 using terminal::ColourDepth;
 using terminal::Renderer;
 using terminal::RenderOptions;
-using terminal::TextScreen;
 
 RenderOptions options(ColourDepth depth, bool utf8, bool bce) {
   RenderOptions o;
@@ -31,6 +31,11 @@ std::string render(Renderer& renderer, const TextScreen& screen) {
   return out;
 }
 
+void show_cursor(TextScreen& screen, bool visible) {
+  const pc::Cursor cursor = screen.cursor();
+  screen.shape_cursor(cursor.start, cursor.stop, visible);
+}
+
 void write_text(TextScreen& screen, int row, int column, const std::string& text,
                 uint8_t attribute) {
   screen.write(row, column, reinterpret_cast<const uint8_t*>(text.data()),
@@ -44,7 +49,7 @@ void expect_terminal_shows(const vt::Terminal& term, const TextScreen& screen, C
   ASSERT_TRUE(term.faults.empty()) << context << ": " << term.faults.front();
   const int top = std::max(term.rows() - screen.rows(), 0) / 2;
   const int left = std::max(term.columns() - screen.columns(), 0) / 2;
-  const uint32_t border = terminal::terminal_colour(depth, screen.palette[0]);
+  const uint32_t border = terminal::terminal_colour(depth, screen.palette(0));
   for (int r = 0; r < term.rows(); ++r) {
     for (int c = 0; c < term.columns(); ++c) {
       const vt::Cell& shown = term.at(r, c);
@@ -56,8 +61,8 @@ void expect_terminal_shows(const vt::Terminal& term, const TextScreen& screen, C
       }
       const console::Cell cell = screen.cell(row, column);
       const uint32_t bg =
-          terminal::terminal_colour(depth, screen.palette[(cell.attribute >> 4) & 7]);
-      const uint32_t fg = terminal::terminal_colour(depth, screen.palette[cell.attribute & 15]);
+          terminal::terminal_colour(depth, screen.palette((cell.attribute >> 4) & 7));
+      const uint32_t fg = terminal::terminal_colour(depth, screen.palette(cell.attribute & 15));
       ASSERT_EQ(shown.background, bg) << context << " cell " << r << "," << c;
       if (terminal::glyph_is_blank(cell.code)) {
         ASSERT_TRUE(shown.glyph == U' ' || shown.glyph == U'\u00A0')
@@ -73,7 +78,7 @@ void expect_terminal_shows(const vt::Terminal& term, const TextScreen& screen, C
 
 TEST(Renderer, FirstFrameErasesInBlackAndHidesTheCursor) {
   TextScreen screen;
-  screen.cursor.visible = false;
+  show_cursor(screen, false);
   Renderer renderer(options(ColourDepth::Direct, true, true));
   // Mouse buttons are reported from the first frame on.
   EXPECT_EQ(render(renderer, screen),
@@ -84,7 +89,7 @@ TEST(Renderer, FirstFrameErasesInBlackAndHidesTheCursor) {
 
 TEST(Renderer, SendsColoursOnlyWhereTheyChange) {
   TextScreen screen;
-  screen.cursor.visible = false;
+  show_cursor(screen, false);
   Renderer renderer(options(ColourDepth::Direct, true, true));
   render(renderer, screen);
   write_text(screen, 0, 0, "Hi", 0x07);
@@ -96,13 +101,13 @@ TEST(Renderer, SendsColoursOnlyWhereTheyChange) {
 
 TEST(Renderer, PaletteChangeRepaintsOnlyTheCellsUsingTheEntry) {
   TextScreen screen;
-  screen.cursor.visible = false;
+  show_cursor(screen, false);
   Renderer renderer(options(ColourDepth::Direct, true, true));
   write_text(screen, 2, 10, "AB", 0x07);
   write_text(screen, 5, 20, "C", 0x01);  // foreground 1
   write_text(screen, 7, 30, "D", 0x17);  // background 1
   render(renderer, screen);
-  screen.palette[1] = 4;
+  screen.set_palette_entry(1, 4);
   EXPECT_EQ(render(renderer, screen),
             "\x1b[6;21H\x1b[38;2;170;0;0;48;2;0;0;0mC\x1b[8;31H\x1b[38;2;170;170;170;48;2;170;0;"
             "0mD\x1b[H");
@@ -110,18 +115,19 @@ TEST(Renderer, PaletteChangeRepaintsOnlyTheCellsUsingTheEntry) {
 
 TEST(Renderer, WholeScreenInANewBackgroundIsOneErase) {
   TextScreen screen;
-  screen.cursor.visible = false;
+  show_cursor(screen, false);
   Renderer renderer(options(ColourDepth::Direct, true, true));
   write_text(screen, 0, 0, "intro", 0x07);
   render(renderer, screen);
   screen.fill_rows(0, 24, 0x0F);
-  screen.palette[0] = 1;
+  screen.set_palette_entry(0, 1);
   EXPECT_EQ(render(renderer, screen), "\x1b[48;2;0;0;170m\x1b[2J");
 }
 
 TEST(Renderer, CursorShownAsBlinkingUnderlineAndHandedBack) {
   TextScreen screen;
-  screen.cursor = {23, 0, true, 6, 7};
+  screen.place_cursor(23, 0);
+  screen.shape_cursor(6, 7, true);
   Renderer renderer(options(ColourDepth::Indexed16, true, true));
   const std::string first = render(renderer, screen);
   EXPECT_NE(first.find("\x1b[24H\x1b[?25h\x1b[3 q"), std::string::npos) << first;
@@ -143,14 +149,13 @@ TEST(Renderer, ReachesEachCellByTheShortestMove) {
        {Case{1, 1, "\nB"}, Case{2, 0, "\r\n\nB"}, Case{0, 20, "\x1b[19CB"}, Case{0, 3, "  B"},
         Case{2, 2, "\r\n\n  B"}, Case{5, 40, "\x1b[6;41HB"}, Case{0, 0, "\rB"}}) {
     TextScreen screen;
-    screen.cursor.visible = false;
+    show_cursor(screen, false);
     Renderer renderer(options(ColourDepth::Direct, true, true));
     write_text(screen, 0, 0, "A", 0x07);
-    screen.cursor.column = 1;
+    screen.place_cursor(0, 1);
     render(renderer, screen);
     write_text(screen, c.row, c.column, "B", 0x07);
-    screen.cursor.row = c.row;
-    screen.cursor.column = c.column + 1;
+    screen.place_cursor(static_cast<uint8_t>(c.row), static_cast<uint8_t>(c.column + 1));
     EXPECT_EQ(render(renderer, screen), c.bytes) << c.row << "," << c.column;
   }
 }
@@ -160,7 +165,7 @@ TEST(Renderer, ReachesEachCellByTheShortestMove) {
 TEST(Renderer, ShowsAll256CodesWithoutControlBytes) {
   for (const bool utf8 : {true, false}) {
     TextScreen screen;
-    screen.cursor.visible = false;
+    show_cursor(screen, false);
     for (int code = 0; code < 256; ++code) {
       const auto byte = static_cast<uint8_t>(code);
       screen.write(code / 64, code % 64, &byte, 1, 0x1E);
@@ -221,9 +226,11 @@ TEST(Renderer, EveryFrameLeavesTheTerminalShowingTheScreen) {
               case 1:
                 screen.scroll_up(0, 23, attribute);
                 break;
-              case 2:
-                screen.palette[random() % 16] = static_cast<uint8_t>(random() % 64);
+              case 2: {
+                const auto colour = static_cast<uint8_t>(random() % 64);
+                screen.set_palette_entry(static_cast<int>(random() % 16), colour);
                 break;
+              }
               case 3:
                 screen.reset(random() % 3 == 0 ? 40 : 80, 25);
                 renderer.invalidate();
@@ -237,9 +244,9 @@ TEST(Renderer, EveryFrameLeavesTheTerminalShowingTheScreen) {
               }
             }
           }
-          screen.cursor.row = static_cast<int>(random() % 25);
-          screen.cursor.column = static_cast<int>(random() % screen.columns());
-          screen.cursor.visible = random() % 2 == 0;
+          const auto cursor_row = static_cast<uint8_t>(random() % 25);
+          screen.place_cursor(cursor_row, static_cast<uint8_t>(random() % screen.columns()));
+          show_cursor(screen, random() % 2 == 0);
           term.feed(render(renderer, screen));
           const std::string context = "depth " + std::to_string(static_cast<int>(depth)) +
                                       (bce ? " bce " : " no-bce ") + std::to_string(size.columns) +
@@ -250,11 +257,11 @@ TEST(Renderer, EveryFrameLeavesTheTerminalShowingTheScreen) {
           const int top = std::max(size.rows - screen.rows(), 0) / 2;
           const int left = std::max(size.columns - screen.columns(), 0) / 2;
           const bool cursor_on_terminal =
-              top + screen.cursor.row < size.rows && left + screen.cursor.column < size.columns;
-          ASSERT_EQ(term.cursor_visible, screen.cursor.visible && cursor_on_terminal) << context;
+              top + screen.cursor().row < size.rows && left + screen.cursor().column < size.columns;
+          ASSERT_EQ(term.cursor_visible, screen.cursor().visible && cursor_on_terminal) << context;
           if (term.cursor_visible) {
-            ASSERT_EQ(term.cursor_row, top + screen.cursor.row) << context;
-            ASSERT_EQ(term.cursor_column, left + screen.cursor.column) << context;
+            ASSERT_EQ(term.cursor_row, top + screen.cursor().row) << context;
+            ASSERT_EQ(term.cursor_column, left + screen.cursor().column) << context;
           }
         }
       }
@@ -267,7 +274,7 @@ TEST(Renderer, EveryFrameLeavesTheTerminalShowingTheScreen) {
 // the same single erase as the grid.
 TEST(Renderer, GridCentredAndTheWholeTerminalTakesTheBackground) {
   TextScreen screen;
-  screen.cursor.visible = false;
+  show_cursor(screen, false);
   Renderer renderer(options(ColourDepth::Direct, true, true), 44, 139);
   vt::Terminal term(44, 139);
   write_text(screen, 0, 0, "Quibbletrap", 0x07);
@@ -278,14 +285,14 @@ TEST(Renderer, GridCentredAndTheWholeTerminalTakesTheBackground) {
   term.feed(intro);
   expect_terminal_shows(term, screen, ColourDepth::Direct, "intro");
   screen.fill_rows(0, 24, 0x0F);
-  screen.palette[0] = 1;
+  screen.set_palette_entry(0, 1);
   const std::string blue = render(renderer, screen);
   EXPECT_EQ(blue, "\x1b[48;2;0;0;170m\x1b[2J");
   term.feed(blue);
   expect_terminal_shows(term, screen, ColourDepth::Direct, "blue");
   // Back to black with text: the border follows without a full erase.
   write_text(screen, 0, 0, "Gotcha!!", 0x0F);
-  screen.palette[0] = 0;
+  screen.set_palette_entry(0, 0);
   term.feed(render(renderer, screen));
   expect_terminal_shows(term, screen, ColourDepth::Direct, "reveal");
 }
@@ -321,10 +328,10 @@ TEST(Renderer, MemoryStaysBoundedWhateverTheTerminalSize) {
     std::string out;
     renderer.render(screen, out);
     screen.fill_rows(0, 24, 0x1F);
-    screen.palette[0] = 1;
+    screen.set_palette_entry(0, 1);
     renderer.render(screen, out);
     write_text(screen, 0, 0, "Gotcha!!", 0x0F);
-    screen.palette[0] = 0;
+    screen.set_palette_entry(0, 0);
     renderer.render(screen, out);
     largest_piece = std::max(largest_piece, out.size());
     bytes += out.size();
@@ -375,15 +382,16 @@ TEST(Renderer, AnsweredColoursFollowTheScreenAndEveryEndingSetsThemBack) {
       vt::Terminal term(25, 80);
       term.ignores_colour_resets = true;
       TextScreen screen;
-      screen.cursor.visible = false;
+      show_cursor(screen, false);
       std::string all = render(renderer, screen);
       term.feed(all);
       const bool background = !answered.colours.background.empty();
       const bool cursor = !answered.colours.cursor.empty();
       EXPECT_EQ(term.default_background, background ? "#000000" : "");
       screen.fill_rows(0, 24, 0x0F);
-      screen.palette[0] = 1;
-      screen.cursor = {23, 0, true, 6, 7};
+      screen.set_palette_entry(0, 1);
+      screen.place_cursor(23, 0);
+      screen.shape_cursor(6, 7, true);
       const std::string blue = render(renderer, screen);
       term.feed(blue);
       all += blue;
@@ -423,7 +431,7 @@ TEST(Renderer, RunOnTheAlternateScreenAndTheLastScreenLeftOnTheNormalOne) {
   term.scrolling_allowed = true;
   term.feed("earlier output\r\n$ quibbletrap\r\n");
   TextScreen screen;
-  screen.cursor.visible = false;
+  show_cursor(screen, false);
   write_text(screen, 0, 0, "This program simulates", 0x07);
   term.feed(render(renderer, screen));
   EXPECT_TRUE(term.on_alternate_screen);
@@ -441,7 +449,8 @@ TEST(Renderer, RunOnTheAlternateScreenAndTheLastScreenLeftOnTheNormalOne) {
   expect_terminal_shows(term, screen, ColourDepth::Direct, "resumed");
   screen.fill_rows(0, 24, 0x07);
   write_text(screen, 0, 0, "Gotcha!!", 0x0F);
-  screen.cursor = {5, 0, false, 6, 7};
+  screen.place_cursor(5, 0);
+  screen.shape_cursor(6, 7, false);
   std::string end;
   renderer.append_hand_back(screen, end);
   term.feed(end);

@@ -1,21 +1,53 @@
-// The pixel machines' copy of the screen: writes clip to the grid, scrolling
-// moves only the rows asked for, and every change is noted for a repaint.
-#include "platform/pixels/text_screen.hpp"
+// The machines' copy of the screen: a fresh screen needs no code run, writes
+// clip to the grid, scrolling moves only the rows asked for, and every change
+// is noted for a repaint.
+#include "platform/pc/text_screen.hpp"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
-using pixels::TextScreen;
+using pc::TextScreen;
 
 std::string row_text(const TextScreen& s, uint8_t row) {
   std::string text;
   for (uint8_t c = 0; c < s.columns(); ++c) text += static_cast<char>(s.cell(row, c).code);
   return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+TEST(TextScreen, ZeroedStorageIsAFreshScreen) {
+  static TextScreen zeroed;  // in zero-filled storage: no constructor code ran
+  const TextScreen local;
+  for (const TextScreen* s : {static_cast<const TextScreen*>(&zeroed), &local}) {
+    EXPECT_EQ(s->columns(), 80);
+    EXPECT_EQ(s->rows(), 25);
+    EXPECT_EQ(s->cell(24, 79).code, ' ');
+    EXPECT_EQ(s->cell(24, 79).attribute, 7);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(s->palette(i), console::colour64_default_palette[i]);
+    EXPECT_EQ(s->border(), 0);
+    const pc::Cursor cursor = s->cursor();
+    EXPECT_EQ(cursor.start, 7);
+    EXPECT_EQ(cursor.stop, 7);
+    EXPECT_TRUE(cursor.visible);
+    EXPECT_TRUE(s->changed());
+  }
+}
+
+TEST(TextScreen, ResetTakesTheRowsTheConsoleOffers) {
+  TextScreen s;
+  const uint8_t x = 'x';
+  for (const auto& [asked, rows] : {std::pair{50, 50}, {43, 43}, {60, 50}, {0, 1}}) {
+    s.reset(80, asked);
+    EXPECT_EQ(s.rows(), rows) << asked;
+    s.write(rows - 1, 0, &x, 1, 0x1F);
+    EXPECT_EQ(s.cell(rows - 1, 0).code, 'x') << asked;
+    EXPECT_EQ(s.cell(rows, 0).code, ' ') << asked;
+  }
 }
 
 TEST(TextScreen, WritesClipAtTheRightEdgeAndTheBottom) {
