@@ -152,7 +152,7 @@ __attribute__((noinline)) void set_width(int16_t columns,
   sync_cursor();
 }
 
-__attribute__((noinline)) void set_colors(int16_t foreground,
+__attribute__((noinline)) void set_colours(int16_t foreground,
                                           int16_t background CONSOLE_CALL_SITE_PARAMETER) {
   const CallSite caller = CONSOLE_CALL_SITE;
   begin_screen_operation();

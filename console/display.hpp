@@ -14,7 +14,7 @@ void set_text_mode(int16_t mode CONSOLE_CALL_SITE_DEFAULTED);
 void set_width(int16_t columns, int16_t rows = -1 CONSOLE_CALL_SITE_DEFAULTED);
 // The colours of all following output and clears; `omitted` keeps one of the
 // two, and leaving out both fails.
-void set_colors(int16_t foreground, int16_t background = omitted CONSOLE_CALL_SITE_DEFAULTED);
+void set_colours(int16_t foreground, int16_t background = omitted CONSOLE_CALL_SITE_DEFAULTED);
 // From now on palette entry `attribute` shows display colour `colour`, in
 // every cell already on the screen too. A colour of -1 changes nothing.
 void set_palette(int16_t attribute, int32_t colour CONSOLE_CALL_SITE_DEFAULTED);

@@ -135,8 +135,8 @@ __attribute__((noinline)) void move_cursor(int16_t row, int16_t column, int16_t 
   // Visibility and shape are stored as each passes its test, so a later
   // refusal leaves them changed.
   if (visible != omitted) {
-    if (visible > 1) raise_error(illegal_function_call, caller);
-    cursor.visible = visible == 1;
+    if (visible > cursor_on) raise_error(illegal_function_call, caller);
+    cursor.visible = visible == cursor_on;
   }
   if (start != omitted) {
     if (start > 31) raise_error(illegal_function_call, caller);

@@ -19,8 +19,13 @@ void print_text(TextView text);
 void print_line(TextView text);
 // Writes number_text(value) and one blank, placed as print_text places it.
 void print_number(Single value);
-// Places the cursor and sets its visibility and shape. Every argument given
-// must be 0-255; a bad one fails with "Illegal function call".
+// The `visible` argument of move_cursor.
+inline constexpr int16_t cursor_off = 0;
+inline constexpr int16_t cursor_on = 1;
+
+// Places the cursor and sets its visibility (cursor_off or cursor_on) and
+// shape. Every argument given must be 0-255; a bad one, or a visibility
+// other than those two, fails with "Illegal function call".
 void move_cursor(int16_t row = omitted, int16_t column = omitted, int16_t visible = omitted,
                  int16_t start = omitted, int16_t stop = omitted CONSOLE_CALL_SITE_DEFAULTED);
 

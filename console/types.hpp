@@ -12,7 +12,7 @@ using TextAttribute = uint8_t;
 
 inline constexpr TextAttribute default_attribute = 7;  // light grey on black
 
-// Stands for an argument left out of move_cursor or set_colors; it keeps the
+// Stands for an argument left out of move_cursor or set_colours; it keeps the
 // current setting. No caller passes it by mistake: every value these
 // operations accept lies far from it.
 inline constexpr int16_t omitted = INT16_MIN;

@@ -68,7 +68,7 @@ void draw_fake_screen() {
   console::set_width(80);
   // Every cell in colour 0, foreground or background, turns blue at once.
   console::set_palette(0, 1);
-  console::set_colors(0, 7);
+  console::set_colours(0, 7);
 
   // Both draws come before anything is printed, the digit first.
   const console::ShortText digit =
@@ -77,7 +77,7 @@ void draw_fake_screen() {
 
   console::move_cursor(8, 37);
   console::print_line(" Windows ");
-  console::set_colors(15, 0);
+  console::set_colours(15, 0);
 
   console::move_cursor(12, 1);
   console::print_text("  A fatal exception 0");
@@ -95,7 +95,7 @@ void draw_fake_screen() {
 
   // Switches the cursor on; it then blinks at row 24, column 1 while the
   // victim's key is awaited.
-  console::move_cursor(23, 28, 1);
+  console::move_cursor(23, 28, console::cursor_on);
   console::print_line("Press any key to continue...");
 }
 

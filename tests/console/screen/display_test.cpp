@@ -38,10 +38,10 @@ TEST_F(Display, PaletteChangeRecoloursCellsWithoutRewritingThem) {
       0, run([this] {
         console::clear_screen();
         console::set_palette(0, 1);
-        console::set_colors(0, 7);
+        console::set_colours(0, 7);
         console::move_cursor(8, 37);
         console::print_line(" Windows ");
-        console::set_colors(15, 0);
+        console::set_colours(15, 0);
         const support::ScreenImage blue = machine.image();
         const size_t before_black = machine.calls.size();
         console::set_palette(0, 0);
@@ -62,7 +62,7 @@ TEST_F(Display, PaletteChangeRecoloursCellsWithoutRewritingThem) {
 TEST_F(Display, ClearAfterPaletteChangeLeavesTheWholeScreenInTheChangedColour) {
   ASSERT_EQ(0, run([this] {
               console::set_palette(0, 1);
-              console::set_colors(15, 0);
+              console::set_colours(15, 0);
               console::clear_screen();
               const support::ScreenImage shown = machine.image();
               for (const support::SeenCell& cell : shown.cells) ASSERT_EQ(1, cell.background);
@@ -125,15 +125,15 @@ struct ColourCase {
   int attribute;  // -1: refused
 };
 
-class SetColorsTest : public Display, public ::testing::WithParamInterface<ColourCase> {};
+class SetColoursTest : public Display, public ::testing::WithParamInterface<ColourCase> {};
 
-TEST_P(SetColorsTest, GivesTheAttributeOfFollowingOutput) {
+TEST_P(SetColoursTest, GivesTheAttributeOfFollowingOutput) {
   const ColourCase& c = GetParam();
   if (c.ega_monochrome) use(found_display(Adapter::Ega, DisplayClass::Mono3, true));
   machine.stdout_redirected = true;
   ASSERT_EQ(0, run([&] {
-              console::set_colors(1, 2);  // a start that every omitted value shows
-              console::set_colors(c.foreground, c.background);
+              console::set_colours(1, 2);  // a start that every omitted value shows
+              console::set_colours(c.foreground, c.background);
               console::print_text("a");
             }));
   EXPECT_EQ(c.attribute == -1, refused());
@@ -145,7 +145,7 @@ TEST_P(SetColorsTest, GivesTheAttributeOfFollowingOutput) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, SetColorsTest,
+    Cases, SetColoursTest,
     ::testing::Values(ColourCase{"BlackOnGrey", 0, 7, false, 0x70},
                       ColourCase{"WhiteOnBlack", 15, 0, false, 0x0F},
                       ColourCase{"BlinkingBlueOnBlue", 17, 1, false, 0x91},
@@ -163,11 +163,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ColourCase{"EgaMonochromeNotReverse", 1, 7, true, 0x01}),
     CaseName());
 
-TEST_F(Display, SetColorsLeavesCellsOnTheScreenAlone) {
+TEST_F(Display, SetColoursLeavesCellsOnTheScreenAlone) {
   ASSERT_EQ(0, run([this] {
               console::print_text("a");
               const size_t before = machine.calls.size();
-              console::set_colors(1, 2);
+              console::set_colours(1, 2);
               EXPECT_EQ(before, machine.calls.size());
             }));
   EXPECT_EQ(console::default_attribute, machine.cell(0, 0).attribute);
@@ -175,7 +175,7 @@ TEST_F(Display, SetColorsLeavesCellsOnTheScreenAlone) {
 
 TEST_F(Display, TextModeZeroOnAColourTextModeChangesNothing) {
   ASSERT_EQ(0, run([this] {
-              console::set_colors(14, 1);
+              console::set_colours(14, 1);
               console::set_palette(0, 1);
               console::move_cursor(5, 7, 1);
               console::print_text("kept");
@@ -194,7 +194,7 @@ TEST_F(Display, TextModeZeroReinitialisesAGreyScaleMode) {
   found.mode = {2, true, false, 80, 25};
   use(found);
   ASSERT_EQ(0, run([this] {
-              console::set_colors(14, 1);
+              console::set_colours(14, 1);
               console::set_palette(0, 5);
               console::move_cursor(5, 7, 1);
               console::print_text("gone");
@@ -236,7 +236,7 @@ TEST_F(Display, WidthAlreadySetDoesNothingAtAll) {
 TEST_F(Display, WidthChangeReinitialisesButKeepsTheColours) {
   mark_rows();
   ASSERT_EQ(0, run([this] {
-              console::set_colors(14, 1);
+              console::set_colours(14, 1);
               console::set_palette(0, 1);
               console::move_cursor(5, 7, 1);
               console::set_width(40);
@@ -339,7 +339,7 @@ TEST_F(Display, CursorFoundOnTheLastRowStartsAboveItAndScrollsAtFirst) {
               EXPECT_EQ(24, state.cursor.row);
               EXPECT_EQ(10, state.cursor.column);
               EXPECT_TRUE(machine.calls.empty());
-              console::set_colors(7, 0);  // the first screen operation
+              console::set_colours(7, 0);  // the first screen operation
               EXPECT_EQ(1, count_calls("scroll_up"));
               console::print_text("x");
             }));
@@ -425,7 +425,7 @@ TEST_F(Display, SettlingBlanksBeforeTheDefaultPalette) {
   console::DisplayFound found;
   found.mode = {0x13, false, false, 40, 25};
   use(found);
-  ASSERT_EQ(0, run([] { console::set_colors(14, 1); }));
+  ASSERT_EQ(0, run([] { console::set_colours(14, 1); }));
   ASSERT_GE(machine.calls.size(), 3U);
   EXPECT_EQ("set_mode", machine.calls[0].name);
   EXPECT_EQ("fill_rows", machine.calls[1].name);

@@ -52,7 +52,7 @@ TEST_F(Program, NormalEndRestoresTheDisplayAndKeepsTheScreen) {
               console::clear_screen();
               console::set_palette(0, 1);
               console::move_cursor(23, 28, 1, 0, 3);
-              console::set_colors(15, 0);
+              console::set_colours(15, 0);
               console::clear_screen();
               for (int i = 1; i <= 5; ++i) console::print_line(view("line " + std::to_string(i)));
               machine.page = 2;  // as if something else had shown another page
@@ -169,9 +169,9 @@ TEST_F(Program, ErrorScreenOnADisplayWithoutPalette) {
   };
   bool returned = false;
   ASSERT_EQ(0, run([&] {
-              console::set_colors(14, 1);
+              console::set_colours(14, 1);
               console::clear_screen();
-              console::set_colors(2, 0);  // the report keeps the colours of the cells
+              console::set_colours(2, 0);  // the report keeps the colours of the cells
               console::set_palette(0, 1);
               returned = true;
             }));

@@ -95,7 +95,7 @@ TEST_F(TextOutput, PendingWrapShowsTheCursorOnTheLastColumn) {
 TEST_F(TextOutput, LineEndOnWindowBottomScrollsTheWindowOnly) {
   mark_rows();
   ASSERT_EQ(0, run([] {
-              console::set_colors(14, 1);
+              console::set_colours(14, 1);
               console::move_cursor(24, 80);
               console::print_text("x");  // wrap pending on row 24
               console::print_text("y");  // scrolls first, then lands at row 24, column 1
@@ -130,7 +130,7 @@ TEST_F(TextOutput, ClearScreenBlanksEveryRowInTheCurrentColoursAndKeepsVisibilit
   ASSERT_EQ(0, run([] {
               console::move_cursor(5, 80, 1);
               console::print_text("a");
-              console::set_colors(15, 1);
+              console::set_colours(15, 1);
               console::clear_screen();
             }));
   for (const console::Cell& cell : machine.cells) {
@@ -257,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TextOutput, FormFeedClearsWindowAndLastRow) {
   mark_rows();
   ASSERT_EQ(0, run([] {
-              console::set_colors(15, 1);
+              console::set_colours(15, 1);
               console::move_cursor(25, 10);
               console::put_char(12);
             }));
