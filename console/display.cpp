@@ -153,7 +153,7 @@ __attribute__((noinline)) void set_width(int16_t columns,
 }
 
 __attribute__((noinline)) void set_colours(int16_t foreground,
-                                          int16_t background CONSOLE_CALL_SITE_PARAMETER) {
+                                           int16_t background CONSOLE_CALL_SITE_PARAMETER) {
   const CallSite caller = CONSOLE_CALL_SITE;
   begin_screen_operation();
   DisplayState& display = state.display;
