@@ -25,7 +25,7 @@ pixels::BlinkPhase shown_phase;
 
 // The rectangles of the frame that the last blink redrew: x, y, width,
 // height each. A row holds at most one run per two columns.
-constexpr int max_blink_rects = pixels::screen_rows * (pixels::max_columns / 2 + 1);
+constexpr int max_blink_rects = pc::default_rows * (pc::max_columns / 2 + 1);
 int32_t blink_rects[max_blink_rects * 4];
 
 // The last fit the page asked for: x, y, width, height of the frame, the
@@ -33,7 +33,7 @@ int32_t blink_rects[max_blink_rects * 4];
 int32_t fit_result[7];
 
 // One row of the screen as UTF-16 code units, for the page's text of it.
-uint16_t row_text_units[pixels::max_columns];
+uint16_t row_text_units[pc::max_columns];
 
 // Room for the stack the fallback saves while the module is suspended.
 alignas(16) uint8_t suspension_data[16384];
@@ -103,7 +103,7 @@ PAGE_EXPORT("paint_frame") uint32_t paint_frame(uint32_t display_frame) {
 // rectangles it redrew (their x, y, width and height at blink_rects).
 PAGE_EXPORT("blink_to") uint32_t blink_to(uint32_t display_frame) {
   const pixels::BlinkPhase phase = pixels::blink_phase(display_frame);
-  const pixels::TextScreen& screen = machine.screen();
+  const pc::TextScreen& screen = machine.screen();
   uint32_t count = 0;
   pixels::for_each_blink_change(screen, shown_phase, phase, [&](pixels::CellArea area) {
     pixels::draw_text_frame_cells(screen, phase, pixels::PixelFormat::Rgba, area, frame);
@@ -134,8 +134,8 @@ PAGE_EXPORT("margin_colour") uint32_t margin_colour() {
 // Row `row` of the screen as text: the address of its UTF-16 code units,
 // one per column (every glyph is in the basic plane).
 PAGE_EXPORT("row_text") uint32_t row_text(uint32_t row) {
-  const pixels::TextScreen& screen = machine.screen();
-  for (uint8_t column = 0; column < pixels::max_columns; ++column) {
+  const pc::TextScreen& screen = machine.screen();
+  for (uint8_t column = 0; column < pc::max_columns; ++column) {
     const char32_t glyph =
         column < screen.columns()
             ? pc::glyph_code_point(screen.cell(static_cast<uint8_t>(row), column).code)
