@@ -12,7 +12,7 @@
 
 namespace {
 
-using pixels::TextScreen;
+using pc::TextScreen;
 
 TextScreen sample_screen() {
   TextScreen screen;
