@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/terminal/terminal_machine.hpp"
+#include "tests/terminal/pty.hpp"
 #include "tests/terminal/vt_model.hpp"
 
 namespace {
@@ -37,19 +38,7 @@ TEST(DefaultColours, OnlyColoursInAnAnswersFormAreSentBack) {
   }
 }
 
-struct Pty {
-  int master = -1, slave = -1;
-  Pty() {
-    winsize size{25, 80, 0, 0};
-    if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) ADD_FAILURE() << "openpty";
-  }
-  ~Pty() {
-    close(master);
-    close(slave);
-  }
-  Pty(const Pty&) = delete;
-  Pty& operator=(const Pty&) = delete;
-};
+using terminal_test::Pty;
 
 terminal::Capabilities asking_capabilities() {
   terminal::Capabilities caps;

@@ -22,36 +22,13 @@
 #include <string>
 #include <thread>
 
+#include "tests/terminal/pty.hpp"
+
 namespace {
 
 using terminal::TerminalMachine;
 
-struct Pty {
-  int master = -1, slave = -1;
-  Pty() {
-    winsize size{25, 80, 0, 0};
-    if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) ADD_FAILURE() << "openpty";
-  }
-  ~Pty() {
-    close(master);
-    close(slave);
-  }
-  void type(const std::string& bytes) const {
-    EXPECT_EQ(write(master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  }
-  // Everything the program has written so far.
-  std::string output() const {
-    std::string out;
-    char buffer[4096];
-    pollfd p{master, POLLIN, 0};
-    while (poll(&p, 1, 50) > 0) {
-      const ssize_t n = read(master, buffer, sizeof buffer);
-      if (n <= 0) break;
-      out.append(buffer, static_cast<size_t>(n));
-    }
-    return out;
-  }
-};
+using terminal_test::Pty;
 
 bool same_termios(const termios& a, const termios& b) {
   return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
