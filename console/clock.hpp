@@ -2,8 +2,8 @@
 #pragma once
 
 #include "console/number.hpp"
-#include "console/platform.hpp"
 #include "console/text.hpp"
+#include "console/types.hpp"
 
 namespace console {
 

@@ -9,8 +9,7 @@
 namespace console {
 
 void adopt_display() {
-  Platform& platform = machine();
-  const DisplayFound found = platform.display_found();
+  const DisplayFound found = machine().display_found();
   const uint8_t standard_line = standard_cursor_line(found.monochrome);
 
   SavedConsoleState& saved = state.saved;
@@ -67,7 +66,7 @@ void restore_display() {
   if (!machine().give_back_found_palette()) load_default_palette();
   const CursorState& cursor = state.cursor;
   const uint8_t column = cursor.column > start.columns ? start.columns : cursor.column;
-  Platform& display = machine();
+  Machine& display = machine();
   display.place_cursor(cursor.row - 1, column - 1);
   display.show_page(state.saved.page);
   display.shape_cursor(state.saved.cursor_start, state.saved.cursor_stop, true);

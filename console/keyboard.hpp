@@ -1,8 +1,8 @@
 // The keyboard poll.
 #pragma once
 
-#include "console/platform.hpp"
 #include "console/text.hpp"
+#include "console/types.hpp"
 
 namespace console {
 

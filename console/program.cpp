@@ -17,16 +17,15 @@ bool version_below(const SystemVersion& version, uint8_t major, uint8_t minor) {
 
 // Systems before 2.0 take no exit status; those before 2.10 get a refusal.
 void check_version() {
-  Platform& platform = machine();
-  const SystemVersion version = platform.version();
-  if (version_below(version, 2, 0)) platform.exit_process(0, false);
+  const SystemVersion version = machine().version();
+  if (version_below(version, 2, 0)) machine().exit_process(0, false);
   if (version_below(version, 2, 10)) {
     adopt_display();  // where the system's output lands; the screen is not touched
-    state.saved.stdout_is_console = platform.stdout_is_console();
+    state.saved.stdout_is_console = machine().stdout_is_console();
     system_line_break();
     system_write("Requires DOS 2.10 or later");
     system_line_break();
-    platform.exit_process(0, true);
+    machine().exit_process(0, true);
   }
 }
 
@@ -35,40 +34,38 @@ void write_hex4(uint16_t value) {
 }
 
 void key_prompt() {
-  Platform& platform = machine();
   system_line_break();
   system_write("Hit any key to return to system");
   for (uint16_t round = 0; round < pause_rounds; ++round) {
-    for (uint16_t step = 0; step < pause_steps_per_round; ++step) platform.idle();
+    for (uint16_t step = 0; step < pause_steps_per_round; ++step) machine().idle();
   }
-  platform.discard_keys();
-  platform.wait_key();
+  machine().discard_keys();
+  machine().wait_key();
   system_line_break();
 }
 
 [[noreturn]] void shut_down(bool after_error) {
-  Platform& platform = machine();
   const SavedConsoleState& saved = state.saved;
   if (after_error && saved.stdin_is_console && saved.stdout_is_console) key_prompt();
   if (saved.screen_used) restore_display();
-  platform.give_back_handlers();
-  platform.set_break_checking(saved.break_checking);
-  platform.exit_process(0, true);
+  machine().give_back_handlers();
+  machine().set_break_checking(saved.break_checking);
+  machine().exit_process(0, true);
   __builtin_unreachable();  // GCC does not carry [[noreturn]] through a virtual call
 }
 
 }  // namespace
 
-void start_program(Platform& platform, void (*program)()) {
+void start_program(Machine& machine_to_run_on, void (*program)()) {
   state = ConsoleState{};
-  state.platform = &platform;
+  state.machine = &machine_to_run_on;
   check_version();
-  platform.take_over_handlers();
+  machine().take_over_handlers();
   adopt_display();
-  state.saved.stdin_is_console = platform.stdin_is_console();
-  state.saved.stdout_is_console = platform.stdout_is_console();
-  state.saved.break_checking = platform.break_checking();
-  platform.set_break_checking(false);
+  state.saved.stdin_is_console = machine().stdin_is_console();
+  state.saved.stdout_is_console = machine().stdout_is_console();
+  state.saved.break_checking = machine().break_checking();
+  machine().set_break_checking(false);
   program();
   end_program();
 }
@@ -95,8 +92,7 @@ const char* error_message(uint8_t number) {
 }
 
 void raise_error(uint8_t number, CallSite call_site) {
-  Platform& platform = machine();
-  report_run_time_error({number, platform.code_base(), platform.code_offset(call_site)});
+  report_run_time_error({number, machine().code_base(), machine().code_offset(call_site)});
 }
 
 }  // namespace console

@@ -3,7 +3,7 @@
 
 #include <stdint.h>
 
-#include "console/platform.hpp"
+#include "console/machine.hpp"
 
 namespace console {
 
@@ -19,7 +19,7 @@ struct RunTimeError {
 
 // Runs the whole program on a machine: the start-up checks and records, then
 // `program`, then end_program. Does not return.
-[[noreturn]] void start_program(Platform& platform, void (*program)());
+[[noreturn]] void start_program(Machine& machine_to_run_on, void (*program)());
 
 // Puts the display back in order and ends the process with status 0.
 [[noreturn]] void end_program();

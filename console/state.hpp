@@ -3,7 +3,7 @@
 
 #include <stdint.h>
 
-#include "console/platform.hpp"
+#include "console/machine.hpp"
 #include "console/random.hpp"
 #include "console/types.hpp"
 
@@ -41,7 +41,7 @@ struct DisplayCursor {
 };
 
 struct ConsoleState {
-  Platform* platform = nullptr;
+  Machine* machine = nullptr;
   DisplayState display;
   CursorState cursor;
   TextWindow window;
@@ -54,7 +54,7 @@ struct ConsoleState {
 // The one instance, constant-initialised: no constructor runs at start.
 extern ConsoleState state;
 
-inline Platform& machine() { return *state.platform; }
+inline Machine& machine() { return *state.machine; }
 
 // The mode the display shows right now: the one found at start until the first
 // screen operation has switched a mode the console could not adopt.

@@ -13,7 +13,7 @@ uint8_t screen_rows() { return state.display.mode.rows; }
 // The window and the last screen row blank in the current attribute; the
 // cursor home, a pending wrap ended.
 void blank_screen() {
-  Platform& display = machine();
+  Machine& display = machine();
   const TextAttribute attribute = state.display.attribute;
   display.fill_rows(state.window.top - 1, state.window.bottom - 1, attribute);
   display.fill_rows(screen_rows() - 1, screen_rows() - 1, attribute);
@@ -92,7 +92,7 @@ void sync_cursor() {
   const CursorState& cursor = state.cursor;
   const uint8_t column = cursor.column > screen_columns() ? screen_columns() : cursor.column;
   state.display_cursor = {static_cast<uint8_t>(cursor.row - 1), static_cast<uint8_t>(column - 1)};
-  Platform& display = machine();
+  Machine& display = machine();
   display.place_cursor(state.display_cursor.row, state.display_cursor.column);
   display.shape_cursor(cursor.shape_start, cursor.shape_stop, cursor.visible);
 }

@@ -58,4 +58,51 @@ struct CursorState {
   uint8_t shape_stop = 7;
 };
 
+// A display mode as the machine knows it. `native` is the machine's own mode
+// number, kept so that a mode found at start-up can be set again at the end.
+struct DisplayMode {
+  uint8_t native = 3;
+  bool text = true;    // a text mode (else graphics)
+  bool colour = true;  // the colour flag: colour and monochrome text modes,
+                       // and the 320x200 four-colour graphics mode with colour
+  uint8_t columns = 80;
+  uint8_t rows = 25;
+};
+
+// What the machine found on its display at start.
+struct DisplayFound {
+  DisplayClass display_class = DisplayClass::Colour64;
+  Adapter adapter = Adapter::Vga;
+  bool monochrome = false;  // a monochrome display is attached
+  DisplayMode mode;
+  uint8_t cursor_row = 0;  // counted from 0
+  uint8_t cursor_column = 0;
+  uint8_t cursor_start = 7;
+  uint8_t cursor_stop = 7;
+  bool cursor_hidden = false;
+  uint8_t page = 0;
+};
+
+struct Cell {
+  uint8_t code = ' ';
+  TextAttribute attribute = default_attribute;
+};
+
+struct KeyPress {
+  uint8_t character = 0;  // 0 for a key that produces no character
+  uint8_t key = 0;        // the PC key code (scan code or extended code)
+};
+
+struct ClockReading {
+  uint8_t hour = 0;  // 0-23
+  uint8_t minute = 0;
+  uint8_t second = 0;
+  uint8_t hundredths = 0;
+};
+
+struct SystemVersion {
+  uint8_t major = 0;
+  uint8_t minor = 0;  // two decimal digits: 2.10 is {2, 10}
+};
+
 }  // namespace console

@@ -5,12 +5,12 @@
 
 #include <stdint.h>
 
-#include "console/platform.hpp"
+#include "console/machine.hpp"
 #include "platform/dos/real_mode.hpp"
 
 namespace dos {
 
-class DosMachine final : public console::Platform {
+class DosMachine final : public console::Machine {
  public:
   // Called by the divide-error handler with the offset of the faulting
   // instruction; must not return.

@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "console/platform.hpp"
+#include "console/types.hpp"
 
 namespace pc {
 

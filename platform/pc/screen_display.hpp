@@ -1,17 +1,17 @@
 // The display calls of a machine that keeps the text screen itself and shows
 // it its own way: each call changes the machine's TextScreen, which notes the
 // change for the next paint. Such a machine derives from this instead of
-// console::Platform and implements the rest.
+// console::Machine and implements the rest.
 #pragma once
 
 #include <stdint.h>
 
-#include "console/platform.hpp"
+#include "console/machine.hpp"
 #include "platform/pc/text_screen.hpp"
 
 namespace pc {
 
-class ScreenDisplay : public console::Platform {
+class ScreenDisplay : public console::Machine {
  public:
   void write_cells(uint8_t row, uint8_t column, const uint8_t* codes, uint8_t count,
                    console::TextAttribute attribute) override;

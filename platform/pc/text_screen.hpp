@@ -1,12 +1,12 @@
 // A PC colour text screen kept in memory by a machine that shows it itself
 // (the terminal, the page, the window, the tests' machine): the cells, the
 // 16-entry palette, the border and the cursor. Each operation matches one
-// display call of console::Platform. Freestanding: no library, no heap.
+// display call of console::Machine. Freestanding: no library, no heap.
 #pragma once
 
 #include <stdint.h>
 
-#include "console/platform.hpp"
+#include "console/types.hpp"
 
 namespace pc {
 

@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "console/platform.hpp"
+#include "console/types.hpp"
 #include "platform/terminal/sequence_parameters.hpp"
 
 namespace terminal {

@@ -25,8 +25,6 @@ namespace {
 constexpr uint32_t idle_steps_per_sleep = 1000;
 constexpr long idle_sleep_ns = 1'500'000;
 
-constexpr uint16_t code_base_paragraph = 0x1000;
-
 int64_t monotonic_ms() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
@@ -257,8 +255,6 @@ void TerminalMachine::set_mode(const console::DisplayMode& mode) {
   changed();
 }
 
-void TerminalMachine::show_page(uint8_t) {}
-
 void TerminalMachine::beep() { output_.push_back('\a'); }
 
 // --- keyboard ----------------------------------------------------------------
@@ -339,16 +335,9 @@ void TerminalMachine::write_stdout(uint8_t code) {
 
 // --- system ------------------------------------------------------------------
 
-console::SystemVersion TerminalMachine::version() { return console::SystemVersion{7, 10}; }
-
 bool TerminalMachine::break_checking() { return tty_mode_.key_signals_found(); }
 
 void TerminalMachine::set_break_checking(bool on) { tty_mode_.set_key_signals(on); }
-
-// The signal handlers are installed for the whole life of the machine, so
-// these have nothing left to do.
-void TerminalMachine::take_over_handlers() {}
-void TerminalMachine::give_back_handlers() {}
 
 void TerminalMachine::idle() {
   if (++idle_steps_ % idle_steps_per_sleep != 0) return;
@@ -357,8 +346,6 @@ void TerminalMachine::idle() {
   const timespec pause{0, idle_sleep_ns};
   nanosleep(&pause, nullptr);
 }
-
-uint16_t TerminalMachine::code_base() { return code_base_paragraph; }
 
 // The position within the program's own code, so it is the same in every run
 // whatever address the code was loaded at.

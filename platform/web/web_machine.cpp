@@ -14,9 +14,6 @@ constexpr uint8_t polls_before_waiting = 2;
 // 1000.
 constexpr uint16_t idle_steps_per_pause = 1000;
 
-// The report's code base; a page has no segments, so any fixed value will do.
-constexpr uint16_t code_base_paragraph = 0x1000;
-
 }  // namespace
 
 void WebMachine::push_key(console::KeyPress key) {
@@ -54,9 +51,6 @@ console::DisplayFound WebMachine::display_found() {
 console::DisplayClass WebMachine::display_class() { return console::DisplayClass::Colour64; }
 
 void WebMachine::set_mode(const console::DisplayMode& mode) { screen_.reset(mode.columns); }
-
-// One page only, as on an 80x25 screen that never pages.
-void WebMachine::show_page(uint8_t) {}
 
 // A page may not make a sound before the user has let it; the bell stays
 // silent.
@@ -108,21 +102,11 @@ void WebMachine::write_stdout(uint8_t) {}
 
 // --- system ------------------------------------------------------------------
 
-console::SystemVersion WebMachine::version() { return console::SystemVersion{7, 10}; }
-
-// A page has no break key to check.
-bool WebMachine::break_checking() { return false; }
-void WebMachine::set_break_checking(bool) {}
-void WebMachine::take_over_handlers() {}
-void WebMachine::give_back_handlers() {}
-
 void WebMachine::idle() {
   if (++idle_steps_ % idle_steps_per_pause != 0) return;
   show_changes();
   page_pause();
 }
-
-uint16_t WebMachine::code_base() { return code_base_paragraph; }
 
 // The caller's line, with its file folded into the high bits, so that call
 // sites in different files on the same line are told apart too.

@@ -7,7 +7,7 @@
 
 #include <stdint.h>
 
-#include "console/platform.hpp"
+#include "console/machine.hpp"
 #include "platform/pc/screen_display.hpp"
 
 namespace web {
@@ -23,11 +23,10 @@ class WebMachine final : public pc::ScreenDisplay {
   // The screen the page paints.
   pc::TextScreen& screen() { return screen_; }
 
-  // --- Platform ------------------------------------------------------------
+  // --- console::Machine ---------------------------------------------------
   console::DisplayFound display_found() override;
   console::DisplayClass display_class() override;
   void set_mode(const console::DisplayMode& mode) override;
-  void show_page(uint8_t page) override;
   void beep() override;
   bool take_key(console::KeyPress& key) override;
   void discard_keys() override;
@@ -37,13 +36,7 @@ class WebMachine final : public pc::ScreenDisplay {
   bool stdout_is_console() override;
   int read_stdin_byte() override;
   void write_stdout(uint8_t code) override;
-  console::SystemVersion version() override;
-  bool break_checking() override;
-  void set_break_checking(bool on) override;
-  void take_over_handlers() override;
-  void give_back_handlers() override;
   void idle() override;
-  uint16_t code_base() override;
   uint16_t code_offset(console::CallSite call_site) override;
   [[noreturn]] void exit_process(uint8_t status, bool with_status) override;
 

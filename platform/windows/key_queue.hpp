@@ -4,7 +4,7 @@
 
 #include <stdint.h>
 
-#include "console/platform.hpp"
+#include "console/types.hpp"
 
 namespace win {
 

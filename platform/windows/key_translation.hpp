@@ -1,7 +1,7 @@
 // What a PC keyboard reports for one of the window's key messages.
 #pragma once
 
-#include "console/platform.hpp"
+#include "console/types.hpp"
 #include "platform/windows/key_message.hpp"
 
 namespace win {

@@ -18,8 +18,6 @@ constexpr int polls_before_waiting = 64;
 constexpr uint32_t idle_steps_per_wait = 1000;
 constexpr DWORD idle_wait_ms = 1;
 
-constexpr uint16_t code_base_paragraph = 0x1000;
-
 }  // namespace
 
 WindowsMachine::WindowsMachine() : window_(*this) {}
@@ -144,8 +142,6 @@ console::DisplayClass WindowsMachine::display_class() { return console::DisplayC
 
 void WindowsMachine::set_mode(const console::DisplayMode& mode) { screen_.reset(mode.columns); }
 
-void WindowsMachine::show_page(uint8_t) {}
-
 void WindowsMachine::beep() { MessageBeep(MB_OK); }
 
 // --- keyboard ----------------------------------------------------------------
@@ -209,27 +205,12 @@ void WindowsMachine::write_stdout(uint8_t code) { streams_.write_byte(code); }
 
 // --- system ------------------------------------------------------------------
 
-console::SystemVersion WindowsMachine::version() { return console::SystemVersion{7, 10}; }
-
-// Windows has no break checking to switch: Ctrl+C and Ctrl+Break reach a
-// window as keys. The setting is only remembered.
-bool WindowsMachine::break_checking() { return break_checking_; }
-
-void WindowsMachine::set_break_checking(bool on) { break_checking_ = on; }
-
-// A fault ends the process at once (see main), so there is nothing to take
-// over here.
-void WindowsMachine::take_over_handlers() {}
-void WindowsMachine::give_back_handlers() {}
-
 void WindowsMachine::idle() {
   if (++idle_steps_ % idle_steps_per_wait != 0) return;
   paint_now();
   MsgWaitForMultipleObjects(0, nullptr, FALSE, idle_wait_ms, QS_ALLINPUT);
   pump(false);
 }
-
-uint16_t WindowsMachine::code_base() { return code_base_paragraph; }
 
 // The position within the program's own image, the same in every run
 // wherever the image was loaded.

@@ -7,7 +7,7 @@
 
 #include <stdint.h>
 
-#include "console/platform.hpp"
+#include "console/machine.hpp"
 #include "platform/pc/screen_display.hpp"
 #include "platform/windows/key_queue.hpp"
 #include "platform/windows/screen_window.hpp"
@@ -25,11 +25,10 @@ class WindowsMachine final : public pc::ScreenDisplay, private WindowOwner {
   // Opens the window showing the empty screen; false when none can be made.
   bool open();
 
-  // --- Platform ------------------------------------------------------------
+  // --- console::Machine ---------------------------------------------------
   console::DisplayFound display_found() override;
   console::DisplayClass display_class() override;
   void set_mode(const console::DisplayMode& mode) override;
-  void show_page(uint8_t page) override;
   void beep() override;
   bool take_key(console::KeyPress& key) override;
   void discard_keys() override;
@@ -39,13 +38,7 @@ class WindowsMachine final : public pc::ScreenDisplay, private WindowOwner {
   bool stdout_is_console() override;
   int read_stdin_byte() override;
   void write_stdout(uint8_t code) override;
-  console::SystemVersion version() override;
-  bool break_checking() override;
-  void set_break_checking(bool on) override;
-  void take_over_handlers() override;
-  void give_back_handlers() override;
   void idle() override;
-  uint16_t code_base() override;
   uint16_t code_offset(console::CallSite call_site) override;
   [[noreturn]] void exit_process(uint8_t status, bool with_status) override;
 
@@ -78,7 +71,6 @@ class WindowsMachine final : public pc::ScreenDisplay, private WindowOwner {
   bool frame_drawn_ = false;
   pixels::BlinkPhase frame_phase_;  // the blink phase the window's frame shows
 
-  bool break_checking_ = false;
   bool ended_ = false;  // the run is over; the window shows its last screen
   int empty_polls_ = 0;
   uint32_t idle_steps_ = 0;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "console/platform.hpp"
+#include "console/types.hpp"
 #include "tests/support/screen_image.hpp"
 
 namespace dos_test {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "console/platform.hpp"
+#include "console/types.hpp"
 #include "tests/support/memory_machine.hpp"
 #include "tests/support/screen_image.hpp"
 

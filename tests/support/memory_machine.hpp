@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "console/platform.hpp"
+#include "console/machine.hpp"
 #include "tests/support/screen_image.hpp"
 
 namespace support {
@@ -28,7 +28,7 @@ struct DisplayCall {
   int a = 0, b = 0, c = 0;
 };
 
-class MemoryMachine final : public console::Platform {
+class MemoryMachine final : public console::Machine {
  public:
   // A machine whose display was found as described (the default: VGA with a
   // colour display in 80x25 colour text mode, cursor at the top-left).
@@ -81,7 +81,7 @@ class MemoryMachine final : public console::Platform {
   // Runs the whole program on this machine and returns the exit status.
   int run(void (*program)());
 
-  // --- Platform ------------------------------------------------------------
+  // --- console::Machine ---------------------------------------------------
   console::DisplayFound display_found() override { return found_; }
   console::DisplayClass display_class() override { return current_class; }
   void set_mode(const console::DisplayMode& m) override;

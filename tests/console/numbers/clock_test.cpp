@@ -51,11 +51,11 @@ TEST(Clock, TimeTextRoundsToTheNearestSecond) {
 
 TEST(Clock, ReadsTheMachineClockOnce) {
   support::MemoryMachine machine;
-  console::state.platform = &machine;
+  console::state.machine = &machine;
   machine.clock = {10, 0, 0, 70};
   EXPECT_EQ(as_string(console::time_text()), "10:00:01");
   EXPECT_EQ(console::seconds_since_midnight().bits, std::bit_cast<uint32_t>(36000.69921875f));
-  console::state.platform = nullptr;
+  console::state.machine = nullptr;
 }
 
 TEST(Clock, SecondsSinceMidnightAndTheSeedWordForEveryReading) {

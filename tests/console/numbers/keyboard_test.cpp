@@ -56,7 +56,7 @@ TEST(KeyTable, KeyPressCountsExactlyWhenPollKeyGivesAResult) {
 class PollKey : public ::testing::Test {
  protected:
   void SetUp() override {
-    console::state.platform = &machine;
+    console::state.machine = &machine;
     console::state.saved.stdin_is_console = true;
   }
   void TearDown() override { console::state = console::ConsoleState{}; }

@@ -1,9 +1,15 @@
-// The one interface the console needs from a machine. Each machine (a POSIX
-// terminal, a DOS PC, the scripted machine of the tests) implements it; the
-// console never learns which one it runs on.
+// What the console needs from the machine it runs on, split by role: the
+// display, the keyboard, the host (clock, standard streams, pauses, the end
+// of the process) and the services only a DOS PC has. Each machine (a POSIX
+// terminal, a DOS PC, a browser page, a Windows window, the scripted machine
+// of the tests) derives from Machine; the console never learns which one it
+// runs on.
 //
 // Screen coordinates here are counted from 0 at the top-left cell, as the
 // machine's own display counts them; the console's operations count from 1.
+//
+// Every call returns at once unless it says it waits. None of them fails: a
+// machine that cannot do what is asked does the nearest thing it can.
 #pragma once
 
 #include <stdint.h>
@@ -13,58 +19,8 @@
 
 namespace console {
 
-// A display mode as the machine knows it. `native` is the machine's own mode
-// number, kept so that a mode found at start-up can be set again at the end.
-struct DisplayMode {
-  uint8_t native = 3;
-  bool text = true;    // a text mode (else graphics)
-  bool colour = true;  // the colour flag: colour and monochrome text modes,
-                       // and the 320x200 four-colour graphics mode with colour
-  uint8_t columns = 80;
-  uint8_t rows = 25;
-};
-
-// What the machine found on its display at start.
-struct DisplayFound {
-  DisplayClass display_class = DisplayClass::Colour64;
-  Adapter adapter = Adapter::Vga;
-  bool monochrome = false;  // a monochrome display is attached
-  DisplayMode mode;
-  uint8_t cursor_row = 0;  // counted from 0
-  uint8_t cursor_column = 0;
-  uint8_t cursor_start = 7;
-  uint8_t cursor_stop = 7;
-  bool cursor_hidden = false;
-  uint8_t page = 0;
-};
-
-struct Cell {
-  uint8_t code = ' ';
-  TextAttribute attribute = default_attribute;
-};
-
-struct KeyPress {
-  uint8_t character = 0;  // 0 for a key that produces no character
-  uint8_t key = 0;        // the PC key code (scan code or extended code)
-};
-
-struct ClockReading {
-  uint8_t hour = 0;  // 0-23
-  uint8_t minute = 0;
-  uint8_t second = 0;
-  uint8_t hundredths = 0;
-};
-
-struct SystemVersion {
-  uint8_t major = 0;
-  uint8_t minor = 0;  // two decimal digits: 2.10 is {2, 10}
-};
-
-// Every call returns at once unless it says it waits. None of them fails: a
-// machine that cannot do what is asked does the nearest thing it can.
-class Platform {
+class Display {
  public:
-  // --- display -------------------------------------------------------------
   // What was on the display when the program started.
   virtual DisplayFound display_found() = 0;
   // The display class now: the same as at start unless the machine has since
@@ -97,10 +53,19 @@ class Platform {
   virtual void place_cursor(uint8_t row, uint8_t column) = 0;
   // The cursor's scan lines and whether it is shown.
   virtual void shape_cursor(uint8_t start, uint8_t stop, bool visible) = 0;
-  virtual void show_page(uint8_t page) = 0;
+  // A display with one page only has nothing to switch.
+  virtual void show_page(uint8_t /*page*/) {}
   virtual void beep() = 0;
 
-  // --- keyboard ------------------------------------------------------------
+ protected:
+  constexpr Display() = default;
+  ~Display() = default;
+  Display(const Display&) = default;
+  Display& operator=(const Display&) = default;
+};
+
+class Keyboard {
+ public:
   // Takes the oldest waiting key press, or returns false when none is
   // waiting. Returns at once while key presses wait; after a long run of
   // empty polls (the console waiting for a key) a machine may rest in it
@@ -111,10 +76,17 @@ class Platform {
   // Waits for one key press and takes it, without echo.
   virtual void wait_key() = 0;
 
-  // --- clock ---------------------------------------------------------------
+ protected:
+  constexpr Keyboard() = default;
+  ~Keyboard() = default;
+  Keyboard(const Keyboard&) = default;
+  Keyboard& operator=(const Keyboard&) = default;
+};
+
+class Host {
+ public:
   virtual ClockReading read_clock() = 0;
 
-  // --- standard streams ----------------------------------------------------
   virtual bool stdin_is_console() = 0;
   virtual bool stdout_is_console() = 0;
   // The next byte of standard input (0-255), waiting for it; -1 at the end of
@@ -125,30 +97,50 @@ class Platform {
   // only while standard output goes elsewhere.
   virtual void write_stdout(uint8_t code) = 0;
 
-  // --- system --------------------------------------------------------------
-  virtual SystemVersion version() = 0;
-  virtual bool break_checking() = 0;
-  virtual void set_break_checking(bool on) = 0;
-  // Takes over the arithmetic-fault and device-error handlers and saves the
-  // keyboard and timer handlers; give_back_handlers undoes all of it.
-  virtual void take_over_handlers() = 0;
-  virtual void give_back_handlers() = 0;
   // One step of a busy pause; the key prompt runs 200 x 1000 of them.
   virtual void idle() = 0;
-  // The location printed in a run-time error report: the base of the
-  // program's code, and the position of `call_site` within it, different
-  // for each call site.
-  virtual uint16_t code_base() = 0;
-  virtual uint16_t code_offset(CallSite call_site) = 0;
   // Ends the process with an exit status. On a system too old to take one,
   // `with_status` is false and the process just ends.
   [[noreturn]] virtual void exit_process(uint8_t status, bool with_status) = 0;
 
  protected:
-  Platform() = default;
-  ~Platform() = default;
-  Platform(const Platform&) = default;
-  Platform& operator=(const Platform&) = default;
+  constexpr Host() = default;
+  ~Host() = default;
+  Host(const Host&) = default;
+  Host& operator=(const Host&) = default;
+};
+
+// The parts of a DOS system the console reads and hands back. The defaults
+// are a modern host's: a recent version, no break checking to switch, no
+// interrupt handlers to take over, and a fixed code base.
+class DosServices {
+ public:
+  virtual SystemVersion version() { return SystemVersion{7, 10}; }
+  virtual bool break_checking() { return false; }
+  virtual void set_break_checking(bool /*on*/) {}
+  // Takes over the divide-error, break and critical-error handlers for the
+  // run; give_back_handlers puts back the ones it took.
+  virtual void take_over_handlers() {}
+  virtual void give_back_handlers() {}
+  // The location printed in a run-time error report: the base of the
+  // program's code, and the position of `call_site` within it, different
+  // for each call site.
+  virtual uint16_t code_base() { return 0x1000; }
+  virtual uint16_t code_offset(CallSite call_site) = 0;
+
+ protected:
+  constexpr DosServices() = default;
+  ~DosServices() = default;
+  DosServices(const DosServices&) = default;
+  DosServices& operator=(const DosServices&) = default;
+};
+
+class Machine : public Display, public Keyboard, public Host, public DosServices {
+ protected:
+  constexpr Machine() = default;
+  ~Machine() = default;
+  Machine(const Machine&) = default;
+  Machine& operator=(const Machine&) = default;
 };
 
 }  // namespace console
