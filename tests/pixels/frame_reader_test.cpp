@@ -16,6 +16,8 @@
 namespace {
 
 using pc::TextScreen;
+using support::as_read;
+using support::image_of;
 using support::RgbPicture;
 
 uint32_t rgb_of(uint32_t rgba) {  // the bytes of an RGBA pixel on this little-endian host
@@ -54,25 +56,6 @@ TextScreen sample_screen(uint8_t columns) {
   return screen;
 }
 
-// What the screen shows, cell by cell, in the form a reading gives.
-support::ScreenImage image_of(const TextScreen& screen) {
-  support::ScreenImage image;
-  image.columns = screen.columns();
-  image.cells.resize(static_cast<size_t>(image.columns) * 25);
-  for (int row = 1; row <= 25; ++row) {
-    for (int column = 1; column <= image.columns; ++column) {
-      const console::Cell c =
-          screen.cell(static_cast<uint8_t>(row - 1), static_cast<uint8_t>(column - 1));
-      image.at(row, column) = {c.code, screen.palette(c.attribute & 15),
-                               screen.palette((c.attribute >> 4) & 7)};
-    }
-  }
-  image.cursor_row = screen.cursor().row + 1;
-  image.cursor_column = screen.cursor().column + 1;
-  image.cursor_visible = screen.cursor().visible;
-  return support::as_read(image);
-}
-
 TEST(FrameReader, ReadsTheFrameAtAnySizeOffTheCorner) {
   const pixels::FrameRect rects[] = {
       {10, 6, 1440, 800},   // twice, off the corner
@@ -87,7 +70,7 @@ TEST(FrameReader, ReadsTheFrameAtAnySizeOffTheCorner) {
           placement_of(rect, columns));
       const std::string where = std::to_string(rect.width) + "x" + std::to_string(rect.height) +
                                 " at " + std::to_string(columns) + " columns";
-      EXPECT_EQ(support::differences(image_of(screen), image), "") << where;
+      EXPECT_EQ(support::differences(as_read(image_of(screen)), image), "") << where;
       // The 9th dot tells a glyph from its inverse: the inverse bullet (8)
       // reads as itself. The full block fills its 9th dot too: a space in
       // its colour.
@@ -113,7 +96,7 @@ TEST(FrameReader, ReadsEachTextPixelAtItsCentreOnly) {
         picture.pixels[static_cast<size_t>(y) * rect.width + x] = 0x123456;
     }
   }
-  EXPECT_EQ(support::differences(image_of(screen),
+  EXPECT_EQ(support::differences(as_read(image_of(screen)),
                                  support::read_text_screen(picture, placement_of(rect, 80))),
             "");
 }
@@ -125,7 +108,8 @@ TEST(FrameReader, FindsTheFrameWhereTheMachinesFitItAndChecksTheMargin) {
   EXPECT_EQ(placement.width, 1024);
   RgbPicture picture = screenshot(
       screen, {placement.left, placement.top, placement.width, placement.height}, 1366, 768);
-  EXPECT_EQ(support::differences(image_of(screen), support::read_text_screen(picture, placement)),
+  EXPECT_EQ(support::differences(as_read(image_of(screen)),
+                                 support::read_text_screen(picture, placement)),
             "");
   EXPECT_EQ(support::margin_pixels_other_than(picture, placement, 0), 0);
   EXPECT_EQ(support::margin_pixels_other_than(picture, placement, 0x0000AA), 171 * 2 * 768);
@@ -144,7 +128,7 @@ TEST(FrameReader, ReadsEightDotCellsAsAPcWithoutTheNinthDotShowsThem) {
   }
   const support::ScreenImage image =
       support::read_text_screen(eight, support::scaled_placement(0, 0, 1, 80, 8));
-  EXPECT_EQ(support::differences(support::as_read(image_of(screen), 8), image), "");
+  EXPECT_EQ(support::differences(as_read(image_of(screen), 8), image), "");
   // Without the 9th dot a glyph and its inverse draw alike: the inverse
   // bullet (8) reads as the bullet (7) in swapped colours.
   EXPECT_EQ(image.at(1, 4), (support::SeenCell{7, 1, 63}));

@@ -57,35 +57,18 @@ ScreenImage read_back(const TextScreen& screen, BlinkPhase phase = all_shown) {
                                    {0, 0, width, height, screen.columns()});
 }
 
-// The machine's display as a pixel machine keeps it.
-TextScreen screen_of(const support::MemoryMachine& m) {
-  TextScreen screen;
-  screen.reset(m.mode.columns);
-  for (int row = 0; row < m.mode.rows; ++row) {
-    for (int column = 0; column < m.mode.columns; ++column) {
-      const console::Cell c = m.cells[row * m.mode.columns + column];
-      screen.write(static_cast<uint8_t>(row), static_cast<uint8_t>(column), &c.code, 1,
-                   c.attribute);
-    }
-  }
-  screen.set_palette(m.palette, m.border);
-  screen.place_cursor(static_cast<uint8_t>(m.cursor_row), static_cast<uint8_t>(m.cursor_column));
-  screen.shape_cursor(m.cursor_start, m.cursor_stop, m.cursor_visible);
-  return screen;
-}
-
 // The whole prank on the in-memory machine, its screen drawn and read back
 // at each wait and at the end.
 std::vector<ScreenImage> prank_screens(support::MemoryMachine& machine) {
   std::vector<ScreenImage> screens;
   machine.on_poll = [&screens](support::MemoryMachine& m, int poll) {
     if (poll > 100) throw std::runtime_error("the prank went on polling");
-    screens.push_back(read_back(screen_of(m)));
+    screens.push_back(read_back(m.screen()));
     if (m.keys.empty()) m.keys.push_back({'x', 0x2D});
   };
   machine.run(prank::run_prank);
   machine.on_poll = nullptr;
-  screens.push_back(read_back(screen_of(machine)));
+  screens.push_back(read_back(machine.screen()));
   return screens;
 }
 

@@ -44,25 +44,9 @@ support::RgbPicture shot(const TextScreen& screen, bool cursor_shown) {
 
 const support::ScreenPlacement placement{5, 3, 720, 400, 80, 9};
 
-support::ScreenImage image_of(const TextScreen& screen) {
-  support::ScreenImage image;
-  for (int row = 1; row <= 25; ++row) {
-    for (int column = 1; column <= 80; ++column) {
-      const console::Cell c =
-          screen.cell(static_cast<uint8_t>(row - 1), static_cast<uint8_t>(column - 1));
-      image.at(row, column) = {c.code, screen.palette(c.attribute & 15),
-                               screen.palette((c.attribute >> 4) & 7)};
-    }
-  }
-  image.cursor_row = screen.cursor().row + 1;
-  image.cursor_column = screen.cursor().column + 1;
-  image.cursor_visible = screen.cursor().visible;
-  return image;
-}
-
 TEST(ShotDifferences, EveryShotShowsTheCellsAndTheCursorBlinksInItsPlace) {
   const TextScreen screen = sample_screen();
-  const support::ScreenImage shown = image_of(screen);
+  const support::ScreenImage shown = support::image_of(screen);
   ASSERT_TRUE(shown.cursor_visible);
   const std::vector<support::RgbPicture> both = {shot(screen, true), shot(screen, false)};
   EXPECT_EQ(support::shot_differences(shown, both, placement), "");

@@ -3,12 +3,14 @@
 // 40 columns, a cluttered screen and a display without a palette.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/pc/text_screen.hpp"
 #include "tests/prank/golden_cases.hpp"
 #include "tests/prank/prank_run.hpp"
 
@@ -166,9 +168,12 @@ TEST(Start, TheIntroIsTheSameWhateverThePreviousProgramLeftOnTheDisplay) {
   found.cursor_row = 24;  // the last row: the first screen operation scrolls
   found.cursor_column = 17;
   MemoryMachine machine(found);
-  for (console::Cell& cell : machine.cells) cell = {'#', 0x4E};
-  machine.palette[0] = 4;  // a palette left behind
-  machine.palette[7] = 62;
+  pc::TextScreen& left = machine.left_behind();
+  uint8_t hashes[80];
+  std::fill(std::begin(hashes), std::end(hashes), '#');
+  for (int row = 0; row < 25; ++row) left.write(row, 0, hashes, 80, 0x4E);
+  left.set_palette_entry(0, 4);  // a palette left behind
+  left.set_palette_entry(7, 62);
   const prank_test::PrankRun run = run_prank_on(machine);
 
   ASSERT_FALSE(run.at_polls.empty());

@@ -1,7 +1,7 @@
-// A scripted machine in memory: a cell grid, a palette, a queue of key
-// presses, a settable clock and captured standard output. Its "end the
-// process" throws ProcessEnded, so a test can run the whole program and then
-// look at every cell.
+// A scripted machine in memory: the shared text screen as its display, a
+// queue of key presses, a settable clock and captured standard output. Its
+// "end the process" throws ProcessEnded, so a test can run the whole program
+// and then look at every cell.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "console/machine.hpp"
+#include "platform/pc/screen_display.hpp"
 #include "tests/support/screen_image.hpp"
 
 namespace support {
@@ -21,14 +22,15 @@ struct ProcessEnded {
   int status;  // -1 when the process ended without a status
 };
 
-// Every display call the console made, in order, for tests that check how a
-// screen was drawn (for instance that a text went out in one write).
+// The display calls that change the mode, the cells or the palette, in the
+// order the console made them, for tests that check how a screen was drawn
+// (for instance that a text went out in one write).
 struct DisplayCall {
   std::string name;  // "write_cells", "fill_rows", "scroll_up", "set_mode", ...
   int a = 0, b = 0, c = 0;
 };
 
-class MemoryMachine final : public console::Machine {
+class MemoryMachine final : public pc::ScreenDisplay {
  public:
   // A machine whose display was found as described (the default: VGA with a
   // colour display in 80x25 colour text mode, cursor at the top-left).
@@ -57,45 +59,37 @@ class MemoryMachine final : public console::Machine {
   bool handlers_taken = false;
 
   // --- the display ---------------------------------------------------------
-  console::DisplayMode mode;
-  std::vector<console::Cell> cells;  // rows x columns
-  uint8_t palette[16] = {};
-  uint8_t border = 0;
-  int cursor_row = 0;  // counted from 0, as the display counts
-  int cursor_column = 0;
-  uint8_t cursor_start = 7, cursor_stop = 7;
-  bool cursor_visible = true;
-  uint8_t page = 0;
-  console::DisplayClass current_class;
+  const pc::TextScreen& screen() const { return screen_; }
+  const console::DisplayMode& mode() const { return mode_; }
+  uint8_t page() const { return page_; }
+  // The display as an earlier program left it, for a test to set up before
+  // the run. Changes made through it are not display calls: none is recorded.
+  pc::TextScreen& left_behind() { return screen_; }
   // A palette and border the display could be read to hold at start, which
   // give_back_found_palette puts back; none by default.
   std::optional<std::vector<uint8_t>> found_palette;  // the 16 entries, then the border
 
-  console::Cell& cell(int row, int column) { return cells[row * mode.columns + column]; }
   // What a person sees now: characters, display colours through the
   // palette (as the Colour64 scheme numbers them), the cursor.
-  ScreenImage image() const;
+  ScreenImage image() const { return image_of(screen_); }
   // The characters of one row (counted from 1).
-  std::string row_text(int row) const;
+  std::string row_text(int row) const { return image().row_text(row); }
 
   // Runs the whole program on this machine and returns the exit status.
   int run(void (*program)());
 
   // --- console::Machine ---------------------------------------------------
   console::DisplayFound display_found() override { return found_; }
-  console::DisplayClass display_class() override { return current_class; }
+  console::DisplayClass display_class() override { return found_.display_class; }
   void set_mode(const console::DisplayMode& m) override;
   void write_cells(uint8_t row, uint8_t column, const uint8_t* codes, uint8_t count,
                    console::TextAttribute attribute) override;
   void fill_rows(uint8_t first, uint8_t last, console::TextAttribute attribute) override;
   void scroll_up(uint8_t first, uint8_t last, console::TextAttribute attribute) override;
-  console::Cell read_cell(uint8_t row, uint8_t column) override;
   void set_palette_entry(uint8_t index, uint8_t colour) override;
-  void set_palette(const uint8_t (&entries)[16], uint8_t border_colour) override;
+  void set_palette(const uint8_t (&entries)[16], uint8_t border) override;
   bool give_back_found_palette() override;
-  void place_cursor(uint8_t row, uint8_t column) override;
-  void shape_cursor(uint8_t start, uint8_t stop, bool visible) override;
-  void show_page(uint8_t p) override { page = p; }
+  void show_page(uint8_t page) override { page_ = page; }
   void beep() override { ++beeps; }
   bool take_key(console::KeyPress& key) override;
   void discard_keys() override;
@@ -117,6 +111,8 @@ class MemoryMachine final : public console::Machine {
 
  private:
   console::DisplayFound found_;
+  console::DisplayMode mode_;
+  uint8_t page_ = 0;
   size_t stdin_position_ = 0;
 };
 

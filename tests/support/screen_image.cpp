@@ -18,6 +18,25 @@ std::string ScreenImage::row_text(int row) const {
   return text;
 }
 
+ScreenImage image_of(const pc::TextScreen& screen) {
+  ScreenImage image;
+  image.columns = screen.columns();
+  image.rows = screen.rows();
+  image.cells.resize(static_cast<size_t>(image.columns) * image.rows);
+  for (int row = 1; row <= image.rows; ++row) {
+    for (int column = 1; column <= image.columns; ++column) {
+      const console::Cell c = screen.cell(row - 1, column - 1);
+      image.at(row, column) = {c.code, screen.palette(c.attribute & 15),
+                               screen.palette((c.attribute >> 4) & 7)};
+    }
+  }
+  const pc::Cursor cursor = screen.cursor();
+  image.cursor_row = cursor.row + 1;
+  image.cursor_column = cursor.column + 1;
+  image.cursor_visible = cursor.visible;
+  return image;
+}
+
 namespace {
 
 using ColourPair = std::pair<uint8_t, uint8_t>;  // foreground, background

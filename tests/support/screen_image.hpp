@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/pc/text_screen.hpp"
+
 namespace support {
 
 struct SeenCell {
@@ -32,6 +34,10 @@ struct ScreenImage {
   // The characters of one row (counted from 1), trailing blanks kept.
   std::string row_text(int row) const;
 };
+
+// What `screen` shows: each cell's character in the display colours its
+// attribute takes through the screen's palette, and the cursor.
+ScreenImage image_of(const pc::TextScreen& screen);
 
 // A golden screen fixture, as stored in tests/prank/golden/*.screen:
 //

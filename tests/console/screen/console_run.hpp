@@ -7,9 +7,11 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "console/state.hpp"
 #include "console/text.hpp"
+#include "platform/pc/text_screen.hpp"
 #include "tests/support/memory_machine.hpp"
 
 namespace screen_test {
@@ -39,9 +41,32 @@ class ConsoleRun : public ::testing::Test {
   // Writes a letter into column 1 of every row, each row its own letter
   // ('A' on row 1), so that scrolling shows.
   void mark_rows(console::TextAttribute attribute = console::default_attribute) {
-    for (int row = 0; row < machine.mode.rows; ++row) {
-      machine.cell(row, 0) = console::Cell{static_cast<uint8_t>('A' + row), attribute};
+    pc::TextScreen& screen = machine.left_behind();
+    for (int row = 0; row < screen.rows(); ++row) {
+      const uint8_t letter = static_cast<uint8_t>('A' + row);
+      screen.write(row, 0, &letter, 1, attribute);
     }
+  }
+
+  // Every cell of the machine's screen, row by row.
+  std::vector<console::Cell> cells() const {
+    const pc::TextScreen& screen = machine.screen();
+    std::vector<console::Cell> all;
+    for (int row = 0; row < screen.rows(); ++row) {
+      for (int column = 0; column < screen.columns(); ++column) {
+        all.push_back(screen.cell(row, column));
+      }
+    }
+    return all;
+  }
+
+  // The sixteen palette entries the machine's screen holds now.
+  std::vector<uint8_t> palette() const {
+    std::vector<uint8_t> entries(16);
+    for (size_t index = 0; index < entries.size(); ++index) {
+      entries[index] = machine.screen().palette(static_cast<int>(index));
+    }
+    return entries;
   }
 
  private:

@@ -20,10 +20,6 @@ using console::state;
 
 class Display : public ConsoleRun {
  protected:
-  // The palette entries the machine holds now, as a vector for comparison.
-  std::vector<uint8_t> palette() const {
-    return {std::begin(machine.palette), std::end(machine.palette)};
-  }
   static std::vector<uint8_t> defaults(DisplayClass display_class) {
     const uint8_t* entries = console::default_palette(display_class);
     return {entries, entries + 16};
@@ -138,7 +134,7 @@ TEST_P(SetColoursTest, GivesTheAttributeOfFollowingOutput) {
             }));
   EXPECT_EQ(c.attribute == -1, refused());
   if (c.attribute != -1) {
-    EXPECT_EQ(c.attribute, machine.cell(0, 0).attribute);
+    EXPECT_EQ(c.attribute, machine.screen().cell(0, 0).attribute);
   } else {
     EXPECT_EQ(0x21, state.display.attribute) << "a refusal changes nothing";
   }
@@ -170,7 +166,7 @@ TEST_F(Display, SetColoursLeavesCellsOnTheScreenAlone) {
               console::set_colours(1, 2);
               EXPECT_EQ(before, machine.calls.size());
             }));
-  EXPECT_EQ(console::default_attribute, machine.cell(0, 0).attribute);
+  EXPECT_EQ(console::default_attribute, machine.screen().cell(0, 0).attribute);
 }
 
 TEST_F(Display, TextModeZeroOnAColourTextModeChangesNothing) {
@@ -199,9 +195,9 @@ TEST_F(Display, TextModeZeroReinitialisesAGreyScaleMode) {
               console::move_cursor(5, 7, 1);
               console::print_text("gone");
               console::set_text_mode(0);
-              EXPECT_TRUE(machine.mode.colour);
-              EXPECT_EQ(80, machine.mode.columns);
-              for (const console::Cell& cell : machine.cells) {
+              EXPECT_TRUE(machine.mode().colour);
+              EXPECT_EQ(80, machine.mode().columns);
+              for (const console::Cell& cell : cells()) {
                 ASSERT_EQ(' ', cell.code);
                 ASSERT_EQ(console::default_attribute, cell.attribute);
               }
@@ -209,10 +205,10 @@ TEST_F(Display, TextModeZeroReinitialisesAGreyScaleMode) {
               EXPECT_EQ(7, state.display.foreground);
               EXPECT_EQ(0, state.display.background);
               EXPECT_EQ(defaults(DisplayClass::Colour64), palette());
-              EXPECT_EQ(0, machine.border);
-              EXPECT_EQ(0, machine.cursor_row);
-              EXPECT_EQ(0, machine.cursor_column);
-              EXPECT_TRUE(machine.cursor_visible);
+              EXPECT_EQ(0, machine.screen().border());
+              EXPECT_EQ(0, machine.screen().cursor().row);
+              EXPECT_EQ(0, machine.screen().cursor().column);
+              EXPECT_TRUE(machine.screen().cursor().visible);
               EXPECT_EQ(24, state.window.bottom);
             }));
 }
@@ -225,7 +221,7 @@ TEST_F(Display, TextModeOtherThanZeroIsRefused) {
 }
 
 TEST_F(Display, WidthAlreadySetDoesNothingAtAll) {
-  machine.palette[0] = 9;  // left behind by an earlier program
+  machine.left_behind().set_palette_entry(0, 9);  // left behind by an earlier program
   ASSERT_EQ(0, run([this] {
               console::set_width(80);
               console::set_width(-1, 25);
@@ -240,19 +236,19 @@ TEST_F(Display, WidthChangeReinitialisesButKeepsTheColours) {
               console::set_palette(0, 1);
               console::move_cursor(5, 7, 1);
               console::set_width(40);
-              EXPECT_EQ(40, machine.mode.columns);
+              EXPECT_EQ(40, machine.mode().columns);
               console::move_cursor(3, 3);
               console::print_text("x");
               console::set_width(80);
             }));
   EXPECT_EQ(2, count_calls("set_mode"));
-  EXPECT_EQ(80, machine.mode.columns);
-  EXPECT_EQ(25, machine.mode.rows);
+  EXPECT_EQ(80, machine.mode().columns);
+  EXPECT_EQ(25, machine.mode().rows);
   for (int row = 0; row < 25; ++row) {
     const console::TextAttribute blank_in = row < 24 ? console::default_attribute : 0x1E;
     for (int column = 0; column < 80; ++column) {
-      ASSERT_EQ(' ', machine.cell(row, column).code) << row << "," << column;
-      ASSERT_EQ(blank_in, machine.cell(row, column).attribute) << row << "," << column;
+      ASSERT_EQ(' ', machine.screen().cell(row, column).code) << row << "," << column;
+      ASSERT_EQ(blank_in, machine.screen().cell(row, column).attribute) << row << "," << column;
     }
   }
   EXPECT_EQ(0x1E, state.display.attribute);
@@ -283,9 +279,9 @@ TEST_P(SetWidthTest, OffersTheSizesOfTheDisplay) {
               console::print_text("x");
               before = machine.image();
               console::set_width(c.columns, c.rows);
-              EXPECT_EQ(c.columns == -1 ? 80 : c.columns, machine.mode.columns);
-              EXPECT_EQ(c.rows == -1 ? 25 : c.rows, machine.mode.rows);
-              EXPECT_EQ(machine.mode.rows - 1, state.window.bottom);
+              EXPECT_EQ(c.columns == -1 ? 80 : c.columns, machine.mode().columns);
+              EXPECT_EQ(c.rows == -1 ? 25 : c.rows, machine.mode().rows);
+              EXPECT_EQ(machine.mode().rows - 1, state.window.bottom);
             }));
   EXPECT_EQ(!c.accepted, refused());
   if (!c.accepted) {
@@ -317,16 +313,16 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName());
 
 TEST_F(Display, StartUpTouchesNothing) {
-  machine.palette[0] = 9;
-  machine.cursor_row = 7;
+  machine.left_behind().set_palette_entry(0, 9);
+  machine.left_behind().place_cursor(7, 0);
   mark_rows();
   const support::ScreenImage before = machine.image();
   ASSERT_EQ(0, run([] {}));
   EXPECT_TRUE(machine.calls.empty());
-  EXPECT_EQ(9, machine.palette[0]);
+  EXPECT_EQ(9, machine.screen().palette(0));
   EXPECT_EQ("", support::differences(before, machine.image()));
-  EXPECT_TRUE(machine.cursor_visible);
-  EXPECT_EQ(7, machine.cursor_row);
+  EXPECT_TRUE(machine.screen().cursor().visible);
+  EXPECT_EQ(7, machine.screen().cursor().row);
 }
 
 TEST_F(Display, CursorFoundOnTheLastRowStartsAboveItAndScrollsAtFirst) {
@@ -388,10 +384,10 @@ TEST_P(StartUpModeTest, AdoptsOrSettlesTheModeFound) {
                 EXPECT_EQ(0, count_calls("set_mode"));
                 EXPECT_EQ('x', machine.row_text(11)[10]);
               }
-              EXPECT_TRUE(machine.mode.text);
-              EXPECT_EQ(c.columns, machine.mode.columns);
-              EXPECT_EQ(c.rows, machine.mode.rows);
-              EXPECT_EQ(c.colour, machine.mode.colour);
+              EXPECT_TRUE(machine.mode().text);
+              EXPECT_EQ(c.columns, machine.mode().columns);
+              EXPECT_EQ(c.rows, machine.mode().rows);
+              EXPECT_EQ(c.colour, machine.mode().colour);
               EXPECT_EQ(c.rows - 1, state.window.bottom);
             }));
 }
@@ -437,16 +433,17 @@ class FirstPaletteTest : public Display, public ::testing::WithParamInterface<Di
 
 TEST_P(FirstPaletteTest, FirstScreenOperationLoadsTheClassDefaults) {
   use(found_display(Adapter::Vga, GetParam()));
-  std::fill(std::begin(machine.palette), std::end(machine.palette), 33);
-  machine.border = 5;
+  uint8_t left[16];
+  std::fill(std::begin(left), std::end(left), 33);
+  machine.left_behind().set_palette(left, 5);
   ASSERT_EQ(0, run([] { console::clear_screen(); }));
   if (GetParam() == DisplayClass::NoPalette) {
     EXPECT_EQ(0, count_calls("set_palette"));
-    EXPECT_EQ(5, machine.border);
+    EXPECT_EQ(5, machine.screen().border());
   } else {
     EXPECT_EQ("set_palette", machine.calls.front().name);
     EXPECT_EQ(defaults(GetParam()), palette());
-    EXPECT_EQ(0, machine.border);
+    EXPECT_EQ(0, machine.screen().border());
   }
 }
 

@@ -55,20 +55,20 @@ TEST_F(Program, NormalEndRestoresTheDisplayAndKeepsTheScreen) {
               console::set_colours(15, 0);
               console::clear_screen();
               for (int i = 1; i <= 5; ++i) console::print_line(view("line " + std::to_string(i)));
-              machine.page = 2;  // as if something else had shown another page
+              machine.show_page(2);  // as if something else had shown another page
             }));
   EXPECT_TRUE(machine.stdout_text.empty());
   EXPECT_EQ(0, count_calls("set_mode"));
   EXPECT_EQ("line 5", machine.row_text(5).substr(0, 6));
-  for (const console::Cell& cell : machine.cells) ASSERT_EQ(0x0F, cell.attribute);
+  for (const console::Cell& cell : cells()) ASSERT_EQ(0x0F, cell.attribute);
   EXPECT_EQ((std::vector<uint8_t>{0, 1, 2, 3, 4, 5, 20, 7, 56, 57, 58, 59, 60, 61, 62, 63}),
-            std::vector<uint8_t>(std::begin(machine.palette), std::end(machine.palette)));
-  EXPECT_EQ(5, machine.cursor_row);
-  EXPECT_EQ(0, machine.cursor_column);
-  EXPECT_TRUE(machine.cursor_visible);
-  EXPECT_EQ(6, machine.cursor_start) << "the shape found at start-up";
-  EXPECT_EQ(7, machine.cursor_stop);
-  EXPECT_EQ(0, machine.page);
+            palette());
+  EXPECT_EQ(5, machine.screen().cursor().row);
+  EXPECT_EQ(0, machine.screen().cursor().column);
+  EXPECT_TRUE(machine.screen().cursor().visible);
+  EXPECT_EQ(6, machine.screen().cursor().start) << "the shape found at start-up";
+  EXPECT_EQ(7, machine.screen().cursor().stop);
+  EXPECT_EQ(0, machine.page());
   EXPECT_TRUE(machine.break_flag);
   EXPECT_FALSE(machine.handlers_taken);
   EXPECT_EQ(1U, machine.keys.size()) << "keys typed ahead stay for the system";
@@ -83,9 +83,8 @@ TEST_F(Program, EndGivesBackThePaletteFoundWhereTheMachineCouldReadIt) {
               console::set_palette(0, 1);
               console::print_line("the reveal");
             }));
-  EXPECT_EQ(std::vector<uint8_t>(found.begin(), found.begin() + 16),
-            std::vector<uint8_t>(std::begin(machine.palette), std::end(machine.palette)));
-  EXPECT_EQ(5, machine.border);
+  EXPECT_EQ(std::vector<uint8_t>(found.begin(), found.begin() + 16), palette());
+  EXPECT_EQ(5, machine.screen().border());
   EXPECT_EQ("give_back_found_palette", machine.calls.back().name)
       << "instead of the defaults, and after them at the first screen operation";
   EXPECT_EQ(1, count_calls("set_palette"));
@@ -110,9 +109,9 @@ TEST_P(CursorShapeTest, EndLeavesAVisibleCursor) {
   found.cursor_stop = c.stop;
   use(found);
   ASSERT_EQ(0, run([] { console::clear_screen(); }));
-  EXPECT_TRUE(machine.cursor_visible);
-  EXPECT_EQ(c.restored_start, machine.cursor_start);
-  EXPECT_EQ(c.restored_stop, machine.cursor_stop);
+  EXPECT_TRUE(machine.screen().cursor().visible);
+  EXPECT_EQ(c.restored_start, machine.screen().cursor().start);
+  EXPECT_EQ(c.restored_stop, machine.screen().cursor().stop);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CursorShapeTest,
@@ -132,18 +131,18 @@ TEST_F(Program, EndPutsBackAFortyColumnStart) {
               console::set_width(80);
               console::print_line("the reveal");
             }));
-  EXPECT_EQ(40, machine.mode.columns);
+  EXPECT_EQ(40, machine.mode().columns);
   EXPECT_EQ(1, machine.calls.back().name == "set_palette" ? 1 : 0) << "palette after the mode";
   EXPECT_EQ(std::string(40, ' '), machine.row_text(1));
-  EXPECT_EQ(0, machine.cursor_row);
-  EXPECT_EQ(0, machine.cursor_column);
+  EXPECT_EQ(0, machine.screen().cursor().row);
+  EXPECT_EQ(0, machine.screen().cursor().column);
 }
 
 TEST_F(Program, EndWithoutAScreenOperationLeavesTheDisplayAlone) {
-  machine.cursor_start = 3;
+  machine.left_behind().shape_cursor(3, 7, true);
   ASSERT_EQ(0, run([] {}));
   EXPECT_TRUE(machine.calls.empty());
-  EXPECT_EQ(3, machine.cursor_start);
+  EXPECT_EQ(3, machine.screen().cursor().start);
   EXPECT_TRUE(machine.break_flag);
   EXPECT_FALSE(machine.handlers_taken);
 }
@@ -164,7 +163,7 @@ TEST_F(Program, ErrorScreenOnADisplayWithoutPalette) {
   AtTheWait wait;
   machine.on_poll = [&](support::MemoryMachine& m, int) {
     if (m.key_waits != 1 || wait.seen) return;
-    wait = {true, m.cursor_visible, m.idles, m.discards, m.keys.size(), m.row_text(4)};
+    wait = {true, m.screen().cursor().visible, m.idles, m.discards, m.keys.size(), m.row_text(4)};
     m.keys.push_back({'b', 0x30});
   };
   bool returned = false;
@@ -182,8 +181,8 @@ TEST_F(Program, ErrorScreenOnADisplayWithoutPalette) {
   EXPECT_EQ(std::string(19, ' '), row2.substr(61));
   EXPECT_EQ(std::string(80, ' '), machine.row_text(3));
   EXPECT_EQ("Hit any key to return to system" + std::string(49, ' '), machine.row_text(4));
-  EXPECT_EQ(0x1E, machine.cell(1, 0).attribute);
-  EXPECT_EQ(0x1E, machine.cell(3, 0).attribute);
+  EXPECT_EQ(0x1E, machine.screen().cell(1, 0).attribute);
+  EXPECT_EQ(0x1E, machine.screen().cell(3, 0).attribute);
 
   ASSERT_TRUE(wait.seen);
   EXPECT_FALSE(wait.cursor_visible);
@@ -193,9 +192,9 @@ TEST_F(Program, ErrorScreenOnADisplayWithoutPalette) {
   EXPECT_EQ(machine.row_text(4), wait.row4);
   EXPECT_EQ(1, machine.key_waits);
 
-  EXPECT_EQ(4, machine.cursor_row);
-  EXPECT_EQ(0, machine.cursor_column);
-  EXPECT_TRUE(machine.cursor_visible);
+  EXPECT_EQ(4, machine.screen().cursor().row);
+  EXPECT_EQ(0, machine.screen().cursor().column);
+  EXPECT_TRUE(machine.screen().cursor().visible);
   EXPECT_TRUE(machine.stdout_text.empty());
 }
 
@@ -255,7 +254,8 @@ TEST_F(Program, ReportOnTheLastRowScrollsTheWholeScreen) {
   EXPECT_EQ('Y', machine.row_text(23)[0]);
   EXPECT_TRUE(is_report_line(machine.row_text(24).substr(0, 61)));
   EXPECT_EQ(std::string(80, ' '), machine.row_text(25));
-  EXPECT_EQ(0x4E, machine.cell(24, 0).attribute) << "the new row takes the cursor cell's colours";
+  EXPECT_EQ(0x4E, machine.screen().cell(24, 0).attribute)
+      << "the new row takes the cursor cell's colours";
   EXPECT_EQ(2, count_calls("scroll_up"));
 }
 
@@ -332,14 +332,14 @@ TEST_F(Program, VersionRefusalOnTheScreenLandsAtTheSystemCursor) {
   found.cursor_column = 5;
   use(found);
   machine.system_version = {2, 0};
-  for (int column = 0; column < 80; ++column) machine.cell(3, column).attribute = 0x1E;
+  machine.left_behind().fill_rows(3, 3, 0x1E);
   bool ran = false;
   ASSERT_EQ(0, run([&] { ran = true; }));
   EXPECT_FALSE(ran);
   EXPECT_EQ("Requires DOS 2.10 or later" + std::string(54, ' '), machine.row_text(4));
-  EXPECT_EQ(0x1E, machine.cell(3, 0).attribute);
-  EXPECT_EQ(4, machine.cursor_row);
-  EXPECT_EQ(0, machine.cursor_column);
+  EXPECT_EQ(0x1E, machine.screen().cell(3, 0).attribute);
+  EXPECT_EQ(4, machine.screen().cursor().row);
+  EXPECT_EQ(0, machine.screen().cursor().column);
   EXPECT_EQ(0, count_calls("set_palette"));
 }
 

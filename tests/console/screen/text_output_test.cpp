@@ -86,9 +86,9 @@ TEST_F(TextOutput, PendingWrapShowsTheCursorOnTheLastColumn) {
   ASSERT_EQ(0, run([this] {
               console::move_cursor(3, 79, 1);
               console::print_text("ab");
-              EXPECT_EQ(2, machine.cursor_row);
-              EXPECT_EQ(79, machine.cursor_column);
-              EXPECT_TRUE(machine.cursor_visible);
+              EXPECT_EQ(2, machine.screen().cursor().row);
+              EXPECT_EQ(79, machine.screen().cursor().column);
+              EXPECT_TRUE(machine.screen().cursor().visible);
             }));
 }
 
@@ -104,9 +104,10 @@ TEST_F(TextOutput, LineEndOnWindowBottomScrollsTheWindowOnly) {
   EXPECT_EQ('X', machine.row_text(23)[0]);
   EXPECT_EQ('x', machine.row_text(23)[79]);
   EXPECT_EQ("y" + std::string(79, ' '), machine.row_text(24));
-  EXPECT_EQ(0x1E, machine.cell(23, 79).attribute) << "the new row takes the current colours";
+  EXPECT_EQ(0x1E, machine.screen().cell(23, 79).attribute)
+      << "the new row takes the current colours";
   EXPECT_EQ('Y', machine.row_text(25)[0]) << "row 25 never scrolls";
-  EXPECT_EQ(console::default_attribute, machine.cell(24, 0).attribute);
+  EXPECT_EQ(console::default_attribute, machine.screen().cell(24, 0).attribute);
   EXPECT_EQ(24, state.cursor.row);
   EXPECT_EQ(2, state.cursor.column);
   ASSERT_EQ(1, count_calls("scroll_up"));
@@ -133,7 +134,7 @@ TEST_F(TextOutput, ClearScreenBlanksEveryRowInTheCurrentColoursAndKeepsVisibilit
               console::set_colours(15, 1);
               console::clear_screen();
             }));
-  for (const console::Cell& cell : machine.cells) {
+  for (const console::Cell& cell : cells()) {
     ASSERT_EQ(' ', cell.code);
     ASSERT_EQ(0x1F, cell.attribute);
   }
@@ -261,7 +262,7 @@ TEST_F(TextOutput, FormFeedClearsWindowAndLastRow) {
               console::move_cursor(25, 10);
               console::put_char(12);
             }));
-  for (const console::Cell& cell : machine.cells) {
+  for (const console::Cell& cell : cells()) {
     ASSERT_EQ(' ', cell.code);
     ASSERT_EQ(0x1F, cell.attribute);
   }
@@ -342,13 +343,13 @@ TEST_F(TextOutput, RowWithoutColumnKeepsAPendingWrap) {
 TEST_F(TextOutput, CursorSwitchedOnShowsAtOnceAndFollowsTheText) {
   ASSERT_EQ(0, run([this] {
               console::move_cursor(23, 28, 1);
-              EXPECT_TRUE(machine.cursor_visible);
-              EXPECT_EQ(22, machine.cursor_row);
-              EXPECT_EQ(27, machine.cursor_column);
+              EXPECT_TRUE(machine.screen().cursor().visible);
+              EXPECT_EQ(22, machine.screen().cursor().row);
+              EXPECT_EQ(27, machine.screen().cursor().column);
               console::print_line("Press any key to continue...");
-              EXPECT_TRUE(machine.cursor_visible);
-              EXPECT_EQ(23, machine.cursor_row);
-              EXPECT_EQ(0, machine.cursor_column);
+              EXPECT_TRUE(machine.screen().cursor().visible);
+              EXPECT_EQ(23, machine.screen().cursor().row);
+              EXPECT_EQ(0, machine.screen().cursor().column);
             }));
 }
 
@@ -356,13 +357,13 @@ TEST_F(TextOutput, CursorStaysHiddenUntilSwitchedOn) {
   ASSERT_EQ(0, run([this] {
               console::clear_screen();
               console::print_line("intro");
-              EXPECT_FALSE(machine.cursor_visible);
+              EXPECT_FALSE(machine.screen().cursor().visible);
               console::move_cursor(3, 1, 1, 2, 5);
-              EXPECT_TRUE(machine.cursor_visible);
-              EXPECT_EQ(2, machine.cursor_start);
-              EXPECT_EQ(5, machine.cursor_stop);
+              EXPECT_TRUE(machine.screen().cursor().visible);
+              EXPECT_EQ(2, machine.screen().cursor().start);
+              EXPECT_EQ(5, machine.screen().cursor().stop);
               console::move_cursor(3, 1, 0);
-              EXPECT_FALSE(machine.cursor_visible);
+              EXPECT_FALSE(machine.screen().cursor().visible);
             }));
 }
 
