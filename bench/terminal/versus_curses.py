@@ -1,23 +1,30 @@
 #!/usr/bin/env python3
 """Start-up, peak memory and key-to-screen latency of build/quibbletrap next
-to a small curses program that draws the same intro (curses_intro.c, built
+to a small curses program that draws the same screens (curses_peer.c, built
 here against the system's ncurses). Each program runs in a pseudo-terminal
 (80x25, xterm-256color) many times, the two taking turns, so that each round
 pairs two runs on an equally busy machine. Every figure counts from the exec
 of the program, not from the fork of the Python child before it: start-up is
 the time from the exec to the first byte of the intro, and (steadier) the CPU
 time used from the exec until the intro is out, from /proc/PID/schedstat;
-memory is the peak resident set (VmHWM) just before the first key; key to
-screen is the time from that key to the first byte of the answer. Each round
-gives the ratio of the two runs; the report gives the median ratio with its
-spread (the middle half of the rounds, and the extremes), against the goals."""
-import fcntl, os, statistics, struct, subprocess, sys, tempfile, termios, time
+memory is the peak resident set (VmHWM) just before the first key. Key to
+screen is the time from the write of the first key to the arrival of the
+byte that completes the blue screen, which both programs draw alike: the
+curses program is given the text that quibbletrap showed in the same round,
+and a model of the terminal (screen_model.py) checks that the two screens
+hold the same text, backgrounds and cursor, and finds the moment each was
+complete. Before the second key each program must still be running and
+waiting, with nothing more written. Each round gives the ratio of the two
+runs; the report gives the median ratio with its spread (the middle half of
+the rounds, and the extremes), against the goals."""
+import fcntl, os, select, statistics, struct, subprocess, sys, tempfile, termios, time
 
 PROGRAM = sys.argv[1] if len(sys.argv) > 1 else "build/quibbletrap"
-ROUNDS = 40
+ROUNDS = int(sys.argv[2]) if len(sys.argv) > 2 else 40
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-from measure import read_until_quiet  # noqa: E402
+from measure import NotWaiting, expect_waiting, read_until_quiet  # noqa: E402
+from screen_model import Screen, UnknownSequence  # noqa: E402
 
 # Paired ratio goals, quibbletrap / curses, on the median round.
 GOALS = {"CPU to the intro": 0.8, "peak memory": 0.6, "key to screen": 0.6}
@@ -28,9 +35,38 @@ def schedstat_ms(pid):
         return int(f.read().split()[0]) / 1e6
 
 
-def one_run(command, keys):
+def read_chunks(fd, quiet):
+    """Each read's bytes with the time it came, until `quiet` seconds pass
+    without one. Nothing is looked at until then, so that reading keeps up
+    with a program that writes in many pieces."""
+    chunks = []
+    while select.select([fd], [], [], quiet)[0]:
+        try:
+            chunk = os.read(fd, 65536)
+        except OSError:
+            break
+        if not chunk:
+            break
+        chunks.append((time.monotonic(), chunk))
+    return chunks
+
+
+def completed_at(screen, chunks):
+    """When the screen that `chunks` leave on `screen` was complete: the
+    arrival of the first chunk after which it shows what it shows at the
+    end. Bytes after it that change nothing shown (a colour reset) do not
+    count."""
+    states = []
+    for arrived, chunk in chunks:
+        screen.feed(chunk)
+        states.append((arrived, screen.state()))
+    return next(arrived for arrived, state in states if state == states[-1][1])
+
+
+def one_run(command, arguments=()):
     """Start to first byte (ms), CPU to the intro (ms), peak memory (kB) and
-    the first key's latency (ms), all from the exec."""
+    the first key's time to its complete screen (ms), all from the exec;
+    and the screen the first key left."""
     fd, slave = os.openpty()
     fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
     # A spawn shares the parent's memory until the exec, so nothing of the
@@ -38,7 +74,7 @@ def one_run(command, keys):
     # session leader's first open of the terminal makes it its own.
     environment = dict(os.environ, TERM="xterm-256color", COLORTERM="truecolor", LANG="C.UTF-8")
     exec_time = time.monotonic()
-    pid = os.posix_spawn(command, [command], environment, setsid=True, file_actions=[
+    pid = os.posix_spawn(command, [command, *arguments], environment, setsid=True, file_actions=[
         (os.POSIX_SPAWN_OPEN, 0, os.ttyname(slave), os.O_RDWR, 0),
         (os.POSIX_SPAWN_DUP2, 0, 1), (os.POSIX_SPAWN_DUP2, 0, 2)])
     os.close(slave)
@@ -48,19 +84,37 @@ def one_run(command, keys):
     cpu_ms = schedstat_ms(pid)
     with open(f"/proc/{pid}/status") as f:
         peak_kb = int(next(l for l in f if l.startswith("VmHWM")).split()[1])
-    latency = None
-    for key in keys:
+    screen = Screen()
+    try:
+        screen.feed(intro)
         sent = time.monotonic()
-        os.write(fd, key)
-        _, answered = read_until_quiet(fd, quiet=0.2)
-        if latency is None and answered is not None:
-            latency = (answered - sent) * 1000
+        os.write(fd, b"a")
+        chunks = read_chunks(fd, quiet=0.2)
+        if not chunks:
+            sys.exit(f"versus_curses.py: {command} did not answer its first key")
+        complete = completed_at(screen, chunks)
+        expect_waiting(pid, fd, b"".join(chunk for _, chunk in chunks), "after the first key")
+    except (UnknownSequence, NotWaiting) as e:
+        sys.exit(f"versus_curses.py: {command}: {e}")
+    os.write(fd, b"b")
+    read_until_quiet(fd, quiet=0.2)
     os.waitpid(pid, 0)
     os.close(fd)
-    if latency is None:
-        sys.exit(f"versus_curses.py: {command} did not answer its first key")
     return {"start to intro": (first - exec_time) * 1000, "CPU to the intro": cpu_ms,
-            "peak memory": peak_kb, "key to screen": latency}
+            "peak memory": peak_kb, "key to screen": (complete - sent) * 1000}, screen
+
+
+def same_screen(ours, theirs):
+    """Why the two screens differ, or None: text, which cells share a
+    background, and the cursor."""
+    if ours.lines() != theirs.lines():
+        return "their text differs"
+    if ours.background_layout() != theirs.background_layout():
+        return "their backgrounds differ"
+    if (ours.row, ours.column, ours.cursor_visible) != (theirs.row, theirs.column,
+                                                        theirs.cursor_visible):
+        return "their cursors differ"
+    return None
 
 
 def spread(values):
@@ -70,12 +124,17 @@ def spread(values):
 
 def main():
     with tempfile.TemporaryDirectory() as scratch:
-        reference = os.path.join(scratch, "curses_intro")
-        subprocess.run(["cc", "-O2", "-o", reference, os.path.join(HERE, "curses_intro.c"),
+        reference = os.path.join(scratch, "curses_peer")
+        subprocess.run(["cc", "-O2", "-o", reference, os.path.join(HERE, "curses_peer.c"),
                         "-lncursesw"], check=True)
         rounds = []
         for _ in range(ROUNDS):
-            rounds.append((one_run(reference, [b"a"]), one_run(PROGRAM, [b"a", b"b"])))
+            ours, shown = one_run(PROGRAM)
+            theirs, drawn = one_run(reference, [str(shown.row), str(shown.column), *shown.lines()])
+            difference = same_screen(shown, drawn)
+            if difference:
+                sys.exit(f"versus_curses.py: the two blue screens are not the same: {difference}")
+            rounds.append((theirs, ours))
     met_all = True
     print(f"{ROUNDS} rounds; per figure: the medians, then quibbletrap / curses per round: "
           "median [middle half] (extremes)")
