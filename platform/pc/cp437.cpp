@@ -98,6 +98,4 @@ int code_for_code_point(char32_t code_point) {
   return -1;
 }
 
-bool glyph_is_blank(uint8_t code) { return code == 0 || code == ' ' || code == 255; }
-
 }  // namespace pc

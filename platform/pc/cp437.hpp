@@ -21,7 +21,7 @@ char glyph_ascii(uint8_t code);
 
 // Whether the glyph for `code` leaves the cell empty (blank, NUL, 255), so
 // that its foreground colour cannot be seen.
-bool glyph_is_blank(uint8_t code);
+inline bool glyph_is_blank(uint8_t code) { return code == 0 || code == ' ' || code == 255; }
 
 // The UTF-8 form of a glyph: 1 to 3 bytes, never a control byte.
 struct Utf8Glyph {

@@ -34,14 +34,6 @@ TextScreen::StoredCell* TextScreen::at(int row, int column) {
   return &cells_[row][column];
 }
 
-console::Cell TextScreen::cell(int row, int column) const {
-  if (row < 0 || row >= rows() || column < 0 || column >= columns()) return console::Cell{};
-  const StoredCell c = cells_[row][column];
-  return console::Cell{
-      static_cast<uint8_t>(c.code ^ blank_code),
-      static_cast<console::TextAttribute>(c.attribute ^ console::default_attribute)};
-}
-
 void TextScreen::write(int row, int column, const uint8_t* codes, int count,
                        console::TextAttribute attribute) {
   for (int i = 0; i < count; ++i) {

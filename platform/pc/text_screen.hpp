@@ -42,7 +42,13 @@ class TextScreen {
 
   // The cell at (row, column), counted from 0; a cell off the grid reads as
   // a space in attribute 7.
-  console::Cell cell(int row, int column) const;
+  console::Cell cell(int row, int column) const {
+    if (row < 0 || row >= rows() || column < 0 || column >= columns()) return console::Cell{};
+    const StoredCell c = cells_[row][column];
+    return console::Cell{
+        static_cast<uint8_t>(c.code ^ ' '),
+        static_cast<console::TextAttribute>(c.attribute ^ console::default_attribute)};
+  }
 
   // The writes clip to the grid, so callers need no bounds checks.
   // `count` cells of `codes` on one row from (row, column), in `attribute`.

@@ -73,38 +73,8 @@ Renderer::Area Renderer::grid_area(const pc::TextScreen& screen) const {
               std::min(int{screen.columns()}, terminal_columns_ - origin.column)};
 }
 
-Renderer::Look Renderer::shown(int row, int column) const {
-  if (!shown_area_.holds(row, column)) return margin_shown_;
-  return shown_[static_cast<size_t>(row - shown_area_.top) *
-                    static_cast<size_t>(shown_area_.columns) +
-                static_cast<size_t>(column - shown_area_.left)];
-}
-
-void Renderer::record(int row, int column, const Look& look) {
-  if (!shown_area_.holds(row, column)) return;
-  shown_[static_cast<size_t>(row - shown_area_.top) * static_cast<size_t>(shown_area_.columns) +
-         static_cast<size_t>(column - shown_area_.left)] = look;
-}
-
 void Renderer::spill_if_full(std::string& out) {
   if (spill_ && out.size() >= spill_limit) spill_(out);
-}
-
-Renderer::Look Renderer::look_of(const pc::TextScreen& screen, int row, int column) const {
-  const int grid_row = row - origin_.row, grid_column = column - origin_.column;
-  if (grid_row < 0 || grid_row >= screen.rows() || grid_column < 0 ||
-      grid_column >= screen.columns()) {
-    return Look{' ', 0, palette_values_[0], true};
-  }
-  const console::Cell cell = screen.cell(grid_row, grid_column);
-  return Look{cell.code, palette_values_[cell.attribute & 15],
-              palette_values_[(cell.attribute >> 4) & 7], true};
-}
-
-bool Renderer::same_look(const Look& shown, const Look& wanted) {
-  if (!shown.known || shown.background != wanted.background) return false;
-  if (glyph_is_blank(shown.code) && glyph_is_blank(wanted.code)) return true;
-  return shown.code == wanted.code && shown.foreground == wanted.foreground;
 }
 
 void Renderer::render(const pc::TextScreen& screen, std::string& out) {
@@ -216,8 +186,8 @@ void Renderer::clear_terminal(const pc::TextScreen& screen, bool by_scrolling, s
   // Without back-colour erase the terminal's own background shows: every
   // cell is painted.
   if (erased_in_background) {
-    std::fill(shown_.begin(), shown_.end(), Look{' ', 0, background, true});
-    margin_shown_ = Look{' ', 0, background, true};
+    std::fill(shown_.begin(), shown_.end(), blank_look(background));
+    margin_shown_ = blank_look(background);
   }
 }
 
@@ -239,7 +209,7 @@ void Renderer::erase_all_if_cheaper(const pc::TextScreen& screen, std::string& o
     for (int column = grid.left; column < grid.left + grid.columns; ++column) {
       const Look wanted = look_of(screen, row, column);
       if (!same_look(shown(row, column), wanted)) ++changed;
-      if (glyph_is_blank(wanted.code)) count_blanks(wanted.background, 1);
+      if (wanted.blank) count_blanks(wanted.background, 1);
     }
   }
   const int64_t cells = int64_t{terminal_rows_} * terminal_columns_;
@@ -253,16 +223,15 @@ void Renderer::erase_all_if_cheaper(const pc::TextScreen& screen, std::string& o
   const uint32_t background = backgrounds[most];
   set_colours(0, background, false, out);
   out += "\x1b[2J";
-  std::fill(shown_.begin(), shown_.end(), Look{' ', 0, background, true});
-  margin_shown_ = Look{' ', 0, background, true};
+  std::fill(shown_.begin(), shown_.end(), blank_look(background));
+  margin_shown_ = blank_look(background);
 }
 
 bool Renderer::foreground_ahead(const pc::TextScreen& screen, int row, int column,
                                 uint32_t background, uint32_t& foreground) {
   if (!shown_area_.holds(row, column)) return false;  // the margin is blank
   const Look next = look_of(screen, row, column);
-  if (same_look(shown(row, column), next) || glyph_is_blank(next.code) ||
-      next.background != background) {
+  if (same_look(shown(row, column), next) || next.blank || next.background != background) {
     return false;
   }
   foreground = next.foreground;
@@ -275,7 +244,7 @@ bool Renderer::first_text_foreground(const pc::TextScreen& screen, uint32_t back
   for (int row = grid.top; row < grid.top + grid.rows; ++row) {
     for (int column = grid.left; column < grid.left + grid.columns; ++column) {
       const Look cell = look_of(screen, row, column);
-      if (glyph_is_blank(cell.code)) continue;
+      if (cell.blank) continue;
       foreground = cell.foreground;
       return cell.background == background;
     }
@@ -293,11 +262,11 @@ void Renderer::paint_row(const pc::TextScreen& screen, int row, std::string& out
       ++column;
       continue;
     }
-    if (options_.erase_uses_background && glyph_is_blank(wanted.code)) {
+    if (options_.erase_uses_background && wanted.blank) {
       int last_changed = column;
       for (int end = column; end < grid_end; ++end) {
         const Look next = look_of(screen, row, end);
-        if (!glyph_is_blank(next.code) || next.background != wanted.background) break;
+        if (!next.blank || next.background != wanted.background) break;
         if (!same_look(shown(row, end), next)) last_changed = end;
       }
       const int count = last_changed - column + 1;
@@ -310,8 +279,7 @@ void Renderer::paint_row(const pc::TextScreen& screen, int row, std::string& out
         out += "\x1b[";
         append_decimal(out, static_cast<uint32_t>(count));
         out.push_back('X');
-        for (int k = column; k <= last_changed; ++k)
-          record(row, k, Look{' ', 0, wanted.background, true});
+        for (int k = column; k <= last_changed; ++k) record(row, k, blank_look(wanted.background));
         column += count;
         continue;
       }
@@ -319,7 +287,7 @@ void Renderer::paint_row(const pc::TextScreen& screen, int row, std::string& out
     reach(screen, row, column, out);
     // A blank shows no foreground: it takes the one of the text after it.
     uint32_t foreground = wanted.foreground;
-    const bool blank = glyph_is_blank(wanted.code);
+    const bool blank = wanted.blank;
     set_colours(foreground, wanted.background,
                 !blank || foreground_ahead(screen, row, column + 1, wanted.background, foreground),
                 out);
@@ -417,9 +385,8 @@ bool Renderer::rewritable(const pc::TextScreen& screen, int row, int first, int 
   if (!background_known_ || end - first > longest_rewritten_gap) return false;
   for (int k = first; k < end; ++k) {
     const Look cell = look_of(screen, row, k);
-    const bool same_colours =
-        cell.background == background_ &&
-        (glyph_is_blank(cell.code) || (foreground_known_ && cell.foreground == foreground_));
+    const bool same_colours = cell.background == background_ &&
+                              (cell.blank || (foreground_known_ && cell.foreground == foreground_));
     if (!same_colours || glyph_utf8(cell.code).size() != 1) return false;
   }
   return true;

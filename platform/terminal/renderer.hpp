@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/pc/cp437.hpp"
 #include "platform/pc/text_screen.hpp"
 #include "platform/terminal/colours.hpp"
 #include "platform/terminal/default_colours.hpp"
@@ -81,7 +82,9 @@ class Renderer {
     uint32_t foreground = 0;
     uint32_t background = 0;
     bool known = false;
+    bool blank = true;  // the glyph leaves the cell empty: its foreground never shows
   };
+  static Look blank_look(uint32_t background) { return Look{' ', 0, background, true, true}; }
 
   // Where the grid's top-left cell stands on the terminal.
   struct Origin {
@@ -99,18 +102,40 @@ class Renderer {
     bool holds(int row, int column) const {
       return row >= top && row < top + rows && column >= left && column < left + columns;
     }
+    size_t index(int row, int column) const {
+      return static_cast<size_t>(row - top) * static_cast<size_t>(columns) +
+             static_cast<size_t>(column - left);
+    }
   };
   Area grid_area(const pc::TextScreen& screen) const;
 
   // Looks are read in terminal coordinates: cells around the grid are
-  // blanks in palette entry 0's colour.
-  Look look_of(const pc::TextScreen& screen, int row, int column) const;
-  static bool same_look(const Look& shown, const Look& wanted);
+  // blanks in palette entry 0's colour. These run for every cell of every
+  // frame, so they stay inline.
+  Look look_of(const pc::TextScreen& screen, int row, int column) const {
+    const int grid_row = row - origin_.row, grid_column = column - origin_.column;
+    if (grid_row < 0 || grid_row >= screen.rows() || grid_column < 0 ||
+        grid_column >= screen.columns()) {
+      return margin_look();
+    }
+    const console::Cell cell = screen.cell(grid_row, grid_column);
+    return Look{cell.code, palette_values_[cell.attribute & 15],
+                palette_values_[(cell.attribute >> 4) & 7], true, pc::glyph_is_blank(cell.code)};
+  }
+  static bool same_look(const Look& shown, const Look& wanted) {
+    return shown.known && shown.background == wanted.background &&
+           ((shown.blank && wanted.blank) ||
+            (shown.code == wanted.code && shown.foreground == wanted.foreground));
+  }
   // What the terminal shows at a cell, and the record of what it now shows
   // there; the margin's record changes only when the whole margin is painted.
-  Look shown(int row, int column) const;
-  void record(int row, int column, const Look& look);
-  Look margin_look() const { return Look{' ', 0, palette_values_[0], true}; }
+  Look shown(int row, int column) const {
+    return shown_area_.holds(row, column) ? shown_[shown_area_.index(row, column)] : margin_shown_;
+  }
+  void record(int row, int column, const Look& look) {
+    if (shown_area_.holds(row, column)) shown_[shown_area_.index(row, column)] = look;
+  }
+  Look margin_look() const { return blank_look(palette_values_[0]); }
   // Paints the whole margin when it shows another colour.
   void paint_margin(const pc::TextScreen& screen, std::string& out);
   void paint_blanks(const pc::TextScreen& screen, int row, int first, int end, std::string& out);
