@@ -92,17 +92,17 @@ TEST_P(VgaRun, ShowsIntroFakeScreenAndRevealThenEndsWithStatusZero) {
 
   const auto intro = session->wait_for(is_intro, "the intro");
   const auto earliest = clock_before_start(*session, "CLOCK.TXT", start.hour, start.minute);
-  EXPECT_EQ(screen_differences(golden_screen("intro.screen"), intro), "");
+  EXPECT_EQ(session->differences(golden_screen("intro.screen"), intro), "");
 
   session->key();
   const auto fake = session->wait_for(is_fake_screen, "the fake screen");
-  const auto start_clock = find_start_clock(fake, earliest, 1);
+  const auto start_clock = find_start_clock(fake, session->font(), earliest, 1);
   EXPECT_TRUE(start_clock.has_value())
       << "no start-up clock just after the DOS clock's reading gives this screen:\n"
       << screen_text(fake);
   if (start_clock) {
     const auto expected = run_in_memory({}, *start_clock).at_waits.at(1);
-    EXPECT_EQ(screen_differences(expected, fake), "");
+    EXPECT_EQ(session->differences(expected, fake), "");
     std::printf("DOS clock %02d:%02d:%02d.%02d, start-up at %02d:%02d:%02d.%02d: fake screen\n%s",
                 earliest.hour, earliest.minute, earliest.second, earliest.hundredths,
                 start_clock->hour, start_clock->minute, start_clock->second,
@@ -112,7 +112,7 @@ TEST_P(VgaRun, ShowsIntroFakeScreenAndRevealThenEndsWithStatusZero) {
   session->key();
   EXPECT_EQ(session->wait_for_file("STATUS.TXT").substr(0, 1), "0");
   const auto end = session->wait_for(is_reveal, "the reveal");
-  EXPECT_EQ(screen_differences(golden_screen("reveal.screen"), end), "");
+  EXPECT_EQ(session->differences(golden_screen("reveal.screen"), end), "");
   session->key();
   EXPECT_TRUE(session->emulator().wait_for_exit(std::chrono::seconds(30)));
 }
@@ -178,20 +178,21 @@ TEST_P(PaletteDisplayRun, ShowsTheScreensTheCoreDrawsForThatDisplay) {
   START_OR_SKIP(session, setup);
 
   const auto intro = session->wait_for(is_intro, "the intro");
-  EXPECT_EQ(screen_differences(as_shown(run_in_memory(display.found, {}).at_waits.at(0), shown_as),
-                               intro),
+  EXPECT_EQ(session->differences(
+                as_shown(run_in_memory(display.found, {}).at_waits.at(0), shown_as), intro),
             "");
   const auto earliest = clock_before_start(*session, "CLOCK.TXT", 15, 5);
   session->key();
   const auto fake = session->wait_for(shows_fake_prompt, "the fake screen");
-  const auto start_clock = find_start_clock(fake, earliest, 1, std::nullopt, display.found);
+  const auto start_clock =
+      find_start_clock(fake, session->font(), earliest, 1, std::nullopt, display.found);
   ASSERT_TRUE(start_clock.has_value()) << screen_text(fake);
   const ExpectedRun expected = run_in_memory(display.found, *start_clock);
-  EXPECT_EQ(screen_differences(as_shown(expected.at_waits.at(1), shown_as), fake), "");
+  EXPECT_EQ(session->differences(as_shown(expected.at_waits.at(1), shown_as), fake), "");
   session->key();
   EXPECT_EQ(session->wait_for_file("STATUS.TXT").substr(0, 1), "0");
-  EXPECT_EQ(screen_differences(as_shown(expected.at_end, shown_as),
-                               session->wait_for(is_reveal, "the reveal")),
+  EXPECT_EQ(session->differences(as_shown(expected.at_end, shown_as),
+                                 session->wait_for(is_reveal, "the reveal")),
             "");
   session->key();
   EXPECT_TRUE(session->emulator().wait_for_exit(std::chrono::seconds(30)));
@@ -229,8 +230,8 @@ TEST(EnhancedKeys, F11EndsTheFirstWaitAndF12TheSecond) {
   session->wait_for(is_fake_screen, "the fake screen after F11");
   session->key("F12");
   EXPECT_EQ(session->wait_for_file("STATUS.TXT").substr(0, 1), "0");
-  EXPECT_EQ(screen_differences(golden_screen("reveal.screen"),
-                               session->wait_for(is_reveal, "the reveal after F12")),
+  EXPECT_EQ(session->differences(golden_screen("reveal.screen"),
+                                 session->wait_for(is_reveal, "the reveal after F12")),
             "");
   session->key();
   EXPECT_TRUE(session->emulator().wait_for_exit(std::chrono::seconds(30)));
@@ -290,7 +291,7 @@ TEST_P(NoPaletteRun, ReportsTheRefusedPaletteChangeOnScreenAndToARedirectedOutpu
   START_OR_SKIP(session, setup);
   const ExpectedRun expected = run_in_memory(GetParam().found, {15, 5, 0, 0});
 
-  EXPECT_EQ(screen_differences(expected.at_waits.at(0), session->wait_for(is_intro, "the intro")),
+  EXPECT_EQ(session->differences(expected.at_waits.at(0), session->wait_for(is_intro, "the intro")),
             "");
   session->key();
   const auto prompt = session->wait_for(
@@ -299,7 +300,7 @@ TEST_P(NoPaletteRun, ReportsTheRefusedPaletteChangeOnScreenAndToARedirectedOutpu
   std::smatch location;
   const std::string report_row = prompt.row_text(2);
   ASSERT_TRUE(std::regex_search(report_row, location, report_pattern)) << screen_text(prompt);
-  EXPECT_EQ(screen_differences(with_location_of(expected.at_waits.at(1), prompt), prompt), "");
+  EXPECT_EQ(session->differences(with_location_of(expected.at_waits.at(1), prompt), prompt), "");
   // The offset is the one just past the refused palette change's call.
   const std::string call =
       instruction_ending_at(static_cast<uint16_t>(std::stoul(location[2].str(), nullptr, 16)));
@@ -310,7 +311,7 @@ TEST_P(NoPaletteRun, ReportsTheRefusedPaletteChangeOnScreenAndToARedirectedOutpu
   EXPECT_EQ(session->wait_for_file("STATUS1.TXT").substr(0, 1), "0");
   const auto end = session->wait_for(
       [](const auto& s) { return !s.cursor_visible || s.cursor_row == 5; }, "the end screen");
-  EXPECT_EQ(screen_differences(with_location_of(expected.at_end, end), end), "");
+  EXPECT_EQ(session->differences(with_location_of(expected.at_end, end), end), "");
 
   // Standard output redirected: the report lands in the file and there is
   // no prompt, so the run ends without another key.
@@ -456,7 +457,7 @@ TEST(FoundDisplay, AVgaPaletteAndColourTableOfTheUsersOwnLeaveTheRunAsEverAndCom
   START_OR_SKIP(session, setup);
 
   EXPECT_EQ(
-      screen_differences(golden_screen("intro.screen"), session->wait_for(is_intro, "the intro")),
+      session->differences(golden_screen("intro.screen"), session->wait_for(is_intro, "the intro")),
       "")
       << "the run has the default palette and colours";
   session->key();
@@ -495,8 +496,8 @@ TEST_P(TextModeFoundRun, TheFakeScreenIsBlueAndTheRevealIsDrawnInTheModeFoundAnd
   setup.autoexec.insert(setup.autoexec.end(), {"VGA > AFTER.TXT", "HOLD"});
   START_OR_SKIP(session, setup);
 
-  EXPECT_EQ(screen_differences(golden_screen(found_mode.intro),
-                               session->wait_for(is_intro, "the intro", found_mode.columns)),
+  EXPECT_EQ(session->differences(golden_screen(found_mode.intro),
+                                 session->wait_for(is_intro, "the intro", found_mode.columns)),
             "");
   session->key();
   const auto fake = session->wait_for(is_fake_screen, "the fake screen");
@@ -506,8 +507,8 @@ TEST_P(TextModeFoundRun, TheFakeScreenIsBlueAndTheRevealIsDrawnInTheModeFoundAnd
   const std::string found = session->wait_for_file("FOUND.TXT");
   EXPECT_EQ(mode_and_registers(found).substr(0, 2), "0" + std::string(found_mode.mode));
   EXPECT_EQ(session->wait_for_file("AFTER.TXT"), found) << "the mode, palette and colours again";
-  EXPECT_EQ(screen_differences(golden_screen(found_mode.reveal),
-                               session->wait_for(is_reveal, "the reveal", found_mode.columns)),
+  EXPECT_EQ(session->differences(golden_screen(found_mode.reveal),
+                                 session->wait_for(is_reveal, "the reveal", found_mode.columns)),
             "");
   session->key();
   EXPECT_TRUE(session->emulator().wait_for_exit(std::chrono::seconds(30)));
@@ -560,14 +561,14 @@ TEST(ShortOfMemory, ABlockSmallerThanASegmentThatHoldsTheProgramRunsIt) {
   START_OR_SKIP(session, setup);
 
   EXPECT_EQ(
-      screen_differences(golden_screen("intro.screen"), session->wait_for(is_intro, "the intro")),
+      session->differences(golden_screen("intro.screen"), session->wait_for(is_intro, "the intro")),
       "");
   session->key();
   session->wait_for(is_fake_screen, "the fake screen");
   session->key();
   EXPECT_EQ(session->wait_for_file("STATUS.TXT").substr(0, 1), "0");
-  EXPECT_EQ(screen_differences(golden_screen("reveal.screen"),
-                               session->wait_for(is_reveal, "the reveal")),
+  EXPECT_EQ(session->differences(golden_screen("reveal.screen"),
+                                 session->wait_for(is_reveal, "the reveal")),
             "");
   const std::string report = session->wait_for_file("MEM.TXT");
   EXPECT_TRUE(memory_report_whole(report)) << report;
@@ -591,13 +592,14 @@ TEST(RedirectedInput, OneByteEndsAtTheSecondWaitAndTwoBytesReachTheReveal) {
   EXPECT_EQ(session->wait_for_file("STATUS1.TXT").substr(0, 1), "0");
   const auto after_one = session->wait_for(is_fake_screen, "the fake screen");
   const auto earliest = clock_before_start(*session, "CLOCK.TXT", 15, 5);
-  EXPECT_TRUE(find_start_clock(after_one, earliest, -1, "x").has_value()) << screen_text(after_one);
+  EXPECT_TRUE(find_start_clock(after_one, session->font(), earliest, -1, "x").has_value())
+      << screen_text(after_one);
   EXPECT_FALSE(is_reveal(after_one));
 
   session->key();
   EXPECT_EQ(session->wait_for_file("STATUS2.TXT").substr(0, 1), "0");
-  EXPECT_EQ(screen_differences(golden_screen("reveal.screen"),
-                               session->wait_for(is_reveal, "the reveal")),
+  EXPECT_EQ(session->differences(golden_screen("reveal.screen"),
+                                 session->wait_for(is_reveal, "the reveal")),
             "");
   session->key();
   EXPECT_TRUE(session->emulator().wait_for_exit(std::chrono::seconds(30)));

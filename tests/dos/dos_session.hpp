@@ -1,5 +1,7 @@
 // A DOSBox run set up for the tests: GLYPHS.COM runs first so that its
-// screen gives the glyph atlas, then the case's own commands.
+// screen gives the font the emulator shows, then the case's own commands.
+// Its screens are read from shots of the emulator's window by the frame
+// reader, in that font.
 #pragma once
 
 #include <chrono>
@@ -8,7 +10,8 @@
 #include <string>
 
 #include "tests/dos/emulator.hpp"
-#include "tests/dos/screen_decoder.hpp"
+#include "tests/support/screen_font.hpp"
+#include "tests/support/screen_image.hpp"
 
 namespace dos_test {
 
@@ -24,13 +27,14 @@ class DosSession {
  public:
   // Starts DOSBox with the helpers (GLYPHS.COM, HOLD.COM, CLOCK.COM,
   // LEAVE.COM, VGA.COM, TASKER.COM, FAULTS.COM, CARD.COM) and DIDIDUZE.COM on
-  // C:, runs the
-  // glyph sheet, reads the atlas and ends the sheet. Nothing, with the
-  // reason, when the emulator cannot start; a missing glyph sheet is a
-  // failure and throws.
+  // C:, runs the glyph sheet, reads the font off it once two shots agree,
+  // and ends the sheet. Nothing, with the reason, when the emulator cannot
+  // start; a missing glyph sheet is a failure and throws.
   static std::optional<DosSession> start(EmulatorSetup setup, std::string& why_not);
 
-  // The screen now, from a few shots a blink apart, read as `columns` wide.
+  // The screen now, read as `columns` wide from a few shots a blink apart,
+  // which must all show the same cells: the cursor is visible where any of
+  // them shows it. Throws when the screen does not hold still.
   support::ScreenImage look(int columns = 80);
   // Waits until `ready` holds for the screen, then looks again; throws on
   // time-out, with the last screen in the message.
@@ -41,16 +45,35 @@ class DosSession {
   std::string wait_for_file(const std::string& name);
   void key(const std::string& keysym = "space") { emulator_.key(keysym); }
   Emulator& emulator() { return emulator_; }
+  // The font the emulator shows, as read off the glyph sheet.
+  const support::ScreenFont& font() const { return font_; }
+  // How `seen`, a screen this session read, differs from `expected` (a
+  // golden fixture or the in-memory machine's screen), each cell as the
+  // emulator's font shows it and the cursor's place only where it shows;
+  // empty when they agree.
+  std::string differences(const support::ScreenImage& expected,
+                          const support::ScreenImage& seen) const;
 
  private:
-  DosSession(Emulator emulator, GlyphAtlas atlas)
-      : emulator_(std::move(emulator)), atlas_(std::move(atlas)) {}
-  support::ScreenImage quick_look(int columns = 80);
-  // A shot of the screen that the atlas fits, taken again while it does not.
+  DosSession(Emulator emulator, const support::ScreenFont& font, const Screenshot& sheet)
+      : emulator_(std::move(emulator)),
+        font_(font),
+        shot_width_(sheet.width),
+        shot_height_(sheet.height) {}
+  // The screen one shot shows; nothing, with the reason in `why`, when the
+  // shot cannot be read, as while the screen is being drawn.
+  std::optional<support::ScreenImage> read(const Screenshot& shot, int columns,
+                                           std::string& why) const;
+  // The screen one shot shows as text, or why it cannot be read.
+  std::string describe_screen();
+  // A shot of the glyph sheet's size, taken again while it has another (a
+  // failed shot, or one taken while the window changes size).
   Screenshot shot();
 
   Emulator emulator_;
-  GlyphAtlas atlas_;
+  support::ScreenFont font_;
+  int shot_width_ = 0;
+  int shot_height_ = 0;
 };
 
 // True when row `row` (counted from 1) starts with `text`.

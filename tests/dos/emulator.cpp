@@ -36,6 +36,9 @@ void end(pid_t& pid) {
   if (ended > 0) remove_clock_files(ended);
 }
 
+// Surface output with no scaler and no aspect correction shows each dot of
+// the emulated display as one pixel in exactly its display colour (channels
+// of 00, 55, AA and FF), so a shot is read as it is, with no colour matching.
 std::string conf_text(const EmulatorSetup& setup, const std::string& folder) {
   std::ostringstream conf;
   conf << "[sdl]\nfullscreen=false\noutput=surface\nautolock=false\n"

@@ -24,6 +24,10 @@ struct EmulatorSetup {
   std::vector<std::string> programs;                       // paths of .COM files copied onto C:
 };
 
+// The dots across a cell in the emulator's shots: 8, each doubled at 40
+// columns.
+inline constexpr int shown_cell_dots = 8;
+
 // The programs a DOSBox run needs that are not on PATH, space-separated;
 // empty when all are there. Only then may a test skip instead of failing.
 std::string missing_tools();

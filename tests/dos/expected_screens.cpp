@@ -1,17 +1,14 @@
 #include "tests/dos/expected_screens.hpp"
 
 #include "prank/prank.hpp"
-#include "tests/dos/screen_decoder.hpp"
+#include "tests/dos/emulator.hpp"
+#include "tests/support/frame_reader.hpp"
 #include "tests/support/memory_machine.hpp"
 
 namespace dos_test {
 namespace {
 
 constexpr console::KeyPress space_key{' ', 0x39};
-
-bool same_cells(const support::ScreenImage& a, const support::ScreenImage& b) {
-  return a.columns == b.columns && a.rows == b.rows && canonical(a).cells == canonical(b).cells;
-}
 
 }  // namespace
 
@@ -57,6 +54,7 @@ support::ScreenImage as_shown(support::ScreenImage image, console::DisplayClass 
 }
 
 std::optional<console::ClockReading> find_start_clock(const support::ScreenImage& screen,
+                                                      const support::ScreenFont& font,
                                                       console::ClockReading earliest, int wait,
                                                       const std::optional<std::string>& stdin_bytes,
                                                       const console::DisplayFound& found) {
@@ -73,35 +71,12 @@ std::optional<console::ClockReading> find_start_clock(const support::ScreenImage
     } else if (static_cast<size_t>(wait) < run.at_waits.size()) {
       candidate = &run.at_waits[static_cast<size_t>(wait)];
     }
-    if (candidate != nullptr && same_cells(as_shown(*candidate, found.display_class), screen)) {
-      return clock;
-    }
+    if (candidate == nullptr) continue;
+    const support::ScreenImage shown =
+        support::as_read(as_shown(*candidate, found.display_class), shown_cell_dots, font);
+    if (shown.columns == screen.columns && shown.cells == screen.cells) return clock;
   }
   return std::nullopt;
-}
-
-std::string screen_differences(const support::ScreenImage& expected,
-                               const support::ScreenImage& actual) {
-  // The cells first, then the cursor, whose position counts only when shown.
-  support::ScreenImage cells_expected = canonical(expected), cells_actual = canonical(actual);
-  cells_expected.cursor_visible = cells_actual.cursor_visible = false;
-  cells_expected.cursor_row = cells_actual.cursor_row = 1;
-  cells_expected.cursor_column = cells_actual.cursor_column = 1;
-  std::string report = support::differences(cells_expected, cells_actual);
-  if (expected.cursor_visible != actual.cursor_visible ||
-      (expected.cursor_visible && (expected.cursor_row != actual.cursor_row ||
-                                   expected.cursor_column != actual.cursor_column))) {
-    report += "cursor: expected " +
-              (expected.cursor_visible ? "visible at " + std::to_string(expected.cursor_row) + "," +
-                                             std::to_string(expected.cursor_column)
-                                       : std::string("hidden")) +
-              ", got " +
-              (actual.cursor_visible ? "visible at " + std::to_string(actual.cursor_row) + "," +
-                                           std::to_string(actual.cursor_column)
-                                     : std::string("hidden")) +
-              "\n";
-  }
-  return report;
 }
 
 }  // namespace dos_test

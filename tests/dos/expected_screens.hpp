@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "console/types.hpp"
+#include "tests/support/screen_font.hpp"
 #include "tests/support/screen_image.hpp"
 
 namespace dos_test {
@@ -37,16 +38,14 @@ support::ScreenImage as_shown(support::ScreenImage image, console::DisplayClass 
 inline constexpr int start_window_hundredths = 20;
 
 // The start-up clock, from `earliest` to start_window_hundredths after it,
-// whose run on a display found as `found` shows `screen` at wait `wait` (or
-// at the end, for wait -1), compared canonically and without the cursor.
-// Nothing when no reading in that span gives it.
+// whose run on a display found as `found` shows `screen` (read from the
+// emulator's shots in `font`) at wait `wait` (or at the end, for wait -1),
+// cell for cell as `font` shows them, without the cursor. Nothing when no reading in
+// that span gives it.
 std::optional<console::ClockReading> find_start_clock(
-    const support::ScreenImage& screen, console::ClockReading earliest, int wait,
+    const support::ScreenImage& screen, const support::ScreenFont& font,
+    console::ClockReading earliest, int wait,
     const std::optional<std::string>& stdin_bytes = std::nullopt,
     const console::DisplayFound& found = {});
-
-// The two images compared canonically, cursor included; empty when equal.
-std::string screen_differences(const support::ScreenImage& expected,
-                               const support::ScreenImage& actual);
 
 }  // namespace dos_test

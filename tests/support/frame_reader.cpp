@@ -6,21 +6,21 @@
 #include <string>
 
 #include "platform/pc/display_colours.hpp"
-#include "platform/pixels/font.hpp"
 #include "platform/pixels/frame_fit.hpp"
 
 namespace support {
 namespace {
 
 constexpr int max_dots = 9;
-constexpr int lines = 16;
+constexpr int max_lines = ScreenFont::max_lines;
 constexpr int rows = 25;
 
-// A cell as display colours, line by line, dot by dot; `dots` of each line
-// (8 or 9) are used.
+// A cell as display colours, line by line, dot by dot; `lines` lines of
+// `dots` (8 or 9) are used.
 struct CellPattern {
   int dots = max_dots;
-  std::array<std::array<uint8_t, max_dots>, lines> colour{};
+  int lines = max_lines;
+  std::array<std::array<uint8_t, max_dots>, max_lines> colour{};
 };
 
 struct Reading {
@@ -40,18 +40,20 @@ std::array<uint8_t, 256> reading_order() {
 
 // Whether `code` sets dot `dot` of line `line`: the glyph's 8 dots, and a
 // 9th that repeats the 8th for C0h-DFh only.
-bool dot_set(uint8_t code, int line, int dot) {
-  const uint8_t row = pixels::glyph(code)[line];
+bool dot_set(const ScreenFont& font, uint8_t code, int line, int dot) {
+  const uint8_t row = font.glyphs[code][line];
   if (dot < 8) return (row & (0x80 >> dot)) != 0;
   return code >= 0xC0 && code <= 0xDF && (row & 1) != 0;
 }
 
-CellPattern pattern_of(const SeenCell& cell, int dots) {
+CellPattern pattern_of(const SeenCell& cell, int dots, const ScreenFont& font) {
   CellPattern pattern;
   pattern.dots = dots;
-  for (int line = 0; line < lines; ++line) {
+  pattern.lines = font.lines;
+  for (int line = 0; line < font.lines; ++line) {
     for (int dot = 0; dot < dots; ++dot) {
-      pattern.colour[line][dot] = dot_set(cell.code, line, dot) ? cell.foreground : cell.background;
+      pattern.colour[line][dot] =
+          dot_set(font, cell.code, line, dot) ? cell.foreground : cell.background;
     }
   }
   return pattern;
@@ -60,14 +62,15 @@ CellPattern pattern_of(const SeenCell& cell, int dots) {
 // How `code` in `fg` on `bg` draws `pattern`: -1 when it does not, else the
 // number of lines a cursor covers on top of it. The cursor's lines are
 // whole lines of `fg` in one run.
-int lines_covered(const CellPattern& pattern, uint8_t code, uint8_t fg, uint8_t bg) {
-  std::array<bool, lines> whole_fg{};
+int lines_covered(const CellPattern& pattern, const ScreenFont& font, uint8_t code, uint8_t fg,
+                  uint8_t bg) {
+  std::array<bool, max_lines> whole_fg{};
   int first = -1, last = -1;
-  for (int line = 0; line < lines; ++line) {
+  for (int line = 0; line < pattern.lines; ++line) {
     bool drawn = true;
     whole_fg[line] = true;
     for (int dot = 0; dot < pattern.dots; ++dot) {
-      const uint8_t want = dot_set(code, line, dot) ? fg : bg;
+      const uint8_t want = dot_set(font, code, line, dot) ? fg : bg;
       drawn = drawn && pattern.colour[line][dot] == want;
       whole_fg[line] = whole_fg[line] && pattern.colour[line][dot] == fg;
     }
@@ -82,11 +85,11 @@ int lines_covered(const CellPattern& pattern, uint8_t code, uint8_t fg, uint8_t 
   return last - first + 1;
 }
 
-std::optional<Reading> read_pattern(const CellPattern& pattern) {
+std::optional<Reading> read_pattern(const CellPattern& pattern, const ScreenFont& font) {
   uint8_t colours[2] = {pattern.colour[0][0], pattern.colour[0][0]};
-  for (const auto& line : pattern.colour) {
+  for (int line = 0; line < pattern.lines; ++line) {
     for (int dot = 0; dot < pattern.dots; ++dot) {
-      const uint8_t c = line[dot];
+      const uint8_t c = pattern.colour[line][dot];
       if (c == colours[0] || c == colours[1]) continue;
       if (colours[1] != colours[0]) return std::nullopt;
       colours[1] = c;
@@ -98,7 +101,7 @@ std::optional<Reading> read_pattern(const CellPattern& pattern) {
   for (uint8_t code : order) {
     for (int pair = 0; pair < 2; ++pair) {
       const uint8_t fg = colours[pair], bg = colours[1 - pair];
-      const int covered = lines_covered(pattern, code, fg, bg);
+      const int covered = lines_covered(pattern, font, code, fg, bg);
       if (covered < 0 || (best && best->cursor_lines <= covered)) continue;
       best = Reading{SeenCell{code, fg, bg}, covered};
       if (covered == 0) return best;
@@ -108,8 +111,8 @@ std::optional<Reading> read_pattern(const CellPattern& pattern) {
 }
 
 // How `cell` reads with no cursor over it.
-SeenCell canonical(const SeenCell& cell, int dots) {
-  return read_pattern(pattern_of(cell, dots))->cell;
+SeenCell canonical(const SeenCell& cell, int dots, const ScreenFont& font) {
+  return read_pattern(pattern_of(cell, dots, font), font)->cell;
 }
 
 std::string cell_name(int row, int column) {
@@ -125,7 +128,7 @@ int centre_pixel(int origin, int size, int index, int count) {
 }  // namespace
 
 ScreenPlacement scaled_placement(int left, int top, int scale, int columns, int cell_width) {
-  return {left, top, 80 * cell_width * scale, rows * lines * scale, columns, cell_width};
+  return {left, top, 80 * cell_width * scale, rows * max_lines * scale, columns, cell_width};
 }
 
 ScreenPlacement fitted_placement(int width, int height, int columns) {
@@ -147,7 +150,8 @@ int margin_pixels_other_than(const RgbPicture& picture, const ScreenPlacement& p
   return other;
 }
 
-ScreenImage read_text_screen(const RgbPicture& picture, const ScreenPlacement& placement) {
+ScreenImage read_text_screen(const RgbPicture& picture, const ScreenPlacement& placement,
+                             const ScreenFont& font) {
   ScreenImage image;
   image.columns = placement.columns;
   image.rows = rows;
@@ -167,9 +171,10 @@ ScreenImage read_text_screen(const RgbPicture& picture, const ScreenPlacement& p
     for (int column = 1; column <= image.columns; ++column) {
       CellPattern pattern;
       pattern.dots = dots;
-      for (int line = 0; line < lines; ++line) {
-        const int y =
-            centre_pixel(placement.top, placement.height, (row - 1) * lines + line, rows * lines);
+      pattern.lines = font.lines;
+      for (int line = 0; line < font.lines; ++line) {
+        const int y = centre_pixel(placement.top, placement.height, (row - 1) * font.lines + line,
+                                   rows * font.lines);
         for (int dot = 0; dot < dots; ++dot) {
           // At 40 columns a dot is two text pixels; read the first.
           const int text_x = ((column - 1) * dots + dot) * pixel_width;
@@ -185,7 +190,7 @@ ScreenImage read_text_screen(const RgbPicture& picture, const ScreenPlacement& p
           pattern.colour[line][dot] = static_cast<uint8_t>(colour);
         }
       }
-      const std::optional<Reading> reading = read_pattern(pattern);
+      const std::optional<Reading> reading = read_pattern(pattern, font);
       if (!reading) {
         throw std::runtime_error("no glyph draws the cell at " + cell_name(row, column));
       }
@@ -193,7 +198,7 @@ ScreenImage read_text_screen(const RgbPicture& picture, const ScreenPlacement& p
       if (reading->cursor_lines > 0) {
         // The cursor's colour is the foreground even of a blank cell, which
         // shows no foreground otherwise.
-        image.at(row, column) = canonical(reading->cell, dots);
+        image.at(row, column) = canonical(reading->cell, dots, font);
         image.cursor_visible = true;
         image.cursor_row = row;
         image.cursor_column = column;
@@ -203,8 +208,8 @@ ScreenImage read_text_screen(const RgbPicture& picture, const ScreenPlacement& p
   return image;
 }
 
-ScreenImage as_read(ScreenImage image, int cell_width) {
-  for (SeenCell& cell : image.cells) cell = canonical(cell, cell_width);
+ScreenImage as_read(ScreenImage image, int cell_width, const ScreenFont& font) {
+  for (SeenCell& cell : image.cells) cell = canonical(cell, cell_width, font);
   if (!image.cursor_visible) image.cursor_row = image.cursor_column = 1;
   return image;
 }

@@ -13,16 +13,16 @@ std::string cursor_place(const ScreenImage& image) {
 }  // namespace
 
 std::string shot_differences(const ScreenImage& expected_screen,
-                             const std::vector<RgbPicture>& shots,
-                             const ScreenPlacement& placement) {
+                             const std::vector<RgbPicture>& shots, const ScreenPlacement& placement,
+                             const ScreenFont& font) {
   if (shots.empty()) return "no shots\n";
-  const ScreenImage expected = as_read(expected_screen, placement.cell_width);
+  const ScreenImage expected = as_read(expected_screen, placement.cell_width, font);
   std::ostringstream problems;
   bool cursor_seen = false;
   for (size_t shot = 0; shot < shots.size(); ++shot) {
     ScreenImage seen;
     try {
-      seen = read_text_screen(shots[shot], placement);
+      seen = read_text_screen(shots[shot], placement, font);
     } catch (const std::runtime_error& error) {
       problems << "shot " << shot + 1 << ": " << error.what() << "\n";
       continue;

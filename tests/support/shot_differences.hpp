@@ -15,8 +15,8 @@ namespace support {
 // (a golden fixture or the in-memory machine's screen), cell for cell and
 // colour for colour; a visible cursor must show at its place in at least
 // one shot and elsewhere in none, a hidden one in none. Empty when they
-// agree.
+// agree. The cells are read in `font`.
 std::string shot_differences(const ScreenImage& expected, const std::vector<RgbPicture>& shots,
-                             const ScreenPlacement& placement);
+                             const ScreenPlacement& placement, const ScreenFont& font = own_font());
 
 }  // namespace support

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <sstream>
 #include <thread>
 
@@ -74,9 +75,13 @@ Screenshot screenshot(const std::string& display, const std::string& window) {
   in >> magic >> shot.width >> shot.height >> max_value;
   in.get();
   if (magic != "P6" || max_value != 255) return {};
-  shot.rgb.resize(static_cast<size_t>(shot.width) * shot.height * 3);
-  in.read(reinterpret_cast<char*>(shot.rgb.data()), static_cast<std::streamsize>(shot.rgb.size()));
+  std::vector<uint8_t> rgb(static_cast<size_t>(shot.width) * shot.height * 3);
+  in.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
   if (!in) return {};
+  shot.pixels.reserve(rgb.size() / 3);
+  for (size_t at = 0; at < rgb.size(); at += 3) {
+    shot.pixels.push_back(uint32_t{rgb[at]} << 16 | uint32_t{rgb[at + 1]} << 8 | rgb[at + 2]);
+  }
   return shot;
 }
 

@@ -4,23 +4,15 @@
 
 #include <sys/types.h>
 
-#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "tests/support/rgb_picture.hpp"
+
 namespace support {
 
-// The pixels of one screenshot, 8-bit RGB.
-struct Screenshot {
-  int width = 0;
-  int height = 0;
-  std::vector<uint8_t> rgb;  // width * height * 3
-
-  uint32_t pixel(int x, int y) const {
-    const size_t at = (static_cast<size_t>(y) * width + x) * 3;
-    return uint32_t{rgb[at]} << 16 | uint32_t{rgb[at + 1]} << 8 | rgb[at + 2];
-  }
-};
+// The pixels of one screenshot, as the screen readers take them.
+using Screenshot = RgbPicture;
 
 struct XvfbSetup {
   std::string screen = "800x600x24";  // width x height x depth

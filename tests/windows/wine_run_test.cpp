@@ -136,7 +136,7 @@ TEST_P(ScreenSizes, WindowCentredThenTheWholeDisplayBlue) {
   EXPECT_EQ(frame.width, (size.height * 4 + 1) / 3);
   const Screenshot shot = session->screenshot();
   const uint32_t blue = 0x0000AA;
-  EXPECT_EQ(shot.pixel(frame.x, frame.y), blue);  // a blank cell of the fake screen
+  EXPECT_EQ(shot.at(frame.x, frame.y), blue);  // a blank cell of the fake screen
   EXPECT_TRUE(margin_is(shot, frame, blue));
 }
 
@@ -401,7 +401,7 @@ int uncovered_pixels(const Screenshot& shot, const std::vector<MonitorSize>& mon
   for (const Geometry& area : layout(monitors)) {
     for (int y = area.y; y < area.y + area.height; ++y) {
       for (int x = area.x; x < area.x + area.width; ++x) {
-        uncovered += shot.pixel(x, y) == desktop_colour ? 1 : 0;
+        uncovered += shot.at(x, y) == desktop_colour ? 1 : 0;
       }
     }
   }

@@ -22,17 +22,6 @@ constexpr std::chrono::seconds patience{60};
 constexpr int calm_shots = 6;
 constexpr milliseconds calm_span{1500};
 
-support::RgbPicture picture_of(const Screenshot& shot) {
-  support::RgbPicture picture;
-  picture.width = shot.width;
-  picture.height = shot.height;
-  picture.pixels.reserve(static_cast<size_t>(shot.width) * shot.height);
-  for (int y = 0; y < shot.height; ++y) {
-    for (int x = 0; x < shot.width; ++x) picture.pixels.push_back(shot.pixel(x, y));
-  }
-  return picture;
-}
-
 // A screenshot with the place of the frame in it at the time.
 struct Shot {
   Screenshot pixels;
@@ -52,7 +41,7 @@ support::ScreenImage read_shot(const Shot& shot) {
   placement.top = shot.area.y;
   placement.width = shot.area.width;
   placement.height = shot.area.height;
-  return support::read_text_screen(picture_of(shot.pixels), placement);
+  return support::read_text_screen(shot.pixels, placement);
 }
 
 // The pause before the next shot: uneven, so that the shots do not keep in
@@ -69,14 +58,8 @@ pixels::FrameRect frame_area(const Geometry& area) {
 }
 
 bool margin_is(const Screenshot& shot, const pixels::FrameRect& frame, uint32_t rgb) {
-  for (int y = 0; y < shot.height; ++y) {
-    for (int x = 0; x < shot.width; ++x) {
-      const bool inside =
-          x >= frame.x && x < frame.x + frame.width && y >= frame.y && y < frame.y + frame.height;
-      if (!inside && shot.pixel(x, y) != rgb) return false;
-    }
-  }
-  return true;
+  return support::margin_pixels_other_than(shot, {frame.x, frame.y, frame.width, frame.height},
+                                           rgb) == 0;
 }
 
 void wait_for_screen(const WineSession& session, bool (*ready)(const support::ScreenImage&),
