@@ -2,6 +2,14 @@
 
 namespace pc {
 
+console::DisplayFound ScreenDisplay::display_found() {
+  console::DisplayFound found;
+  found.display_class = display_class();
+  found.cursor_start = 6;
+  found.cursor_stop = 7;
+  return found;
+}
+
 void ScreenDisplay::write_cells(uint8_t row, uint8_t column, const uint8_t* codes, uint8_t count,
                                 console::TextAttribute attribute) {
   screen_.write(row, column, codes, count, attribute);

@@ -13,6 +13,11 @@ namespace pc {
 
 class ScreenDisplay : public console::Machine {
  public:
+  // A VGA with a colour display in 80x25 colour text mode, the cursor at
+  // the top-left in the standard underline shape: what a machine that
+  // starts on a fresh screen of its own finds.
+  console::DisplayFound display_found() override;
+  console::DisplayClass display_class() override { return console::DisplayClass::Colour64; }
   void write_cells(uint8_t row, uint8_t column, const uint8_t* codes, uint8_t count,
                    console::TextAttribute attribute) override;
   void fill_rows(uint8_t first, uint8_t last, console::TextAttribute attribute) override;

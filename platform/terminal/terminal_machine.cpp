@@ -229,18 +229,11 @@ bool TerminalMachine::decode_waiting_bytes(console::KeyPress& key) {
 
 // --- display -----------------------------------------------------------------
 
+// The terminal is never asked where its cursor is: the screen starts at the
+// top-left. A terminal without colours is a display with no palette.
 console::DisplayFound TerminalMachine::display_found() {
-  console::DisplayFound found;
-  found.display_class = display_class();
-  found.adapter =
-      capabilities_.depth == ColourDepth::None ? console::Adapter::Cga : console::Adapter::Vga;
-  found.mode = console::DisplayMode{3, true, true, 80, 25};
-  // The terminal is never asked where its cursor is: the screen starts at
-  // the top-left.
-  found.cursor_row = 0;
-  found.cursor_column = 0;
-  found.cursor_start = 6;
-  found.cursor_stop = 7;
+  console::DisplayFound found = ScreenDisplay::display_found();
+  if (capabilities_.depth == ColourDepth::None) found.adapter = console::Adapter::Cga;
   return found;
 }
 

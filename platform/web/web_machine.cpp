@@ -36,20 +36,6 @@ void WebMachine::show_changes() {
 
 // --- display -----------------------------------------------------------------
 
-// A VGA in 80-column colour text mode, cursor at the top-left in the
-// standard underline shape.
-console::DisplayFound WebMachine::display_found() {
-  console::DisplayFound found;
-  found.display_class = console::DisplayClass::Colour64;
-  found.adapter = console::Adapter::Vga;
-  found.mode = console::DisplayMode{3, true, true, 80, 25};
-  found.cursor_start = 6;
-  found.cursor_stop = 7;
-  return found;
-}
-
-console::DisplayClass WebMachine::display_class() { return console::DisplayClass::Colour64; }
-
 void WebMachine::set_mode(const console::DisplayMode& mode) { screen_.reset(mode.columns); }
 
 // A page may not make a sound before the user has let it; the bell stays

@@ -24,8 +24,6 @@ class WebMachine final : public pc::ScreenDisplay {
   pc::TextScreen& screen() { return screen_; }
 
   // --- console::Machine ---------------------------------------------------
-  console::DisplayFound display_found() override;
-  console::DisplayClass display_class() override;
   void set_mode(const console::DisplayMode& mode) override;
   void beep() override;
   bool take_key(console::KeyPress& key) override;

@@ -126,20 +126,6 @@ void WindowsMachine::end_now(uint8_t status) {
 
 // --- display -----------------------------------------------------------------
 
-console::DisplayFound WindowsMachine::display_found() {
-  console::DisplayFound found;
-  found.display_class = console::DisplayClass::Colour64;
-  found.adapter = console::Adapter::Vga;
-  found.mode = console::DisplayMode{3, true, true, 80, 25};
-  found.cursor_row = 0;
-  found.cursor_column = 0;
-  found.cursor_start = 6;
-  found.cursor_stop = 7;
-  return found;
-}
-
-console::DisplayClass WindowsMachine::display_class() { return console::DisplayClass::Colour64; }
-
 void WindowsMachine::set_mode(const console::DisplayMode& mode) { screen_.reset(mode.columns); }
 
 void WindowsMachine::beep() { MessageBeep(MB_OK); }

@@ -26,8 +26,6 @@ class WindowsMachine final : public pc::ScreenDisplay, private WindowOwner {
   bool open();
 
   // --- console::Machine ---------------------------------------------------
-  console::DisplayFound display_found() override;
-  console::DisplayClass display_class() override;
   void set_mode(const console::DisplayMode& mode) override;
   void beep() override;
   bool take_key(console::KeyPress& key) override;
