@@ -164,16 +164,19 @@ void Renderer::clear_terminal(const pc::TextScreen& screen, bool by_scrolling, s
   full_repaint_ = false;
   cursor_state_known_ = false;
   const uint32_t background = palette_values_[0];
+  const bool erased_in_background =
+      options_.erase_uses_background || options_.depth == ColourDepth::None;
+  // Without back-colour erase the terminal's own background shows: every
+  // cell is painted.
+  const Look erased = erased_in_background ? blank_look(background) : Look{};
   shown_area_ = grid_area(screen);
   shown_.assign(static_cast<size_t>(shown_area_.rows) * static_cast<size_t>(shown_area_.columns),
-                Look{});
-  margin_shown_ = Look{};
+                erased);
+  margin_shown_ = erased;
   reset_colours(out);
   // The first text painted after the clear usually stands on the same
   // background: its foreground goes into the same sequence.
   uint32_t foreground = 0;
-  const bool erased_in_background =
-      options_.erase_uses_background || options_.depth == ColourDepth::None;
   set_colours(foreground, background,
               erased_in_background && first_text_foreground(screen, background, foreground), out);
   if (by_scrolling) {
@@ -182,12 +185,6 @@ void Renderer::clear_terminal(const pc::TextScreen& screen, bool by_scrolling, s
     out.append(static_cast<size_t>(terminal_rows_), '\n');
   } else {
     out += "\x1b[2J";
-  }
-  // Without back-colour erase the terminal's own background shows: every
-  // cell is painted.
-  if (erased_in_background) {
-    std::fill(shown_.begin(), shown_.end(), blank_look(background));
-    margin_shown_ = blank_look(background);
   }
 }
 
@@ -256,12 +253,13 @@ bool Renderer::first_text_foreground(const pc::TextScreen& screen, uint32_t back
 void Renderer::paint_row(const pc::TextScreen& screen, int row, std::string& out) {
   const int grid_end = shown_area_.left + shown_area_.columns;
   int column = shown_area_.left;
-  while (column < grid_end) {
-    const Look wanted = look_of(screen, row, column);
-    if (same_look(shown(row, column), wanted)) {
+  for (;;) {
+    // Most cells are right already: this loop only reads.
+    while (column < grid_end && same_look(shown(row, column), look_of(screen, row, column))) {
       ++column;
-      continue;
     }
+    if (column == grid_end) return;
+    const Look wanted = look_of(screen, row, column);
     if (options_.erase_uses_background && wanted.blank) {
       int last_changed = column;
       for (int end = column; end < grid_end; ++end) {
@@ -287,10 +285,10 @@ void Renderer::paint_row(const pc::TextScreen& screen, int row, std::string& out
     reach(screen, row, column, out);
     // A blank shows no foreground: it takes the one of the text after it.
     uint32_t foreground = wanted.foreground;
-    const bool blank = wanted.blank;
-    set_colours(foreground, wanted.background,
-                !blank || foreground_ahead(screen, row, column + 1, wanted.background, foreground),
-                out);
+    set_colours(
+        foreground, wanted.background,
+        !wanted.blank || foreground_ahead(screen, row, column + 1, wanted.background, foreground),
+        out);
     put_glyph(wanted.code, out);
     record(row, column, wanted);
     ++column;

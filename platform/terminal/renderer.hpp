@@ -78,13 +78,13 @@ class Renderer {
 
  private:
   struct Look {
-    uint8_t code = ' ';
     uint32_t foreground = 0;
     uint32_t background = 0;
+    uint8_t code = ' ';
     bool known = false;
     bool blank = true;  // the glyph leaves the cell empty: its foreground never shows
   };
-  static Look blank_look(uint32_t background) { return Look{' ', 0, background, true, true}; }
+  static Look blank_look(uint32_t background) { return Look{0, background, ' ', true, true}; }
 
   // Where the grid's top-left cell stands on the terminal.
   struct Origin {
@@ -119,8 +119,8 @@ class Renderer {
       return margin_look();
     }
     const console::Cell cell = screen.cell(grid_row, grid_column);
-    return Look{cell.code, palette_values_[cell.attribute & 15],
-                palette_values_[(cell.attribute >> 4) & 7], true, pc::glyph_is_blank(cell.code)};
+    return Look{palette_values_[cell.attribute & 15], palette_values_[(cell.attribute >> 4) & 7],
+                cell.code, true, pc::glyph_is_blank(cell.code)};
   }
   static bool same_look(const Look& shown, const Look& wanted) {
     return shown.known && shown.background == wanted.background &&
