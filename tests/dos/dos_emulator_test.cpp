@@ -82,10 +82,8 @@ class VgaRun : public testing::TestWithParam<StartTime> {};
 
 TEST_P(VgaRun, ShowsIntroFakeScreenAndRevealThenEndsWithStatusZero) {
   const StartTime start = GetParam();
-  char clock[32];
-  std::snprintf(clock, sizeof clock, "2026-03-02 %02d:%02d:00", start.hour, start.minute);
   EmulatorSetup setup;
-  setup.clock = clock;
+  setup.clock = support::LocalTime{2026, 3, 2, start.hour, start.minute, 0};
   setup.autoexec = run_after_clock("", "CLOCK.TXT", "STATUS.TXT");
   setup.autoexec.push_back("HOLD");
   START_OR_SKIP(session, setup);
@@ -169,7 +167,7 @@ TEST_P(PaletteDisplayRun, ShowsTheScreensTheCoreDrawsForThatDisplay) {
   const console::DisplayClass shown_as = display.found.display_class;
   EmulatorSetup setup;
   setup.machine = display.machine;
-  setup.clock = "2026-03-02 15:05:00";
+  setup.clock = support::LocalTime{2026, 3, 2, 15, 5, 0};
   setup.autoexec = display.set_up;
   for (auto& line : run_after_clock("", "CLOCK.TXT", "STATUS.TXT")) {
     setup.autoexec.push_back(std::move(line));
@@ -281,7 +279,7 @@ class NoPaletteRun : public testing::TestWithParam<NoPaletteDisplay> {};
 TEST_P(NoPaletteRun, ReportsTheRefusedPaletteChangeOnScreenAndToARedirectedOutput) {
   EmulatorSetup setup;
   setup.machine = GetParam().machine;
-  setup.clock = "2026-03-02 15:05:00";
+  setup.clock = support::LocalTime{2026, 3, 2, 15, 5, 0};
   setup.autoexec = run_recording_status("DIDIDUZE", "STATUS1.TXT");
   setup.autoexec.push_back("HOLD");
   for (const auto& line : run_recording_status("DIDIDUZE > REPORT.TXT", "STATUS2.TXT")) {
@@ -550,7 +548,7 @@ TEST(ShortOfMemory, TooSmallABlockIsRefusedBeforeAnythingIsWritten) {
 
 TEST(ShortOfMemory, ABlockSmallerThanASegmentThatHoldsTheProgramRunsIt) {
   EmulatorSetup setup;
-  setup.clock = "2026-03-02 15:05:00";
+  setup.clock = support::LocalTime{2026, 3, 2, 15, 5, 0};
   // About 30 KB free: the program, its stack at the block's top, the unpacking.
   setup.autoexec = {"LEAVE 32"};
   for (auto& line : run_recording_status("DIDIDUZE", "STATUS.TXT")) {
@@ -578,7 +576,7 @@ TEST(ShortOfMemory, ABlockSmallerThanASegmentThatHoldsTheProgramRunsIt) {
 
 TEST(RedirectedInput, OneByteEndsAtTheSecondWaitAndTwoBytesReachTheReveal) {
   EmulatorSetup setup;
-  setup.clock = "2026-03-02 15:05:00";
+  setup.clock = support::LocalTime{2026, 3, 2, 15, 5, 0};
   setup.files = {{"ONE.TXT", "x"}, {"TWO.TXT", "xy"}};
   setup.autoexec = run_after_clock(" < ONE.TXT", "CLOCK.TXT", "STATUS1.TXT");
   setup.autoexec.push_back("HOLD");

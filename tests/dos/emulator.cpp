@@ -20,22 +20,6 @@ using std::chrono::steady_clock;
 
 bool still_running(pid_t pid) { return pid > 0 && waitpid(pid, nullptr, WNOHANG) == 0; }
 
-// The clock library keeps a semaphore and a shared counter named after the
-// process's pid, and leaves them behind when the process is killed; a later
-// process with the same pid would then fail to start its clock.
-void remove_clock_files(pid_t pid) {
-  const std::string id = std::to_string(pid);
-  std::error_code ignored;
-  fs::remove("/dev/shm/sem.faketime_sem_" + id, ignored);
-  fs::remove("/dev/shm/faketime_shm_" + id, ignored);
-}
-
-void end(pid_t& pid) {
-  const pid_t ended = pid;
-  support::end_process(pid);
-  if (ended > 0) remove_clock_files(ended);
-}
-
 // Surface output with no scaler and no aspect correction shows each dot of
 // the emulated display as one pixel in exactly its display colour (channels
 // of 00, 55, AA and FF), so a shot is read as it is, with no colour matching.
@@ -59,9 +43,6 @@ std::string missing_tools() {
   std::string missing;
   for (const char* tool : {"Xvfb", "dosbox", "xdotool", "import"}) {
     if (!support::on_path(tool)) missing += (missing.empty() ? "" : " ") + std::string(tool);
-  }
-  if (access(QUIBBLETRAP_FAKETIME_LIBRARY, R_OK) != 0) {
-    missing += (missing.empty() ? "" : " ") + std::string("libfaketime");
   }
   return missing;
 }
@@ -97,12 +78,11 @@ std::optional<Emulator> Emulator::start(const EmulatorSetup& setup, std::string&
   const std::vector<std::string> argv = {"dosbox", "-conf", emulator.folder_ + "/dosbox.conf"};
   std::vector<std::string> env = {"DISPLAY=" + emulator.display_, "SDL_AUDIODRIVER=dummy",
                                   "HOME=" + emulator.folder_};
-  // The clock library is preloaded on its own, starting at the given time and
-  // running from there. (The faketime wrapper would leave a semaphore behind
-  // whenever it is killed, and fail a later run that gets its pid.)
-  if (!setup.clock.empty()) {
-    env.push_back(std::string("LD_PRELOAD=") + QUIBBLETRAP_FAKETIME_LIBRARY);
-    env.push_back("FAKETIME=@" + setup.clock);
+  // The wall clock runs on from the given time: DOSBox reads the date and
+  // time of day from it once, at boot, and paces itself by it.
+  if (setup.clock) {
+    const auto clock = support::wall_clock_environment(*setup.clock, support::WallClock::runs_on);
+    env.insert(env.end(), clock.begin(), clock.end());
   }
   // Its messages go to a file of its own, for the reason when it ends early.
   const std::string log = emulator.folder_ + "/dosbox.log";
@@ -148,8 +128,8 @@ Emulator::Emulator(Emulator&& other) noexcept
 Emulator::~Emulator() { stop(); }
 
 void Emulator::stop() {
-  end(dosbox_);
-  end(xvfb_);
+  support::end_process(dosbox_);
+  support::end_process(xvfb_);
   if (!folder_.empty() && std::getenv("QUIBBLETRAP_KEEP_DOSBOX") == nullptr) {
     std::error_code ignored;
     fs::remove_all(folder_, ignored);
@@ -166,7 +146,6 @@ bool Emulator::wait_for_exit(std::chrono::seconds limit) {
   const auto deadline = steady_clock::now() + limit;
   while (steady_clock::now() < deadline) {
     if (!still_running(dosbox_)) {
-      remove_clock_files(dosbox_);
       dosbox_ = -1;
       return true;
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/process.hpp"
+#include "tests/support/wall_clock.hpp"
 #include "tests/support/x_display.hpp"
 
 namespace dos_test {
@@ -17,9 +18,11 @@ using support::capture;
 using support::Screenshot;
 
 struct EmulatorSetup {
-  std::string machine = "svga_s3";    // DOSBox's machine setting
-  std::string clock;                  // faketime start, "YYYY-MM-DD HH:MM:SS"; empty: real time
-  std::vector<std::string> autoexec;  // commands run on drive C:
+  std::string machine = "svga_s3";  // DOSBox's machine setting
+  // The host's local time when DOSBox starts, its clock running on from
+  // there; none: the real time.
+  std::optional<support::LocalTime> clock;
+  std::vector<std::string> autoexec;                       // commands run on drive C:
   std::vector<std::pair<std::string, std::string>> files;  // name and contents, put on C:
   std::vector<std::string> programs;                       // paths of .COM files copied onto C:
 };

@@ -4,12 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/prank/golden_cases.hpp"
 #include "tests/support/screen_image.hpp"
+#include "tests/support/wall_clock.hpp"
 #include "tests/terminal/tmux_session.hpp"
 
 namespace {
@@ -29,26 +31,25 @@ struct Scratch {
   }
 };
 
-std::string two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
-
 // The shell line that records the terminal setting, runs the program with
-// the clock frozen at h:m:s (h < 0: on the real clock, for a run whose screens
-// do not depend on it), and leaves its exit status on the screen. An empty
-// `term` leaves TERM unset.
-std::string command(const Scratch& scratch, int h, int m, int s,
+// its wall clock standing still at `clock` (none: on the real clock, for a
+// run whose screens do not depend on it), and leaves its exit status on the
+// screen. An empty `term` leaves TERM unset.
+std::string command(const Scratch& scratch, const std::optional<console::ClockReading>& clock,
                     const std::string& term = "xterm-256color", const std::string& redirect = "") {
-  // h < 0: the program as built, on the real clock. Else its twin on the
-  // shared C library, with the frozen-clock library preloaded into it, so no
-  // process stands in between and nothing is left behind when the run is
-  // killed.
-  const std::string clock = h < 0 ? std::string()
-                                  : std::string("LD_PRELOAD=") + QUIBBLETRAP_FAKETIME_LIBRARY +
-                                        " FAKETIME='2024-03-01 " + two(h) + ":" + two(m) + ":" +
-                                        two(s) + "' ";
+  // No clock: the program as built. Else its twin on the shared C library,
+  // with the wall-clock library preloaded into it.
+  std::string program = QUIBBLETRAP_PROGRAM;
+  std::string assignments;
+  if (clock) {
+    program = QUIBBLETRAP_FROZEN_CLOCK_PROGRAM;
+    assignments = support::wall_clock_assignments(
+        {2024, 3, 1, clock->hour, clock->minute, clock->second, clock->hundredths},
+        support::WallClock::stands_still);
+  }
   return "stty -g > " + scratch.dir + "/before; echo $$ > " + scratch.dir + "/pid; " +
          (term.empty() ? std::string("env -u TERM") : "env TERM=" + term) +
-         " COLORTERM=truecolor LANG=C.UTF-8 FAKETIME_DONT_FAKE_MONOTONIC=1 " + clock +
-         (h < 0 ? QUIBBLETRAP_PROGRAM : QUIBBLETRAP_FROZEN_CLOCK_PROGRAM) + " " + redirect +
+         " COLORTERM=truecolor LANG=C.UTF-8 " + assignments + program + " " + redirect +
          "; status=$?; sleep 1; echo EXIT=$status; stty -g > " + scratch.dir + "/after; sleep 60";
 }
 
@@ -98,10 +99,9 @@ TEST(ProgramInTmux, ThreeScreensMatchTheGoldenScreens) {
                                                "-l é", "a",  "-l ж", "-l €"};
   size_t k = 0;
   for (const support::FakeScreenCase& c : support::load_fake_screen_cases()) {
-    if (c.clock.hundredths != 0) continue;  // a frozen clock reads whole seconds
     SCOPED_TRACE(c.fixture);
     Scratch scratch;
-    TmuxSession session(command(scratch, c.clock.hour, c.clock.minute, c.clock.second));
+    TmuxSession session(command(scratch, c.clock));
     expect_screen(session, "intro.screen");
     session.send_keys(first_keys[k++ % first_keys.size()]);
     expect_screen(session, c.fixture);
@@ -161,15 +161,11 @@ void expect_centred_screen(const TmuxSession& session, const std::string& fixtur
 // a resize during the run centres it again; the reveal stays there after
 // the end with the shell's next line under it, at the window's left edge.
 TEST(ProgramInTmux, LargerWindowShowsTheScreensCentredAndFollowsAResize) {
-  const support::FakeScreenCase* fake = nullptr;
   const std::vector<support::FakeScreenCase> cases = support::load_fake_screen_cases();
-  for (const support::FakeScreenCase& c : cases) {
-    if (c.clock.hundredths == 0 && fake == nullptr) fake = &c;
-  }
-  ASSERT_NE(fake, nullptr);
+  ASSERT_FALSE(cases.empty());
+  const support::FakeScreenCase* fake = &cases.front();
   Scratch scratch;
-  TmuxSession session(command(scratch, fake->clock.hour, fake->clock.minute, fake->clock.second),
-                      100, 30);
+  TmuxSession session(command(scratch, fake->clock), 100, 30);
   expect_centred_screen(session, "intro.screen", 100, 30);
   session.send_keys("a");
   expect_centred_screen(session, fake->fixture, 100, 30);
@@ -187,7 +183,7 @@ TEST(ProgramInTmux, LargerWindowShowsTheScreensCentredAndFollowsAResize) {
 // before the run, and still nothing of the run.
 TEST(ProgramInTmux, ScrollingBackShowsNothingOfTheRun) {
   Scratch scratch;
-  TmuxSession session("echo EARLIER-LINE; " + command(scratch, -1, 0, 0));
+  TmuxSession session("echo EARLIER-LINE; " + command(scratch, std::nullopt));
   ASSERT_TRUE(session.wait_for_row(1, "Quibbletrap"));
   session.send_keys("a");
   ASSERT_TRUE(session.wait_for_row(23, "                           Press any key to continue..."));
@@ -203,7 +199,7 @@ TEST(ProgramInTmux, ScrollingBackShowsNothingOfTheRun) {
 
 TEST(ProgramInTmux, KeysWithoutAResultDoNotEndAWait) {
   Scratch scratch;
-  TmuxSession session(command(scratch, -1, 0, 0));
+  TmuxSession session(command(scratch, std::nullopt));
   ASSERT_TRUE(session.wait_for_row(1, "Quibbletrap"));
   session.send_keys("M-Enter C-Up");
   session.send_keys("Escape");  // a lone Esc is a key: it ends the wait
@@ -225,7 +221,7 @@ TEST(ProgramInTmux, MouseWheelEndsNoWaitAndAButtonPressDoes) {
       "\x1b[<65;40;12M\x1b[<64;40;12M\x1b[<65;40;12M\x1b[<35;41;12M\x1b[<0;41;12m";
   const std::string press = "\x1b[<0;41;12M";
   Scratch scratch;
-  TmuxSession session(command(scratch, -1, 0, 0));
+  TmuxSession session(command(scratch, std::nullopt));
   ASSERT_TRUE(session.wait_for_row(1, "Quibbletrap"));
   EXPECT_TRUE(session.reports_mouse_buttons());
   session.send_bytes(wheel_move_release + press + wheel_move_release);
@@ -248,7 +244,7 @@ TEST(ProgramInTmux, RedirectedInputGivesOneByteEachWait) {
     Scratch scratch;
     e2e::run("printf '" + std::string(c.input) + "' > " + scratch.dir + "/input");
     TmuxSession session(
-        command(scratch, -1, 0, 0, "xterm-256color", "< " + scratch.dir + "/input"));
+        command(scratch, std::nullopt, "xterm-256color", "< " + scratch.dir + "/input"));
     ASSERT_TRUE(session.wait_for([](const TmuxSession& s) {
       for (int r = 1; r <= 25; ++r) {
         if (s.row(r) == "EXIT=0") return true;
@@ -261,7 +257,7 @@ TEST(ProgramInTmux, RedirectedInputGivesOneByteEachWait) {
 
 TEST(ProgramInTmux, ColourlessTerminalEndsWithTheErrorReport) {
   Scratch scratch;
-  TmuxSession session(command(scratch, -1, 0, 0, "vt220"));
+  TmuxSession session(command(scratch, std::nullopt, "vt220"));
   ASSERT_TRUE(session.wait_for_row(1, "Quibbletrap"));
   session.send_keys("a");
   ASSERT_TRUE(session.wait_for_row(4, "Hit any key to return to system"));
@@ -292,7 +288,7 @@ TEST(ProgramInTmux, UnsetOrDumbTerminalGetsPlainLinesAndTheReason) {
         Case{"dumb", "quibbletrap: TERM=dumb has no colours; set TERM, e.g. to xterm-256color"}}) {
     SCOPED_TRACE(c.term);
     Scratch scratch;
-    TmuxSession session(command(scratch, -1, 0, 0, c.term));
+    TmuxSession session(command(scratch, std::nullopt, c.term));
     ASSERT_TRUE(session.wait_for_row(5, "Then just watch the look on their face!"));
     EXPECT_EQ(session.row(1), "Quibbletrap");
     EXPECT_EQ(session.row(2), "");
@@ -310,7 +306,7 @@ TEST(ProgramInTmux, UnsetOrDumbTerminalGetsPlainLinesAndTheReason) {
 
 TEST(ProgramInTmux, RedirectedOutputTakesTheReport) {
   Scratch scratch;
-  TmuxSession session(command(scratch, -1, 0, 0, "vt220", "> " + scratch.dir + "/out"));
+  TmuxSession session(command(scratch, std::nullopt, "vt220", "> " + scratch.dir + "/out"));
   ASSERT_TRUE(session.wait_for_row(1, "Quibbletrap"));
   session.send_keys("a");
   ASSERT_TRUE(session.wait_for([&](const TmuxSession&) { return !scratch.read("after").empty(); }));
@@ -327,7 +323,7 @@ TEST(ProgramInTmux, TerminalGivenBackAfterSignals) {
   for (const char* signal : {"TERM", "HUP", "INT", "QUIT", "SEGV", "ABRT"}) {
     SCOPED_TRACE(signal);
     Scratch scratch;
-    TmuxSession session(command(scratch, -1, 0, 0));
+    TmuxSession session(command(scratch, std::nullopt));
     ASSERT_TRUE(session.wait_for_row(1, "Quibbletrap"));
     e2e::run("pkill -" + std::string(signal) + " " + program_in(scratch));
     expect_terminal_given_back(session, scratch, 0);
@@ -340,7 +336,7 @@ TEST(ProgramInTmux, SuspendGivesTheTerminalBackAndResumeRepaints) {
   // The shell here has no job control, so the system discards the stop
   // itself (an orphaned process group); the program still gives the
   // terminal back, and on SIGCONT takes it again and repaints.
-  TmuxSession session(command(scratch, -1, 0, 0));
+  TmuxSession session(command(scratch, std::nullopt));
   ASSERT_TRUE(session.wait_for_row(1, "Quibbletrap"));
   const std::string children = program_in(scratch);
   e2e::run("pkill -TSTP " + children);

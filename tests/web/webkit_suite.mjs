@@ -5,8 +5,8 @@
 // first key and back at the end, and the exit status. WebKit has no promise
 // integration, so the page waits with its unwinding fallback. Each case runs
 // in a browser of its own, its wall clock frozen at the case's time by a
-// preloaded library (frozen_wall_clock.cpp), which reaches every process the
-// driver starts. It keeps no locks: a general time-faking library that wraps
+// preloaded library (tests/support/wall_clock_preload.cpp), which reaches
+// every process the driver starts. It keeps no locks: a general time-faking library that wraps
 // the condition variables left a rwlock of its own broken in processes whose
 // threads started early, and a browser process then hung for good, which a
 // loaded machine made likely.
@@ -67,7 +67,7 @@ async function openPage([hour, minute, second]) {
     DISPLAY: xvfb.display,
     TZ: "UTC",
     LD_PRELOAD: path.resolve(options["frozen-clock"]),
-    FROZEN_WALL_CLOCK_SECONDS: String(Date.UTC(2026, 0, 15, hour, minute, second) / 1000),
+    WALL_CLOCK_SECONDS: String(Date.UTC(2026, 0, 15, hour, minute, second) / 1000),
   });
   await session.navigate(pageUrl);
   await session.waitFor("window.quibbletrap && window.quibbletrap.frames >= 1", "the first frame");

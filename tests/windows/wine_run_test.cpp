@@ -35,12 +35,6 @@ bool row_starts_with(const support::ScreenImage& s, int row, const std::string& 
 }
 bool is_intro(const support::ScreenImage& s) { return row_starts_with(s, 1, "Quibbletrap"); }
 
-std::string clock_text(const console::ClockReading& clock) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d", clock.hour, clock.minute, clock.second);
-  return text;
-}
-
 // Starts a session or skips the test when a tool is missing. `session`
 // names the variable it declares, so it takes no parentheses.
 // NOLINTBEGIN(bugprone-macro-parentheses)
@@ -54,22 +48,14 @@ Geometry whole_screen(const WineSession& session) {
   return {0, 0, session.screen_width(), session.screen_height()};
 }
 
-// --- every whole-second golden case: intro, fake screen, reveal -------------
-
-std::vector<support::FakeScreenCase> whole_second_cases() {
-  std::vector<support::FakeScreenCase> cases;
-  for (const auto& c : support::load_fake_screen_cases()) {
-    if (c.clock.hundredths == 0) cases.push_back(c);
-  }
-  return cases;
-}
+// --- every golden case: intro, fake screen, reveal -----------------------------
 
 class GoldenRun : public testing::TestWithParam<support::FakeScreenCase> {};
 
 TEST_P(GoldenRun, ShowsTheThreeScreensThenClosesWithStatusZero) {
   const support::FakeScreenCase& c = GetParam();
   WineSetup setup;
-  setup.clock = clock_text(c.clock);
+  setup.clock = c.clock;
   START_OR_SKIP(session, setup);
   const auto windowed = session->window();
   ASSERT_TRUE(windowed.has_value());
@@ -88,7 +74,7 @@ TEST_P(GoldenRun, ShowsTheThreeScreensThenClosesWithStatusZero) {
   EXPECT_EQ(session->output(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, GoldenRun, testing::ValuesIn(whole_second_cases()),
+INSTANTIATE_TEST_SUITE_P(Cases, GoldenRun, testing::ValuesIn(support::load_fake_screen_cases()),
                          [](const testing::TestParamInfo<support::FakeScreenCase>& run) {
                            std::string name = run.param.fixture;
                            name = name.substr(0, name.find('.'));
@@ -114,7 +100,7 @@ class ScreenSizes : public testing::TestWithParam<ScreenSize> {};
 TEST_P(ScreenSizes, WindowCentredThenTheWholeDisplayBlue) {
   const ScreenSize size = GetParam();
   WineSetup setup;
-  setup.clock = "08:00:00";
+  setup.clock = console::ClockReading{8, 0, 0, 0};
   setup.screen_width = size.width;
   setup.screen_height = size.height;
   START_OR_SKIP(session, setup);
@@ -177,7 +163,7 @@ void type(const WineSession& session, const char* keys, bool queued_together) {
 // does a character typed with AltGr.
 TEST_P(Keys, EndTheWaitsAsOrdinaryKeys) {
   WineSetup setup;
-  setup.clock = "08:00:00";
+  setup.clock = console::ClockReading{8, 0, 0, 0};
   setup.keyboard_layout = GetParam().keyboard_layout;
   START_OR_SKIP(session, setup);
   const auto windowed = session->window();
@@ -207,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Keys, AModifierAloneEndsNoWait) {
   WineSetup setup;
-  setup.clock = "08:00:00";
+  setup.clock = console::ClockReading{8, 0, 0, 0};
   START_OR_SKIP(session, setup);
   const auto windowed = session->window();
   wait_for_screen(*session, is_intro, "the intro");
@@ -225,7 +211,7 @@ TEST(Keys, AModifierAloneEndsNoWait) {
 // the reveal on the screen, and only a new key closes it.
 TEST(Keys, AKeyHeldFromTheRunRepeatsWithoutClosingTheReveal) {
   WineSetup setup;
-  setup.clock = "08:00:00";
+  setup.clock = console::ClockReading{8, 0, 0, 0};
   START_OR_SKIP(session, setup);
   const auto windowed = session->window();
   wait_for_screen(*session, is_intro, "the intro");
@@ -245,7 +231,7 @@ TEST(Keys, AKeyHeldFromTheRunRepeatsWithoutClosingTheReveal) {
 // and at the end; a bumped mouse that only moves ends nothing.
 TEST(Mouse, APressEndsEachWaitAndAMoveNothing) {
   WineSetup setup;
-  setup.clock = "08:00:00";
+  setup.clock = console::ClockReading{8, 0, 0, 0};
   START_OR_SKIP(session, setup);
   const auto windowed = session->window();
   wait_for_screen(*session, is_intro, "the intro");
@@ -289,7 +275,7 @@ support::ScreenImage end_screen_in_memory(const std::string& input) {
 // screen stays in the window until a key closes it.
 TEST_P(RedirectedInput, OneByteEndsEachWaitAndTheEndOfInputEndsTheRun) {
   WineSetup setup;
-  setup.clock = "08:00:00";
+  setup.clock = console::ClockReading{8, 0, 0, 0};
   setup.stdin_bytes = GetParam();
   START_OR_SKIP(session, setup);
   const auto expected = end_screen_in_memory(GetParam());
@@ -306,7 +292,7 @@ TEST_P(RedirectedInput, OneByteEndsEachWaitAndTheEndOfInputEndsTheRun) {
 // comes: a request to close it ends the run.
 TEST(RedirectedInput, APipeThatNeverWritesLeavesTheWindowAnswering) {
   WineSetup setup;
-  setup.clock = "08:00:00";
+  setup.clock = console::ClockReading{8, 0, 0, 0};
   setup.stdin_silent_pipe = true;
   START_OR_SKIP(session, setup);
   wait_for_screen(*session, is_intro, "the intro");
@@ -415,7 +401,7 @@ class TwoMonitors : public testing::TestWithParam<int> {};
 TEST_P(TwoMonitors, TheFakeScreenOnTheMonitorUnderThePointerAndTheOtherCovered) {
   const int monitor = GetParam();
   WineSetup setup;
-  setup.clock = "08:00:00";
+  setup.clock = console::ClockReading{8, 0, 0, 0};
   setup.monitors = two_monitors;
   setup.pointer_monitor = monitor;
   START_OR_SKIP(session, setup);
@@ -444,7 +430,7 @@ INSTANTIATE_TEST_SUITE_P(Pointer, TwoMonitors, testing::Values(0, 1),
 // monitor, moved along, is still covered.
 TEST(TwoMonitors, ANewResolutionRefitsTheFakeScreen) {
   WineSetup setup;
-  setup.clock = "08:00:00";
+  setup.clock = console::ClockReading{8, 0, 0, 0};
   setup.monitors = two_monitors;
   START_OR_SKIP(session, setup);
   EXPECT_EQ(differences_once_shown(*session, golden_screen("intro.screen")), "");

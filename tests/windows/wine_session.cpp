@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/process.hpp"
+#include "tests/support/wall_clock.hpp"
 
 namespace windows_test {
 namespace {
@@ -31,10 +32,6 @@ constexpr seconds window_patience{120};
 // that no run writes through a hard link into the shared prefix.
 constexpr const char* written_in_place[] = {"system.reg", "user.reg", "userdef.reg",
                                             ".update-timestamp"};
-
-// The frozen-clock library, preloaded on its own (no faketime wrapper, so a
-// killed run leaves nothing of it behind).
-const char* const frozen_clock_library = QUIBBLETRAP_FAKETIME_LIBRARY;
 
 // No auto-repeat: on a busy machine a key's release can come late, and the
 // repeats would be key presses of their own. No reset: the server would
@@ -84,10 +81,6 @@ std::optional<WineSession> WineSession::start(const WineSetup& setup, std::strin
     why_not = dummy_display_missing();
     if (!why_not.empty()) return std::nullopt;
   }
-  if (!setup.clock.empty() && access(frozen_clock_library, R_OK) != 0) {
-    why_not = "faketime is not installed";
-    return std::nullopt;
-  }
   if (!fs::exists(base_prefix() + "/system.reg")) {
     throw std::runtime_error("the suite's wine prefix is missing: " + base_prefix());
   }
@@ -113,21 +106,20 @@ std::optional<WineSession> WineSession::start(const WineSetup& setup, std::strin
   }
 
   // The server is started first, outside the frozen clock, so that only the
-  // program itself sees the faked time. It stays for a while with no client,
-  // long enough for the program to connect, and never forever. It runs on in
-  // the background, so it must not hold a pipe of ours open.
+  // program and the processes it starts see the set time. It stays for a
+  // while with no client, long enough for the program to connect, and never
+  // forever. It runs on in the background, so it must not hold a pipe of
+  // ours open.
   pid_t server = support::spawn({"wineserver", "-p30"}, env);
   if (server > 0) waitpid(server, nullptr, 0);
 
   std::vector<std::string> program_env = env;
-  if (!setup.clock.empty()) {
-    // The date lies ahead of every file's time; NO_FAKE_STAT keeps the files'
-    // own times, which wine compares to decide whether the prefix needs
-    // updating.
-    program_env.push_back(std::string("LD_PRELOAD=") + frozen_clock_library);
-    program_env.push_back("FAKETIME=2031-06-02 " + setup.clock);
-    program_env.push_back("FAKETIME_DONT_FAKE_MONOTONIC=1");
-    program_env.push_back("NO_FAKE_STAT=1");
+  if (setup.clock) {
+    const auto clock =
+        support::wall_clock_environment({2031, 6, 2, setup.clock->hour, setup.clock->minute,
+                                         setup.clock->second, setup.clock->hundredths},
+                                        support::WallClock::stands_still);
+    program_env.insert(program_env.end(), clock.begin(), clock.end());
   }
   support::Streams streams;
   if (setup.stdin_bytes) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "console/types.hpp"
 #include "tests/support/x_display.hpp"
 #include "tests/windows/dummy_display.hpp"
 
@@ -19,7 +20,9 @@ namespace windows_test {
 using support::Screenshot;
 
 struct WineSetup {
-  std::string clock;                       // frozen local time "HH:MM:SS"; empty: real time
+  // The local time of day that the program's wall clock stands still at;
+  // none: the real time.
+  std::optional<console::ClockReading> clock;
   std::optional<std::string> stdin_bytes;  // standard input from a file holding these
   bool stdin_silent_pipe = false;          // standard input from a pipe that never writes
   std::string keyboard_layout;             // the X keyboard's layout ("de"); empty: US
