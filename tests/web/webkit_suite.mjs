@@ -1,8 +1,8 @@
 // The single-file page in WebKit (WebKitGTK's MiniBrowser, driven through
 // WebKitWebDriver on its own X display), opened from a file:// URL: every
-// whole-second golden case played from the intro to the reveal, each of the
-// three screens read back cell for cell from the canvas, fullscreen on the
-// first key and back at the end, and the exit status. WebKit has no promise
+// golden case played from the intro to the reveal, each of the three screens
+// read back cell for cell from the canvas, fullscreen on the first key and
+// back at the end, and the exit status. WebKit has no promise
 // integration, so the page waits with its unwinding fallback. Each case runs
 // in a browser of its own, its wall clock frozen at the case's time by a
 // preloaded library (tests/support/wall_clock_preload.cpp), which reaches
@@ -60,14 +60,15 @@ after(async () => {
   if (xvfb) await xvfb.close();
 });
 
-// A browser showing the page, its clock frozen at [hour, minute, second].
-async function openPage([hour, minute, second]) {
+// A browser showing the page, its clock frozen at [hour, minute, second,
+// hundredths].
+async function openPage([hour, minute, second, hundredths]) {
   const session = await startSession(options.driver, {
     ...process.env,
     DISPLAY: xvfb.display,
     TZ: "UTC",
     LD_PRELOAD: path.resolve(options["frozen-clock"]),
-    WALL_CLOCK_SECONDS: String(Date.UTC(2026, 0, 15, hour, minute, second) / 1000),
+    WALL_CLOCK_SECONDS: String(Date.UTC(2026, 0, 15, hour, minute, second, hundredths * 10) / 1000),
   });
   await session.navigate(pageUrl);
   await session.waitFor("window.quibbletrap && window.quibbletrap.frames >= 1", "the first frame");
@@ -95,8 +96,8 @@ async function pressForNewFrame(session, key) {
       "a new frame after the key");
 }
 
-test("every whole-second golden case: intro, fake screen, reveal, fullscreen and status", async (t) => {
-  const cases = loadCases(options.reader).filter((c) => c.clock[3] === 0);
+test("every golden case: intro, fake screen, reveal, fullscreen and status", async (t) => {
+  const cases = loadCases(options.reader);
   assert.ok(cases.length > 0);
   for (const c of cases) {
     await t.test(c.fixture, async () => {
