@@ -45,7 +45,7 @@ uint8_t highest_colour(DisplayClass display_class) {
 // Puts the display in `mode`; the window spans all rows but the last and the
 // cursor goes home, its visibility and shape kept.
 void switch_mode(const DisplayMode& mode) {
-  machine().set_mode(mode);
+  screen().set_mode(mode);
   state.display.mode = mode;
   state.window = {1, static_cast<uint8_t>(mode.rows - 1)};
   state.cursor.row = 1;
@@ -53,7 +53,7 @@ void switch_mode(const DisplayMode& mode) {
   state.display_cursor = {};
 }
 
-void blank_all_rows() { machine().fill_rows(0, state.display.mode.rows - 1, default_attribute); }
+void blank_all_rows() { screen().fill_rows(0, state.display.mode.rows - 1, default_attribute); }
 
 }  // namespace
 
@@ -90,7 +90,7 @@ void restore_start_text_mode() {
 
 void load_default_palette() {
   if (state.display.display_class == DisplayClass::NoPalette) return;
-  machine().set_palette(palette_of(state.display.display_class), 0);
+  screen().set_palette(palette_of(state.display.display_class), 0);
 }
 
 void begin_screen_operation() {
@@ -147,7 +147,7 @@ __attribute__((noinline)) void set_width(int16_t columns,
   sized.rows = static_cast<uint8_t>(rows);
   switch_mode(sized);
   blank_all_rows();
-  machine().fill_rows(sized.rows - 1, sized.rows - 1, display.attribute);
+  screen().fill_rows(sized.rows - 1, sized.rows - 1, display.attribute);
   load_default_palette();
   sync_cursor();
 }
@@ -185,7 +185,7 @@ __attribute__((noinline)) void set_palette(int16_t attribute,
     if (attribute < 0 || attribute > 15 || colour < 0 || colour > highest_colour(display_class)) {
       raise_error(illegal_function_call, caller);
     }
-    machine().set_palette_entry(static_cast<uint8_t>(attribute), static_cast<uint8_t>(colour));
+    screen().set_palette_entry(static_cast<uint8_t>(attribute), static_cast<uint8_t>(colour));
   }
   sync_cursor();
 }

@@ -56,17 +56,17 @@ void restore_display() {
   const DisplayMode& now = state.display.mode;
   const DisplayMode& start = state.saved.mode;
   if (!same_mode(now, start)) {
-    machine().set_mode(start);
+    screen().set_mode(start);
     state.display.mode = start;
     state.cursor.row = 1;
     state.cursor.column = 1;
   }
   // A user's own colours, or a graphics mode's, survive where the machine
   // could read them at start.
-  if (!machine().give_back_found_palette()) load_default_palette();
+  if (!screen().give_back_found_palette()) load_default_palette();
   const CursorState& cursor = state.cursor;
   const uint8_t column = cursor.column > start.columns ? start.columns : cursor.column;
-  Machine& display = machine();
+  Display& display = screen();
   display.place_cursor(cursor.row - 1, column - 1);
   display.show_page(state.saved.page);
   display.shape_cursor(state.saved.cursor_start, state.saved.cursor_stop, true);

@@ -26,6 +26,7 @@ constexpr KeyCodeRange recognised_key_codes[] = {
                  // the cursor keys; Alt with the top row; F11, F12 and theirs
 
 ShortText read_redirected_input() {
+  machine().present();
   const int byte = machine().read_stdin_byte();
   if (byte < 0) end_program();
   ShortText text;
@@ -49,20 +50,27 @@ bool key_press_counts(const KeyPress& press) {
 
 ShortText poll_key() {
   if (!state.saved.stdin_is_console) return read_redirected_input();
+  uint8_t& empty_polls = state.empty_polls;
+  const KeyWait wait = empty_polls < empty_polls_before_rest ? KeyWait::Poll : KeyWait::Rest;
   ShortText text;
   KeyPress press;
-  while (machine().take_key(press)) {
+  while (machine().take_key(press, wait)) {
     const uint8_t character = is_grey_key_marker(press.character) ? 0 : press.character;
     if (character != 0) {
       text.push(character);
-      return text;
-    }
-    if (key_code_recognised(press.key)) {
+    } else if (key_code_recognised(press.key)) {
       text.push(0);
       text.push(press.key);
-      return text;
+    } else {
+      continue;
     }
+    empty_polls = 0;
+    return text;
   }
+  // The first empty poll since a key or a drawing: the program has drawn
+  // all it means to show before it waits.
+  if (empty_polls == 0) machine().present();
+  if (empty_polls < empty_polls_before_rest) ++empty_polls;
   return text;
 }
 

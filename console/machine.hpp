@@ -64,13 +64,19 @@ class Display {
   Display& operator=(const Display&) = default;
 };
 
+// What a key poll that finds no key press may do before it returns.
+enum class KeyWait : uint8_t {
+  Poll,  // return at once
+  Rest,  // the console has polled in vain for a while and shown its screen:
+         // rest until the next key press or other event
+};
+
 class Keyboard {
  public:
   // Takes the oldest waiting key press, or returns false when none is
-  // waiting. Returns at once while key presses wait; after a long run of
-  // empty polls (the console waiting for a key) a machine may rest in it
-  // until the next key press or event arrives.
-  virtual bool take_key(KeyPress& key) = 0;
+  // waiting. Returns at once while key presses wait, and with KeyWait::Poll
+  // also when none does.
+  virtual bool take_key(KeyPress& key, KeyWait wait) = 0;
   // Drops every key press typed ahead.
   virtual void discard_keys() = 0;
   // Waits for one key press and takes it, without echo.
@@ -97,9 +103,16 @@ class Host {
   // only while standard output goes elsewhere.
   virtual void write_stdout(uint8_t code) = 0;
 
-  // One step of a busy pause; the key prompt runs 200 x 1000 of them.
-  virtual void idle() = 0;
-  // Ends the process with an exit status. On a system too old to take one,
+  // The screen is complete: show it now. The console calls it before every
+  // wait (a wait for a key as it begins, wait_key, read_stdin_byte, pause)
+  // and before it writes to standard output. A machine whose display is the
+  // screen itself has nothing to do.
+  virtual void present() {}
+  // Waits about `hundredths` hundredths of a second. Key presses typed
+  // meanwhile stay queued.
+  virtual void pause(uint8_t hundredths) = 0;
+  // Ends the process with an exit status, the screen left showing what it
+  // holds now, where it stays. On a system too old to take one,
   // `with_status` is false and the process just ends.
   [[noreturn]] virtual void exit_process(uint8_t status, bool with_status) = 0;
 

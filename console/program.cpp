@@ -8,8 +8,8 @@
 namespace console {
 namespace {
 
-constexpr uint16_t pause_rounds = 200;
-constexpr uint16_t pause_steps_per_round = 1000;
+// The key prompt's short pause before it drops the keys typed ahead.
+constexpr uint8_t key_prompt_pause_hundredths = 30;
 
 bool version_below(const SystemVersion& version, uint8_t major, uint8_t minor) {
   return version.major < major || (version.major == major && version.minor < minor);
@@ -36,9 +36,8 @@ void write_hex4(uint16_t value) {
 void key_prompt() {
   system_line_break();
   system_write("Hit any key to return to system");
-  for (uint16_t round = 0; round < pause_rounds; ++round) {
-    for (uint16_t step = 0; step < pause_steps_per_round; ++step) machine().idle();
-  }
+  machine().present();
+  machine().pause(key_prompt_pause_hundredths);
   machine().discard_keys();
   machine().wait_key();
   system_line_break();
@@ -73,6 +72,8 @@ void start_program(Machine& machine_to_run_on, void (*program)()) {
 void end_program() { shut_down(false); }
 
 void report_run_time_error(const RunTimeError& error) {
+  // The screen as the error found it goes out before the report does.
+  if (!state.saved.stdout_is_console) machine().present();
   system_line_break();
   system_write(error_message(error.number));
   system_write(" in ");

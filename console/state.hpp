@@ -40,6 +40,11 @@ struct DisplayCursor {
   uint8_t column = 0;
 };
 
+// Empty key polls in a row after which a poll may let the machine rest until
+// the next key press or event: a program that polls between steps of its
+// work gets its answer at once, one that polls in a loop is waiting.
+constexpr uint8_t empty_polls_before_rest = 64;
+
 struct ConsoleState {
   Machine* machine = nullptr;
   DisplayState display;
@@ -49,12 +54,20 @@ struct ConsoleState {
   SavedConsoleState saved;
   bool scroll_at_first = false;  // the cursor found stood on the last row
   uint32_t random_state = initial_random_state;
+  uint8_t empty_polls = 0;  // in a row, since the last key press or drawing
 };
 
 // The one instance, constant-initialised: no constructor runs at start.
 extern ConsoleState state;
 
 inline Machine& machine() { return *state.machine; }
+
+// The machine, for a call that changes what the display shows: the screen
+// then has something new to present, and a wait for a key starts afresh.
+inline Display& screen() {
+  state.empty_polls = 0;
+  return *state.machine;
+}
 
 // The mode the display shows right now: the one found at start until the first
 // screen operation has switched a mode the console could not adopt.

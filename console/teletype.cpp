@@ -8,7 +8,7 @@ namespace {
 // Down one row; below the screen's last row the whole screen scrolls, the new
 // row taking the attribute of the cell at the cursor.
 void line_feed() {
-  Machine& display = machine();
+  Display& display = screen();
   DisplayCursor& cursor = state.display_cursor;
   const uint8_t rows = shown_mode().rows;
   if (cursor.row + 1 < rows) {
@@ -19,7 +19,7 @@ void line_feed() {
 }
 
 void teletype(uint8_t code) {
-  Machine& display = machine();
+  Display& display = screen();
   DisplayCursor& cursor = state.display_cursor;
   if (code == '\r') {
     cursor.column = 0;

@@ -13,7 +13,7 @@ uint8_t screen_rows() { return state.display.mode.rows; }
 // The window and the last screen row blank in the current attribute; the
 // cursor home, a pending wrap ended.
 void blank_screen() {
-  Machine& display = machine();
+  Display& display = screen();
   const TextAttribute attribute = state.display.attribute;
   display.fill_rows(state.window.top - 1, state.window.bottom - 1, attribute);
   display.fill_rows(screen_rows() - 1, screen_rows() - 1, attribute);
@@ -24,7 +24,7 @@ void blank_screen() {
 void write_cell(uint8_t code) {
   CursorState& cursor = state.cursor;
   if (cursor.column > screen_columns()) end_line();
-  machine().write_cells(cursor.row - 1, cursor.column - 1, &code, 1, state.display.attribute);
+  screen().write_cells(cursor.row - 1, cursor.column - 1, &code, 1, state.display.attribute);
   ++cursor.column;
 }
 
@@ -76,8 +76,8 @@ void write_text(TextView text) {
   wrap_before(text.length);
   if (fits_in_one_run(text)) {
     CursorState& cursor = state.cursor;
-    machine().write_cells(cursor.row - 1, cursor.column - 1, text.codes,
-                          static_cast<uint8_t>(text.length), state.display.attribute);
+    screen().write_cells(cursor.row - 1, cursor.column - 1, text.codes,
+                         static_cast<uint8_t>(text.length), state.display.attribute);
     cursor.column += static_cast<uint8_t>(text.length);
     return;
   }
@@ -92,7 +92,7 @@ void sync_cursor() {
   const CursorState& cursor = state.cursor;
   const uint8_t column = cursor.column > screen_columns() ? screen_columns() : cursor.column;
   state.display_cursor = {static_cast<uint8_t>(cursor.row - 1), static_cast<uint8_t>(column - 1)};
-  Machine& display = machine();
+  Display& display = screen();
   display.place_cursor(state.display_cursor.row, state.display_cursor.column);
   display.shape_cursor(cursor.shape_start, cursor.shape_stop, cursor.visible);
 }
@@ -164,7 +164,7 @@ void put_char(uint8_t code) {
   CursorState& cursor = state.cursor;
   switch (code) {
     case 7:
-      machine().beep();
+      screen().beep();
       return;
     case 9:
       tab();
@@ -210,7 +210,7 @@ void end_line() {
 }
 
 void scroll_window() {
-  machine().scroll_up(state.window.top - 1, state.window.bottom - 1, state.display.attribute);
+  screen().scroll_up(state.window.top - 1, state.window.bottom - 1, state.display.attribute);
 }
 
 void wrap_before(uint32_t length) {

@@ -37,7 +37,7 @@ class DosMachine final : public console::Machine {
   void show_page(uint8_t page) override;
   void beep() override;
 
-  bool take_key(console::KeyPress& key) override;
+  bool take_key(console::KeyPress& key, console::KeyWait wait) override;
   void discard_keys() override;
   void wait_key() override;
 
@@ -53,7 +53,7 @@ class DosMachine final : public console::Machine {
   void set_break_checking(bool on) override;
   void take_over_handlers() override;
   void give_back_handlers() override;
-  void idle() override;
+  void pause(uint8_t hundredths) override;
   uint16_t code_base() override;
   uint16_t code_offset(console::CallSite call_site) override;
   [[noreturn]] void exit_process(uint8_t status, bool with_status) override;
@@ -74,9 +74,11 @@ class DosMachine final : public console::Machine {
 
   // A key press waits in the BIOS keyboard buffer.
   bool key_waiting();
-  // Between two polls that found no key: gives up the time slice where a
-  // multitasker is there, then halts until the next interrupt (a key, the
-  // timer tick) unless a key came meanwhile.
+  // Gives up the time slice where a multitasker is there.
+  void give_up_time_slice();
+  // Between two polls that found no key: gives up the time slice, then halts
+  // until the next interrupt (a key, the timer tick) unless a key came
+  // meanwhile.
   void rest();
   void detect();
   // A VGA's palette registers, border and colour table (its DAC) as

@@ -18,6 +18,7 @@ namespace {
 constexpr uint16_t keyboard_flags_offset = 0x96;
 constexpr uint16_t key_buffer_head_offset = 0x1A;  // next key to take
 constexpr uint16_t key_buffer_tail_offset = 0x1C;  // where the next key goes
+constexpr uint16_t timer_ticks_offset = 0x6C;      // low word of the ticks since midnight
 constexpr uint8_t multiplex_vector = 0x2F;
 constexpr uint8_t enhanced_keyboard_bit = 0x10;
 
@@ -69,6 +70,14 @@ void halt_unless_key_buffered() {
       : "eax", "cc", "memory");
 }
 
+void halt_until_interrupt() { asm volatile("sti\n\thlt" ::: "memory"); }
+
+// The BIOS timer ticks 1,193,180 / 65,536 times a second, about 18.2: the
+// whole ticks that last at least `hundredths`.
+uint16_t ticks_lasting(uint8_t hundredths) {
+  return static_cast<uint16_t>((uint32_t{hundredths} * 182 + 999) / 1000);
+}
+
 bool handle_is_console(uint16_t handle, uint16_t console_bit) {
   Registers r;
   r.ax = 0x4400;
@@ -85,7 +94,7 @@ bool DosMachine::key_waiting() {
   return !bios_keyboard(r).zero;
 }
 
-void DosMachine::rest() {
+void DosMachine::give_up_time_slice() {
   if (multitasker_ == Multitasker::Unknown) {
     // The multiplex interrupt is there from DOS 3 on; the first release
     // tells whether anything takes it.
@@ -94,14 +103,18 @@ void DosMachine::rest() {
   } else if (multitasker_ == Multitasker::Present) {
     release_time_slice();
   }
+}
+
+void DosMachine::rest() {
+  give_up_time_slice();
   halt_unless_key_buffered();
 }
 
-bool DosMachine::take_key(console::KeyPress& key) {
-  // The waits poll over and over; an empty poll rests until the next
-  // interrupt, and a key's own interrupt ends the rest at once.
+bool DosMachine::take_key(console::KeyPress& key, console::KeyWait wait) {
+  // A poll let rest sleeps until the next interrupt, and a key's own
+  // interrupt ends the rest at once.
   if (!key_waiting()) {
-    rest();
+    if (wait == console::KeyWait::Rest) rest();
     return false;
   }
   Registers r;
@@ -214,7 +227,21 @@ void DosMachine::give_back_handlers() {
   handlers_taken_ = false;
 }
 
-void DosMachine::idle() { asm volatile("nop"); }
+// Counts the timer's ticks as they come, halted between interrupts, so the
+// count's return to 0 at midnight makes no difference. Key presses stay in
+// the BIOS keyboard buffer.
+void DosMachine::pause(uint8_t hundredths) {
+  uint16_t last = peek16(bios_data, timer_ticks_offset);
+  for (uint16_t ticks = ticks_lasting(hundredths); ticks > 0;) {
+    give_up_time_slice();
+    halt_until_interrupt();
+    const uint16_t now = peek16(bios_data, timer_ticks_offset);
+    if (now != last) {
+      last = now;
+      --ticks;
+    }
+  }
+}
 
 uint16_t DosMachine::code_base() { return code_segment(); }
 

@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
+#include <optional>
 #include <utility>
 
 #include "platform/terminal/default_colours.hpp"
@@ -21,14 +23,17 @@ extern "C" const char __executable_start[];  // provided by the linker
 namespace terminal {
 namespace {
 
-// The key prompt's pause: 200 x 1000 idle steps, a sleep every 1000.
-constexpr uint32_t idle_steps_per_sleep = 1000;
-constexpr long idle_sleep_ns = 1'500'000;
-
 int64_t monotonic_ms() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
   return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
+
+// The poll() timeout that sleeps until `deadline_ms`: -1 (no limit) when
+// there is none, 0 once it has passed, else the milliseconds left.
+int sleep_timeout_ms(std::optional<int64_t> deadline_ms, int64_t now_ms) {
+  if (!deadline_ms) return -1;
+  return static_cast<int>(std::clamp<int64_t>(*deadline_ms - now_ms, 0, INT_MAX));
 }
 
 enum class ByteRead { Byte, None, HungUp };
@@ -195,8 +200,12 @@ void TerminalMachine::service_signals() {
     renderer_.invalidate();
     changed();
   }
-  if (resumed || pending.resized) read_terminal_size();
-  flush();
+  // The terminal shows the whole screen again at once: the console presented
+  // it before it waits, which is where signals are acted on.
+  if (resumed || pending.resized) {
+    read_terminal_size();
+    flush();
+  }
 }
 
 bool TerminalMachine::wait_readable(int fd, int timeout_ms) {
@@ -252,23 +261,16 @@ void TerminalMachine::beep() { output_.push_back('\a'); }
 
 // --- keyboard ----------------------------------------------------------------
 
-bool TerminalMachine::take_key(console::KeyPress& key) {
-  flush();
+bool TerminalMachine::take_key(console::KeyPress& key, console::KeyWait wait) {
   service_signals();
-  if (decoder_.take(key) || decode_waiting_bytes(key)) {
-    key_wait_.key_found();
-    return true;
-  }
-  const int timeout = key_wait_.sleep_after_empty_poll(decoder_.deadline(), monotonic_ms());
+  if (decoder_.take(key) || decode_waiting_bytes(key)) return true;
+  if (wait == console::KeyWait::Poll) return false;
+  const int timeout = sleep_timeout_ms(decoder_.deadline(), monotonic_ms());
   if (timeout == 0) return false;
   // The program is waiting for a key: sleep on the terminal until a byte
   // comes, a signal arrives or held bytes fall due.
   wait_readable(fd_, timeout);
-  if (decode_waiting_bytes(key)) {
-    key_wait_.key_found();
-    return true;
-  }
-  return false;
+  return decode_waiting_bytes(key);
 }
 
 void TerminalMachine::discard_keys() {
@@ -277,7 +279,6 @@ void TerminalMachine::discard_keys() {
 }
 
 void TerminalMachine::wait_key() {
-  flush();
   console::KeyPress key;
   while (!decode_waiting_bytes(key)) {
     wait_readable(fd_, sleep_timeout_ms(decoder_.deadline(), monotonic_ms()));
@@ -309,8 +310,6 @@ bool TerminalMachine::stdin_is_console() { return is_this_terminal(STDIN_FILENO)
 bool TerminalMachine::stdout_is_console() { return is_this_terminal(STDOUT_FILENO); }
 
 int TerminalMachine::read_stdin_byte() {
-  flush();
-  flush_stdout();
   for (;;) {
     if (!wait_readable(STDIN_FILENO, -1)) continue;
     uint8_t byte = 0;
@@ -322,8 +321,21 @@ int TerminalMachine::read_stdin_byte() {
 }
 
 void TerminalMachine::write_stdout(uint8_t code) {
-  flush();  // the screen is complete before the report goes out
   stdout_bytes_.push_back(static_cast<char>(code));
+}
+
+void TerminalMachine::present() {
+  flush();
+  flush_stdout();
+}
+
+// Sleeps on the signal pipe alone, so that a signal is still acted on and
+// the keys typed meanwhile stay on the terminal.
+void TerminalMachine::pause(uint8_t hundredths) {
+  const int64_t until = monotonic_ms() + int64_t{hundredths} * 10;
+  for (int64_t now = monotonic_ms(); now < until; now = monotonic_ms()) {
+    wait_readable(-1, static_cast<int>(until - now));
+  }
 }
 
 // --- system ------------------------------------------------------------------
@@ -331,14 +343,6 @@ void TerminalMachine::write_stdout(uint8_t code) {
 bool TerminalMachine::break_checking() { return tty_mode_.key_signals_found(); }
 
 void TerminalMachine::set_break_checking(bool on) { tty_mode_.set_key_signals(on); }
-
-void TerminalMachine::idle() {
-  if (++idle_steps_ % idle_steps_per_sleep != 0) return;
-  flush();
-  service_signals();
-  const timespec pause{0, idle_sleep_ns};
-  nanosleep(&pause, nullptr);
-}
 
 // The position within the program's own code, so it is the same in every run
 // whatever address the code was loaded at.

@@ -12,7 +12,6 @@
 #include "platform/pc/screen_display.hpp"
 #include "platform/terminal/capabilities.hpp"
 #include "platform/terminal/key_decoder.hpp"
-#include "platform/terminal/key_wait.hpp"
 #include "platform/terminal/plain_lines.hpp"
 #include "platform/terminal/renderer.hpp"
 #include "platform/terminal/tty_mode.hpp"
@@ -38,7 +37,7 @@ class TerminalMachine final : public pc::ScreenDisplay {
   console::DisplayClass display_class() override;
   void set_mode(const console::DisplayMode& mode) override;
   void beep() override;
-  bool take_key(console::KeyPress& key) override;
+  bool take_key(console::KeyPress& key, console::KeyWait wait) override;
   void discard_keys() override;
   void wait_key() override;
   console::ClockReading read_clock() override;
@@ -48,7 +47,8 @@ class TerminalMachine final : public pc::ScreenDisplay {
   void write_stdout(uint8_t code) override;
   bool break_checking() override;
   void set_break_checking(bool on) override;
-  void idle() override;
+  void present() override;
+  void pause(uint8_t hundredths) override;
   uint16_t code_offset(console::CallSite call_site) override;
   [[noreturn]] void exit_process(uint8_t status, bool with_status) override;
 
@@ -76,7 +76,8 @@ class TerminalMachine final : public pc::ScreenDisplay {
   // in the order they came. Only the colours answered are ever set.
   void ask_terminal_colours();
   // Waits until `fd` is readable or `timeout_ms` passes (-1: no limit),
-  // acting on signals meanwhile; true when `fd` is readable.
+  // acting on signals meanwhile; true when `fd` is readable. With `fd` -1,
+  // waits for signals alone.
   bool wait_readable(int fd, int timeout_ms);
   // Feeds the decoder with the bytes waiting on the terminal, one at a time,
   // until a key press comes out or none is left: never more than it needs.
@@ -90,12 +91,10 @@ class TerminalMachine final : public pc::ScreenDisplay {
   Renderer renderer_;
   PlainLines plain_lines_;
   KeyDecoder decoder_;
-  KeyWaitPolicy key_wait_;
   std::string output_;
   std::string stdout_bytes_;
   bool dirty_ = false;
   bool handed_back_ = false;
-  uint32_t idle_steps_ = 0;
 };
 
 }  // namespace terminal

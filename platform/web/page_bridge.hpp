@@ -13,8 +13,9 @@ namespace web {
 // Returns once a key press is waiting in the module's queue (at once when one
 // already is). Suspends the module meanwhile.
 PAGE_IMPORT("wait_for_key") void page_wait_for_key();
-// Returns after a few milliseconds. Suspends the module meanwhile.
-PAGE_IMPORT("pause") void page_pause();
+// Returns after about `milliseconds`; key presses meanwhile are queued.
+// Suspends the module meanwhile.
+PAGE_IMPORT("pause") void page_pause(uint32_t milliseconds);
 // The screen changed: the page paints it at its next animation frame.
 PAGE_IMPORT("screen_changed") void page_screen_changed();
 // The program took a key press that ends its wait: the page takes over the

@@ -4,18 +4,6 @@
 #include "platform/web/page_bridge.hpp"
 
 namespace web {
-namespace {
-
-// Empty polls in a row before a poll suspends the module until a key comes.
-// The first empty poll returns at once, so a program that polls only now and
-// then is never held up.
-constexpr uint8_t polls_before_waiting = 2;
-// The key prompt's pause: 200 x 1000 idle steps, a pause of the page every
-// 1000.
-constexpr uint16_t idle_steps_per_pause = 1000;
-
-}  // namespace
-
 void WebMachine::push_key(console::KeyPress key) {
   if (queue_length_ == queue_size) return;
   queue_[(queue_head_ + queue_length_) % queue_size] = key;
@@ -30,10 +18,6 @@ bool WebMachine::pop_key(console::KeyPress& key) {
   return true;
 }
 
-void WebMachine::show_changes() {
-  if (screen_.changed()) page_screen_changed();
-}
-
 // --- display -----------------------------------------------------------------
 
 void WebMachine::set_mode(const console::DisplayMode& mode) { screen_.reset(mode.columns); }
@@ -44,16 +28,13 @@ void WebMachine::beep() {}
 
 // --- keyboard ----------------------------------------------------------------
 
-bool WebMachine::take_key(console::KeyPress& key) {
+bool WebMachine::take_key(console::KeyPress& key, console::KeyWait wait) {
   if (!pop_key(key)) {
-    if (++empty_polls_ < polls_before_waiting) return false;
-    // The program is waiting for a key: show what it drew, then sleep until
-    // the page queues one.
-    show_changes();
+    if (wait == console::KeyWait::Poll) return false;
+    // The program is waiting for a key: sleep until the page queues one.
     page_wait_for_key();
     if (!pop_key(key)) return false;
   }
-  empty_polls_ = 0;
   // Only a press the program counts ends its wait; the page acts on that,
   // never on a key the program passes over.
   if (console::key_press_counts(key)) page_key_taken();
@@ -64,7 +45,6 @@ void WebMachine::discard_keys() { queue_length_ = 0; }
 
 void WebMachine::wait_key() {
   console::KeyPress key;
-  show_changes();
   while (!pop_key(key)) page_wait_for_key();
 }
 
@@ -88,11 +68,11 @@ void WebMachine::write_stdout(uint8_t) {}
 
 // --- system ------------------------------------------------------------------
 
-void WebMachine::idle() {
-  if (++idle_steps_ % idle_steps_per_pause != 0) return;
-  show_changes();
-  page_pause();
+void WebMachine::present() {
+  if (screen_.changed()) page_screen_changed();
 }
+
+void WebMachine::pause(uint8_t hundredths) { page_pause(uint32_t{hundredths} * 10); }
 
 // The caller's line, with its file folded into the high bits, so that call
 // sites in different files on the same line are told apart too.
@@ -105,7 +85,7 @@ uint16_t WebMachine::code_offset(console::CallSite call_site) {
 }
 
 void WebMachine::exit_process(uint8_t status, bool) {
-  show_changes();
+  present();
   page_exit(status);
 }
 

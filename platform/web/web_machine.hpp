@@ -26,7 +26,7 @@ class WebMachine final : public pc::ScreenDisplay {
   // --- console::Machine ---------------------------------------------------
   void set_mode(const console::DisplayMode& mode) override;
   void beep() override;
-  bool take_key(console::KeyPress& key) override;
+  bool take_key(console::KeyPress& key, console::KeyWait wait) override;
   void discard_keys() override;
   void wait_key() override;
   console::ClockReading read_clock() override;
@@ -34,7 +34,8 @@ class WebMachine final : public pc::ScreenDisplay {
   bool stdout_is_console() override;
   int read_stdin_byte() override;
   void write_stdout(uint8_t code) override;
-  void idle() override;
+  void present() override;
+  void pause(uint8_t hundredths) override;
   uint16_t code_offset(console::CallSite call_site) override;
   [[noreturn]] void exit_process(uint8_t status, bool with_status) override;
 
@@ -42,14 +43,10 @@ class WebMachine final : public pc::ScreenDisplay {
   static constexpr uint8_t queue_size = 16;  // a PC's keyboard buffer holds 15
 
   bool pop_key(console::KeyPress& key);
-  // Tells the page to paint, if the screen changed, before the module waits.
-  void show_changes();
 
   console::KeyPress queue_[queue_size] = {};
   uint8_t queue_head_ = 0;  // the oldest waiting key
   uint8_t queue_length_ = 0;
-  uint8_t empty_polls_ = 0;
-  uint16_t idle_steps_ = 0;
 };
 
 }  // namespace web

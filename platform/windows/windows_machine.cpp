@@ -10,28 +10,9 @@
 extern "C" IMAGE_DOS_HEADER __ImageBase;  // provided by the linker
 
 namespace win {
-namespace {
-
-// Empty polls in a row before a poll may wait for the next message.
-constexpr int polls_before_waiting = 64;
-// The key prompt's pause: 200 x 1000 idle steps, a short wait every 1000.
-constexpr uint32_t idle_steps_per_wait = 1000;
-constexpr DWORD idle_wait_ms = 1;
-
-}  // namespace
-
 WindowsMachine::WindowsMachine() : window_(*this) {}
 
 bool WindowsMachine::open() { return window_.open(L"Quibbletrap"); }
-
-void WindowsMachine::show_changes() {
-  if (screen_.changed()) window_.frame_changed();
-}
-
-void WindowsMachine::paint_now() {
-  show_changes();
-  window_.paint_now();
-}
 
 // --- the window --------------------------------------------------------------
 
@@ -100,7 +81,6 @@ void WindowsMachine::close_requested() {
 }
 
 void WindowsMachine::pump(bool wait) {
-  show_changes();
   MSG message{};
   if (wait) {
     if (GetMessageW(&message, nullptr, 0, 0) <= 0) return;
@@ -132,17 +112,15 @@ void WindowsMachine::beep() { MessageBeep(MB_OK); }
 
 // --- keyboard ----------------------------------------------------------------
 
-bool WindowsMachine::take_key(console::KeyPress& key) {
-  paint_now();
+bool WindowsMachine::take_key(console::KeyPress& key, console::KeyWait wait) {
   pump(false);
   if (!keys_.pop(key)) {
-    if (++empty_polls_ < polls_before_waiting) return false;
-    // A long run of empty polls: the program waits for a key. Sleep in the
-    // message loop until the next message, whatever it is.
+    if (wait == console::KeyWait::Poll) return false;
+    // The program waits for a key: sleep in the message loop until the next
+    // message, whatever it is.
     pump(true);
     if (!keys_.pop(key)) return false;
   }
-  empty_polls_ = 0;
   key_taken(key);
   return true;
 }
@@ -153,7 +131,6 @@ void WindowsMachine::discard_keys() {
 }
 
 void WindowsMachine::wait_key() {
-  paint_now();
   console::KeyPress key;
   while (!keys_.pop(key) && window_.is_open()) pump(true);
 }
@@ -175,7 +152,6 @@ bool WindowsMachine::stdout_is_console() { return !streams_.output_redirected();
 // Redirected input is read as it comes: the screen is shown first, and the
 // window goes on handling its messages while the byte is awaited.
 int WindowsMachine::read_stdin_byte() {
-  paint_now();
   pump(false);
   HANDLE ready = streams_.ask_for_byte();
   int byte = -1;
@@ -191,11 +167,18 @@ void WindowsMachine::write_stdout(uint8_t code) { streams_.write_byte(code); }
 
 // --- system ------------------------------------------------------------------
 
-void WindowsMachine::idle() {
-  if (++idle_steps_ % idle_steps_per_wait != 0) return;
-  paint_now();
-  MsgWaitForMultipleObjects(0, nullptr, FALSE, idle_wait_ms, QS_ALLINPUT);
-  pump(false);
+void WindowsMachine::present() {
+  if (screen_.changed()) window_.frame_changed();
+  window_.paint_now();
+}
+
+// The window answers its messages meanwhile; the keys they bring are queued.
+void WindowsMachine::pause(uint8_t hundredths) {
+  const ULONGLONG until = GetTickCount64() + ULONGLONG{hundredths} * 10;
+  for (ULONGLONG now = GetTickCount64(); now < until; now = GetTickCount64()) {
+    MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(until - now), QS_ALLINPUT);
+    pump(false);
+  }
 }
 
 // The position within the program's own image, the same in every run
@@ -212,7 +195,7 @@ void WindowsMachine::exit_process(uint8_t status, bool with_status) {
   streams_.flush();
   ended_ = true;
   window_.leave_fullscreen();
-  paint_now();
+  present();
   while (window_.is_open()) pump(true);
   ExitProcess(with_status ? status : 0);
 }

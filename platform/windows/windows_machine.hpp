@@ -28,7 +28,7 @@ class WindowsMachine final : public pc::ScreenDisplay, private WindowOwner {
   // --- console::Machine ---------------------------------------------------
   void set_mode(const console::DisplayMode& mode) override;
   void beep() override;
-  bool take_key(console::KeyPress& key) override;
+  bool take_key(console::KeyPress& key, console::KeyWait wait) override;
   void discard_keys() override;
   void wait_key() override;
   console::ClockReading read_clock() override;
@@ -36,7 +36,8 @@ class WindowsMachine final : public pc::ScreenDisplay, private WindowOwner {
   bool stdout_is_console() override;
   int read_stdin_byte() override;
   void write_stdout(uint8_t code) override;
-  void idle() override;
+  void present() override;
+  void pause(uint8_t hundredths) override;
   uint16_t code_offset(console::CallSite call_site) override;
   [[noreturn]] void exit_process(uint8_t status, bool with_status) override;
 
@@ -50,13 +51,8 @@ class WindowsMachine final : public pc::ScreenDisplay, private WindowOwner {
   void pointer_pressed() override;
   void close_requested() override;
 
-  // Handles every message waiting, after showing what changed; with `wait`,
-  // first waits for one.
+  // Handles every message waiting; with `wait`, first waits for one.
   void pump(bool wait);
-  // Tells the window when the screen has changed since it was last drawn.
-  void show_changes();
-  // Shows what changed and paints it before returning.
-  void paint_now();
   // A key press that the window has taken; after the end, a new one closes.
   void press(const console::KeyPress& key, bool repeat);
   // The program's key has come: the prank covers the screen from now on.
@@ -70,8 +66,6 @@ class WindowsMachine final : public pc::ScreenDisplay, private WindowOwner {
   pixels::BlinkPhase frame_phase_;  // the blink phase the window's frame shows
 
   bool ended_ = false;  // the run is over; the window shows its last screen
-  int empty_polls_ = 0;
-  uint32_t idle_steps_ = 0;
 };
 
 }  // namespace win

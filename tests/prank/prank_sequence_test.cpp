@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "console/state.hpp"
 #include "platform/pc/text_screen.hpp"
+#include "prank/prank.hpp"
 #include "tests/prank/golden_cases.hpp"
 #include "tests/prank/prank_run.hpp"
 
@@ -75,6 +77,25 @@ TEST(KeyWaits, ASecondKeyTypedAheadShowsTheRevealAsSoonAsTheFakeScreenIsComplete
   ASSERT_EQ(run.at_polls.size(), 2U);
   EXPECT_EQ(differences(golden("fake-v0.screen").image, run.at_polls[1]), "");
   EXPECT_EQ(differences(golden("reveal.screen").image, run.at_end), "");
+}
+
+// Waits that last long enough for the machine to rest: each screen is
+// presented before the first rest, and nothing is drawn after it.
+TEST(KeyWaits, EachScreenIsPresentedBeforeTheMachineRests) {
+  MemoryMachine machine;
+  machine.clock = variant_0_clock();
+  std::vector<ScreenImage> presented_at_rests;
+  machine.on_poll = [&](MemoryMachine& m, int poll) {
+    if (poll == 100 || poll == 200) m.keys.push_back(prank_test::any_key);
+    if (poll == 99 || poll == 199) presented_at_rests.push_back(m.image());
+  };
+  EXPECT_EQ(machine.run(prank::run_prank), 0);
+  EXPECT_EQ(machine.unpresented_waits, 0);
+  const auto rests = std::count(machine.waits.begin(), machine.waits.end(), "rest");
+  EXPECT_EQ(rests, 2 * (99 - console::empty_polls_before_rest));
+  ASSERT_EQ(presented_at_rests.size(), 2U);
+  EXPECT_EQ(differences(golden("intro.screen").image, presented_at_rests[0]), "");
+  EXPECT_EQ(differences(golden("fake-v0.screen").image, presented_at_rests[1]), "");
 }
 
 // After the victim's key the fake screen is cleared while it is still blue,

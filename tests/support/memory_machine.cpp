@@ -1,6 +1,8 @@
 #include "tests/support/memory_machine.hpp"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include "console/program.hpp"
 
@@ -65,9 +67,24 @@ bool MemoryMachine::give_back_found_palette() {
   return true;
 }
 
-bool MemoryMachine::take_key(console::KeyPress& key) {
+void MemoryMachine::record_wait(std::string name) {
+  if (screen_.changed()) ++unpresented_waits;
+  waits.push_back(std::move(name));
+}
+
+void MemoryMachine::present() {
+  screen_.clear_changed();
+  waits.emplace_back("present");
+}
+
+void MemoryMachine::pause(uint8_t hundredths) {
+  record_wait("pause " + std::to_string(hundredths));
+}
+
+bool MemoryMachine::take_key(console::KeyPress& key, console::KeyWait wait) {
   ++polls;
   if (on_poll) on_poll(*this, polls);
+  if (keys.empty() && wait == console::KeyWait::Rest) record_wait("rest");
   if (keys.empty()) return false;
   key = keys.front();
   keys.pop_front();
@@ -81,6 +98,7 @@ void MemoryMachine::discard_keys() {
 
 void MemoryMachine::wait_key() {
   ++key_waits;
+  record_wait("wait_key");
   if (on_poll) on_poll(*this, ++polls);
   // A scripted machine cannot block: with no key scripted the wait would last
   // for ever, which a test treats as the process hanging.
@@ -89,6 +107,7 @@ void MemoryMachine::wait_key() {
 }
 
 int MemoryMachine::read_stdin_byte() {
+  record_wait("read_stdin_byte");
   ++polls;
   if (on_poll) on_poll(*this, polls);
   if (!stdin_bytes || stdin_position_ >= stdin_bytes->size()) return -1;
@@ -100,6 +119,7 @@ uint16_t MemoryMachine::code_offset(console::CallSite call_site) {
 }
 
 void MemoryMachine::exit_process(uint8_t status, bool with_status) {
+  waits.emplace_back("exit");
   throw ProcessEnded{with_status ? status : -1};
 }
 

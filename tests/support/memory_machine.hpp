@@ -53,9 +53,15 @@ class MemoryMachine final : public pc::ScreenDisplay {
   std::vector<DisplayCall> calls;
   int polls = 0;
   int beeps = 0;
-  int idles = 0;
   int discards = 0;
   int key_waits = 0;
+  // The waits, in order: "present", "pause <hundredths>", "rest" (a poll let
+  // rest that found no key), "wait_key", "read_stdin_byte", "exit".
+  std::vector<std::string> waits;
+  // Rests, pauses, key waits and standard-input reads that came while the
+  // display had changed since the last present(): each one a screen the
+  // person would not see.
+  int unpresented_waits = 0;
   bool handlers_taken = false;
 
   // --- the display ---------------------------------------------------------
@@ -91,7 +97,7 @@ class MemoryMachine final : public pc::ScreenDisplay {
   bool give_back_found_palette() override;
   void show_page(uint8_t page) override { page_ = page; }
   void beep() override { ++beeps; }
-  bool take_key(console::KeyPress& key) override;
+  bool take_key(console::KeyPress& key, console::KeyWait wait) override;
   void discard_keys() override;
   void wait_key() override;
   console::ClockReading read_clock() override { return clock; }
@@ -104,7 +110,8 @@ class MemoryMachine final : public pc::ScreenDisplay {
   void set_break_checking(bool on) override { break_flag = on; }
   void take_over_handlers() override { handlers_taken = true; }
   void give_back_handlers() override { handlers_taken = false; }
-  void idle() override { ++idles; }
+  void present() override;
+  void pause(uint8_t hundredths) override;
   uint16_t code_base() override { return 0x1234; }
   uint16_t code_offset(console::CallSite call_site) override;
   [[noreturn]] void exit_process(uint8_t status, bool with_status) override;
@@ -114,6 +121,8 @@ class MemoryMachine final : public pc::ScreenDisplay {
   console::DisplayMode mode_;
   uint8_t page_ = 0;
   size_t stdin_position_ = 0;
+
+  void record_wait(std::string name);
 };
 
 }  // namespace support

@@ -72,13 +72,15 @@ TEST(TerminalMachineColours, AnswersAreNoKeysAndKeysAroundThemStayInOrder) {
   {
     TerminalMachine machine(pty.slave, asking_capabilities());
     draw_blue_screen(machine);
+    machine.present();
     std::vector<int> keys;
     console::KeyPress key;
     for (int polls = 0; polls < 1000 && keys.size() < 4; ++polls) {
-      if (machine.take_key(key)) keys.push_back(key.character * 256 + key.key);
+      if (machine.take_key(key, console::KeyWait::Poll))
+        keys.push_back(key.character * 256 + key.key);
     }
     EXPECT_EQ(keys, (std::vector<int>{'a' * 256 + 30, 'b' * 256 + 48, 59, 'c' * 256 + 46}));
-    EXPECT_FALSE(machine.take_key(key));
+    EXPECT_FALSE(machine.take_key(key, console::KeyWait::Poll));
     machine.hand_back();
   }
   // With the program's side closed, the master reads all it wrote, then EIO.
@@ -102,8 +104,8 @@ enum class Ending { HandBack, Terminate, Crash, Suspend };
   setpgid(0, 0);  // a group of its own, so that a stop really stops it
   TerminalMachine machine(slave, asking_capabilities());
   draw_blue_screen(machine);
+  machine.present();
   console::KeyPress key;
-  machine.take_key(key);
   switch (ending) {
     case Ending::HandBack:
       break;
@@ -117,7 +119,7 @@ enum class Ending { HandBack, Terminate, Crash, Suspend };
       raise(SIGTSTP);
       break;
   }
-  machine.take_key(key);  // acts on the signal
+  machine.take_key(key, console::KeyWait::Poll);  // acts on the signal
   machine.hand_back();
   _exit(0);
 }

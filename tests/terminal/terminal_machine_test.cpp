@@ -89,9 +89,9 @@ TEST(TerminalMachine, KeysTypedAheadStayInOrderAndTheRestStaysForTheShell) {
   {
     TerminalMachine machine(pty.slave, colour);
     console::KeyPress key;
-    ASSERT_TRUE(machine.take_key(key));
+    ASSERT_TRUE(machine.take_key(key, console::KeyWait::Poll));
     EXPECT_EQ(key.character, 'a');
-    ASSERT_TRUE(machine.take_key(key));
+    ASSERT_TRUE(machine.take_key(key, console::KeyWait::Poll));
     EXPECT_EQ(key.character, 0);
     EXPECT_EQ(key.key, 59);  // F1
   }
@@ -108,13 +108,11 @@ TEST(TerminalMachine, EmptyPollsReturnAndAKeyEndsTheWaitAtOnce) {
   TerminalMachine machine(pty.slave, colour);
   machine.set_break_checking(false);
   console::KeyPress key;
-  // Polls before the run of empty polls turns into a sleep return at once.
-  for (int i = 1; i < terminal::KeyWaitPolicy::empty_polls_before_sleeping; ++i) {
-    ASSERT_FALSE(machine.take_key(key));
-  }
+  // However many there are, polls that may not rest return at once.
+  for (int i = 0; i < 1000; ++i) ASSERT_FALSE(machine.take_key(key, console::KeyWait::Poll));
   pty.type("\x03");
   bool got = false;
-  for (int i = 0; i < 100 && !got; ++i) got = machine.take_key(key);
+  for (int i = 0; i < 100 && !got; ++i) got = machine.take_key(key, console::KeyWait::Poll);
   ASSERT_TRUE(got);
   EXPECT_EQ(key.character, 3);  // Ctrl+C is a key, not a signal
 }
@@ -148,12 +146,13 @@ TEST(TerminalMachine, AWaitForAKeySleepsWithoutWakingUntilSomethingHappens) {
   const auto deadline = steady_clock::now() + std::chrono::seconds(20);
   Pty pty;
   TerminalMachine machine(pty.slave, colour);
+  machine.present();  // as the console does before it lets a poll rest
   std::atomic<pid_t> waiter_tid{0};
   std::atomic<bool> waited{false};
   console::KeyPress key{};
   std::thread waiter([&] {
     waiter_tid = gettid();
-    while (!machine.take_key(key) && steady_clock::now() < deadline) {
+    while (!machine.take_key(key, console::KeyWait::Rest) && steady_clock::now() < deadline) {
     }
     waited = true;
   });
@@ -205,13 +204,14 @@ TEST(TerminalMachine, OneWritePerScreenUpdate) {
   machine.write_cells(0, 0, text, 2, 0x07);
   machine.write_cells(1, 0, text, 2, 0x07);
   machine.set_palette_entry(0, 1);
-  EXPECT_EQ(pty.output(), "");  // nothing is written before the keyboard is read
   console::KeyPress key;
-  machine.take_key(key);
+  machine.take_key(key, console::KeyWait::Poll);
+  EXPECT_EQ(pty.output(), "");  // nothing is written before the screen is presented
+  machine.present();
   const std::string frame = pty.output();
   EXPECT_NE(frame.find("Hi\r\nHi"), std::string::npos);
   EXPECT_EQ(frame.find("\r\r\n"), std::string::npos);
-  machine.take_key(key);
+  machine.present();
   EXPECT_EQ(pty.output(), "");  // nothing changed, nothing sent
 }
 
@@ -229,17 +229,41 @@ TEST(TerminalMachine, PlainTerminalGetsLinesAndNoEscapeSequence) {
     machine.write_cells(0, 0, title, 4, 0x07);
     machine.write_cells(2, 0, line, 5, 0x07);
     machine.place_cursor(3, 0);
-    console::KeyPress key;
-    machine.take_key(key);
+    machine.present();
     EXPECT_EQ(pty.output(), "Quib\r\n\r\nRun\r\n");
     machine.fill_rows(0, 24, 0x1F);  // a clear shows nothing new
     machine.write_cells(1, 0, line, 3, 0x1F);
-    machine.take_key(key);
+    machine.present();
     EXPECT_EQ(pty.output(), "Run\r\n");
     machine.shape_cursor(0, 7, false);
     machine.hand_back();
   }
   EXPECT_EQ(pty.output(), "");
+}
+
+// A pause lasts at least its length, and what was typed before and during
+// it is still there, in order, after it.
+TEST(TerminalMachine, APauseKeepsTheKeysTypedMeanwhile) {
+  Pty pty;
+  TerminalMachine machine(pty.slave, colour);
+  pty.type("a");
+  std::thread typist([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    pty.type("b");
+  });
+  const auto start = std::chrono::steady_clock::now();
+  machine.pause(20);
+  const auto lasted = std::chrono::steady_clock::now() - start;
+  typist.join();
+  EXPECT_GE(lasted, std::chrono::milliseconds(200));
+  std::string typed;
+  console::KeyPress key;
+  // A rest ends at the next byte, however late the typist was.
+  for (int i = 0; i < 100 && typed.size() < 2; ++i) {
+    if (machine.take_key(key, console::KeyWait::Rest))
+      typed.push_back(static_cast<char>(key.character));
+  }
+  EXPECT_EQ(typed, "ab");
 }
 
 TEST(TerminalMachine, ClockAndVersion) {

@@ -380,7 +380,7 @@
   // asks for a key only when its queue is empty.
   const waits = {
     wait_for_key: () => new Promise((resolve) => { keyArrived = resolve; }),
-    pause: () => new Promise((resolve) => setTimeout(resolve, 1)),
+    pause: (milliseconds) => new Promise((resolve) => setTimeout(resolve, milliseconds)),
   };
 
   const plainImports = {
@@ -458,12 +458,12 @@
     let pending = null;
     const page = { ...plainImports };
     for (const [name, wait] of Object.entries(waits)) {
-      page[name] = () => {
+      page[name] = (...args) => {
         if (exports.asyncify_get_state() === 2) {  // rewinding: the wait is over
           exports.asyncify_stop_rewind();
           return;
         }
-        pending = wait();
+        pending = wait(...args);
         const data = exports.suspension_data();
         const words = new Uint32Array(exports.memory.buffer, data, 2);
         words[0] = data + 8;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/state.hpp"
+#include "console/text_output.hpp"
 #include "tests/console/numbers/decimal_reference.hpp"
 #include "tests/support/memory_machine.hpp"
 
@@ -112,6 +113,40 @@ TEST_F(PollKey, EveryCharacterCodeGivesOneCharacter) {
     machine.keys = {{static_cast<uint8_t>(code), 0x39}};
     EXPECT_EQ(poll(1), std::vector<std::string>{std::string(1, static_cast<char>(code))}) << code;
   }
+}
+
+// A program that waits for a key, polls 100 times more in vain, draws, and
+// waits for a key again.
+void wait_draw_and_wait() {
+  while (console::poll_key().empty()) {
+  }
+  for (int i = 0; i < 100; ++i) console::poll_key();
+  console::print_text("x");
+  while (console::poll_key().empty()) {
+  }
+}
+
+// The screen is presented at the first empty poll of a wait; only after a
+// run of empty polls may the machine rest. A key or a drawing starts the
+// count again, so nothing drawn is ever left unshown while the machine rests.
+TEST(PollKeyWaits, RestOnlyAfterARunOfEmptyPollsWithTheScreenPresented) {
+  support::MemoryMachine machine;
+  machine.on_poll = [](support::MemoryMachine& m, int poll) {
+    if (poll == 70 || poll == 250) m.keys.push_back({'k', 37});
+  };
+  ASSERT_EQ(machine.run(wait_draw_and_wait), 0);
+  const int quick_polls = console::empty_polls_before_rest;
+  std::vector<std::string> expected;
+  // Polls 1-70 with the key at 70; polls 71-170 in vain; then the drawing,
+  // and polls 171-250 with the key at 250.
+  for (const int empty_polls : {70 - 1, 100, 250 - 170 - 1}) {
+    expected.emplace_back("present");
+    expected.insert(expected.end(), static_cast<size_t>(empty_polls - quick_polls), "rest");
+  }
+  expected.emplace_back("exit");
+  EXPECT_EQ(machine.waits, expected);
+  EXPECT_EQ(machine.unpresented_waits, 0);
+  console::state = console::ConsoleState{};
 }
 
 // A program that polls until the run ends, keeping every result.

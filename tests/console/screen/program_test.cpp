@@ -151,7 +151,7 @@ TEST_F(Program, EndWithoutAScreenOperationLeavesTheDisplayAlone) {
 struct AtTheWait {
   bool seen = false;
   bool cursor_visible = true;
-  int idles = 0;
+  std::vector<std::string> waits;
   int discards = 0;
   size_t keys = 0;
   std::string row4;
@@ -163,7 +163,7 @@ TEST_F(Program, ErrorScreenOnADisplayWithoutPalette) {
   AtTheWait wait;
   machine.on_poll = [&](support::MemoryMachine& m, int) {
     if (m.key_waits != 1 || wait.seen) return;
-    wait = {true, m.screen().cursor().visible, m.idles, m.discards, m.keys.size(), m.row_text(4)};
+    wait = {true, m.screen().cursor().visible, m.waits, m.discards, m.keys.size(), m.row_text(4)};
     m.keys.push_back({'b', 0x30});
   };
   bool returned = false;
@@ -186,11 +186,13 @@ TEST_F(Program, ErrorScreenOnADisplayWithoutPalette) {
 
   ASSERT_TRUE(wait.seen);
   EXPECT_FALSE(wait.cursor_visible);
-  EXPECT_EQ(200 * 1000, wait.idles);
+  // The prompt is shown, then a short pause, then the wait.
+  EXPECT_EQ((std::vector<std::string>{"present", "pause 30", "wait_key"}), wait.waits);
   EXPECT_EQ(1, wait.discards);
   EXPECT_EQ(0U, wait.keys) << "keys typed ahead do not end the wait";
   EXPECT_EQ(machine.row_text(4), wait.row4);
   EXPECT_EQ(1, machine.key_waits);
+  EXPECT_EQ(0, machine.unpresented_waits);
 
   EXPECT_EQ(4, machine.screen().cursor().row);
   EXPECT_EQ(0, machine.screen().cursor().column);
@@ -213,7 +215,8 @@ TEST_F(Program, ErrorReportGoesToRedirectedOutputWithoutPrompt) {
   EXPECT_TRUE(is_report_line(out.substr(2, 61))) << out;
   EXPECT_EQ("\r\n", out.substr(63));
   EXPECT_EQ(0, machine.key_waits);
-  EXPECT_EQ(0, machine.idles);
+  // The screen as the error left it is shown before the report goes out.
+  EXPECT_EQ((std::vector<std::string>{"present", "exit"}), machine.waits);
   EXPECT_EQ(0, machine.discards);
   cleared.cursor_visible = true;  // the end shows the cursor
   EXPECT_EQ("", support::differences(cleared, machine.image()));
