@@ -51,6 +51,10 @@ bool key_press_counts(const KeyPress& press) {
 ShortText poll_key() {
   if (!state.saved.stdin_is_console) return read_redirected_input();
   uint8_t& empty_polls = state.empty_polls;
+  // The first poll since a key or a drawing: the program has drawn all it
+  // means to show before it asks for a key, and the screen goes out before
+  // the machine is polled, so nothing stands between a key and its answer.
+  if (empty_polls == 0) machine().present();
   const KeyWait wait = empty_polls < empty_polls_before_rest ? KeyWait::Poll : KeyWait::Rest;
   ShortText text;
   KeyPress press;
@@ -67,9 +71,6 @@ ShortText poll_key() {
     empty_polls = 0;
     return text;
   }
-  // The first empty poll since a key or a drawing: the program has drawn
-  // all it means to show before it waits.
-  if (empty_polls == 0) machine().present();
   if (empty_polls < empty_polls_before_rest) ++empty_polls;
   return text;
 }
