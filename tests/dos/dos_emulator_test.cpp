@@ -112,7 +112,7 @@ TEST_P(VgaRun, ShowsIntroFakeScreenAndRevealThenEndsWithStatusZero) {
   const auto end = session->wait_for(is_reveal, "the reveal");
   EXPECT_EQ(session->differences(golden_screen("reveal.screen"), end), "");
   session->key();
-  EXPECT_TRUE(session->emulator().wait_for_exit(std::chrono::seconds(30)));
+  session->wait_for_exit();
 }
 
 INSTANTIATE_TEST_SUITE_P(StartTimes, VgaRun,
@@ -193,7 +193,7 @@ TEST_P(PaletteDisplayRun, ShowsTheScreensTheCoreDrawsForThatDisplay) {
                                  session->wait_for(is_reveal, "the reveal")),
             "");
   session->key();
-  EXPECT_TRUE(session->emulator().wait_for_exit(std::chrono::seconds(30)));
+  session->wait_for_exit();
 }
 
 INSTANTIATE_TEST_SUITE_P(Displays, PaletteDisplayRun,
@@ -232,7 +232,7 @@ TEST(EnhancedKeys, F11EndsTheFirstWaitAndF12TheSecond) {
                                  session->wait_for(is_reveal, "the reveal after F12")),
             "");
   session->key();
-  EXPECT_TRUE(session->emulator().wait_for_exit(std::chrono::seconds(30)));
+  session->wait_for_exit();
 }
 
 // --- displays without a palette: the error report ---------------------------
@@ -321,7 +321,7 @@ TEST_P(NoPaletteRun, ReportsTheRefusedPaletteChangeOnScreenAndToARedirectedOutpu
             "\r\nIllegal function call in module DIDIDUZE at address " + location[1].str() + ":" +
                 location[2].str() + "\r\n");
   session->key();
-  EXPECT_TRUE(session->emulator().wait_for_exit(std::chrono::seconds(30)));
+  session->wait_for_exit();
 }
 
 console::DisplayFound cga_found() {
@@ -369,7 +369,7 @@ TEST(DosVersion, BelowTwoTenIsRefusedOnScreenAndOnARedirectedOutput) {
   EXPECT_TRUE(shows(screen, "Requires DOS 2.10 or later")) << screen_text(screen);
   EXPECT_FALSE(shows(screen, "Quibbletrap")) << screen_text(screen);
   session->key();
-  EXPECT_TRUE(session->emulator().wait_for_exit(std::chrono::seconds(30)));
+  session->wait_for_exit();
 }
 
 // --- the handlers the program installs --------------------------------------
@@ -399,7 +399,27 @@ TEST(Handlers, FaultsElsewhereGoOnAndTheProgramsOwnEndInOrderWithTheVectorsBack)
   EXPECT_EQ(session->wait_for_file("AFTER.TXT"), before)
       << "the divide-error vector after a pure virtual call";
   for (const Case& c : cases) EXPECT_EQ(session->wait_for_file(c.file), c.line) << c.run;
-  EXPECT_TRUE(session->emulator().wait_for_exit(std::chrono::seconds(30)));
+  session->wait_for_exit();
+}
+
+// --- keys sent while the emulator is busy -----------------------------------
+
+// On a loaded machine the emulator may not read its window's events for a
+// while, and the keys sent meanwhile wait there together; each must still
+// arrive as a key of its own.
+TEST(KeysWhileBusy, EachKeySentWhileTheEmulatorIsStoppedArrives) {
+  EmulatorSetup setup;
+  setup.autoexec = {"echo 0>ZERO.TXT", "HOLD", "echo 1>ONE.TXT", "HOLD", "echo 2>TWO.TXT", "HOLD"};
+  START_OR_SKIP(session, setup);
+  // The key that ends the glyph sheet has gone by.
+  session->wait_for_file("ZERO.TXT");
+  session->emulator().stall(true);
+  session->key();
+  session->key();
+  session->emulator().stall(false);
+  EXPECT_EQ(session->wait_for_file("TWO.TXT").substr(0, 1), "2");
+  session->key();
+  session->wait_for_exit();
 }
 
 // --- waiting under a multitasker --------------------------------------------
@@ -423,7 +443,7 @@ TEST(Multitasker, TheWaitsGiveUpTheTimeSliceAndAKeyStillEndsThem) {
   const std::string releases = session->wait_for_file("RELEASES.TXT");
   EXPECT_GE(std::stoi(releases), 10) << releases;
   session->key();
-  EXPECT_TRUE(session->emulator().wait_for_exit(std::chrono::seconds(30)));
+  session->wait_for_exit();
 }
 
 // --- the display given back as it was found ---------------------------------
@@ -468,7 +488,7 @@ TEST(FoundDisplay, AVgaPaletteAndColourTableOfTheUsersOwnLeaveTheRunAsEverAndCom
   EXPECT_EQ(found.substr(found.find('\n') + 1, 3 * 2 * 2), "0000003F0000") << "entry 1 red";
   EXPECT_EQ(session->wait_for_file("AFTER.TXT"), found);
   session->key();
-  EXPECT_TRUE(session->emulator().wait_for_exit(std::chrono::seconds(30)));
+  session->wait_for_exit();
 }
 
 // A text mode found at start that the run leaves, for its width or for
@@ -509,7 +529,7 @@ TEST_P(TextModeFoundRun, TheFakeScreenIsBlueAndTheRevealIsDrawnInTheModeFoundAnd
                                  session->wait_for(is_reveal, "the reveal", found_mode.columns)),
             "");
   session->key();
-  EXPECT_TRUE(session->emulator().wait_for_exit(std::chrono::seconds(30)));
+  session->wait_for_exit();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -543,7 +563,7 @@ TEST(ShortOfMemory, TooSmallABlockIsRefusedBeforeAnythingIsWritten) {
   const std::string report = session->wait_for_file("MEM.TXT");
   EXPECT_TRUE(memory_report_whole(report)) << report;
   session->key();
-  EXPECT_TRUE(session->emulator().wait_for_exit(std::chrono::seconds(30)));
+  session->wait_for_exit();
 }
 
 TEST(ShortOfMemory, ABlockSmallerThanASegmentThatHoldsTheProgramRunsIt) {
@@ -571,7 +591,7 @@ TEST(ShortOfMemory, ABlockSmallerThanASegmentThatHoldsTheProgramRunsIt) {
   const std::string report = session->wait_for_file("MEM.TXT");
   EXPECT_TRUE(memory_report_whole(report)) << report;
   session->key();
-  EXPECT_TRUE(session->emulator().wait_for_exit(std::chrono::seconds(30)));
+  session->wait_for_exit();
 }
 
 TEST(RedirectedInput, OneByteEndsAtTheSecondWaitAndTwoBytesReachTheReveal) {
@@ -600,7 +620,7 @@ TEST(RedirectedInput, OneByteEndsAtTheSecondWaitAndTwoBytesReachTheReveal) {
                                  session->wait_for(is_reveal, "the reveal")),
             "");
   session->key();
-  EXPECT_TRUE(session->emulator().wait_for_exit(std::chrono::seconds(30)));
+  session->wait_for_exit();
 }
 
 }  // namespace

@@ -215,7 +215,7 @@ support::ScreenImage DosSession::wait_for(
     }
     std::this_thread::sleep_for(milliseconds(150));
   }
-  throw std::runtime_error("timed out waiting for " + what + "; the screen shows:\n" + last);
+  throw std::runtime_error(timed_out(what, last));
 }
 
 std::string DosSession::wait_for_file(const std::string& name) {
@@ -225,8 +225,19 @@ std::string DosSession::wait_for_file(const std::string& name) {
     if (!contents.empty() && !emulator_.holds_open(name)) return contents;
     std::this_thread::sleep_for(milliseconds(150));
   }
-  throw std::runtime_error("timed out waiting for C:\\" + name + "; the screen shows:\n" +
-                           describe_screen());
+  throw std::runtime_error(timed_out("C:\\" + name, describe_screen()));
+}
+
+void DosSession::wait_for_exit() {
+  // The end needs no drawing or reading, only the emulator's own shutdown.
+  constexpr seconds to_end{30};
+  if (!emulator_.wait_for_exit(to_end)) {
+    throw std::runtime_error(timed_out("DOSBox to end", describe_screen()));
+  }
+}
+
+std::string DosSession::timed_out(const std::string& what, const std::string& last) {
+  return "timed out waiting for " + what + "; the screen shows:\n" + last + emulator_.evidence();
 }
 
 bool row_starts_with(const support::ScreenImage& screen, int row, const std::string& text) {

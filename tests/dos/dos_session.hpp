@@ -43,6 +43,9 @@ class DosSession {
   // Waits until a file of drive C: holds something and the emulator has
   // closed it, so that it is whole; throws on time-out.
   std::string wait_for_file(const std::string& name);
+  // Waits for DOSBox to end after the autoexec's last command; throws on
+  // time-out, with the screen and the emulator's state in the message.
+  void wait_for_exit();
   void key(const std::string& keysym = "space") { emulator_.key(keysym); }
   Emulator& emulator() { return emulator_; }
   // The font the emulator shows, as read off the glyph sheet.
@@ -66,6 +69,9 @@ class DosSession {
                                            std::string& why) const;
   // The screen one shot shows as text, or why it cannot be read.
   std::string describe_screen();
+  // Why a wait on `what` timed out: the screen `last` seen and the
+  // emulator's state.
+  std::string timed_out(const std::string& what, const std::string& last);
   // A shot of the glyph sheet's size, taken again while it has another (a
   // failed shot, or one taken while the window changes size).
   Screenshot shot();

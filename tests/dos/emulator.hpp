@@ -47,10 +47,19 @@ class Emulator {
   ~Emulator();
 
   Screenshot screenshot() const;
-  // Sends one key by its X keysym name ("space", "Return", "F1").
-  void key(const std::string& keysym) const;
+  // Types one key by its X keysym name ("space", "Return", "F1"); throws,
+  // saying so, when DOSBox has ended or the X server did not take the key.
+  void key(const std::string& keysym);
+  // Stops DOSBox, or lets it go on, as a loaded machine would, while keys
+  // are sent to its window.
+  void stall(bool stopped) const;
   // Waits for DOSBox to end (the autoexec's last command is "exit").
   bool wait_for_exit(std::chrono::seconds limit);
+  // What a failed wait needs told: whether DOSBox still runs and, if so,
+  // what each of its threads is doing and where, the keys sent so far and
+  // its last messages. Keeps drive C: and the emulator's folder, with a
+  // shot of the window in it, for a look afterwards.
+  std::string evidence();
   // A file of drive C:, empty when missing.
   std::string read_file(const std::string& name) const;
   // Whether the emulator has a file of drive C: open, as while a program's
@@ -60,12 +69,21 @@ class Emulator {
  private:
   Emulator() = default;
   void stop();
+  // Whether DOSBox still runs; once it has ended, how is kept.
+  bool dosbox_running();
+  // Whether DOSBox's window is still there.
+  bool window_shown() const;
 
   std::string folder_;
   std::string display_;
   std::string window_;
   pid_t xvfb_ = -1;
   pid_t dosbox_ = -1;
+  std::string dosbox_ended_;  // how it ended, once reaped
+  std::chrono::steady_clock::time_point started_;
+  std::string keys_sent_;  // one line per key: when, which, and how xdotool ended
+  std::chrono::steady_clock::time_point last_key_;
+  bool keep_folder_ = false;
 };
 
 }  // namespace dos_test

@@ -39,19 +39,48 @@ pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>
   return pid;
 }
 
-std::string capture(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+namespace {
+
+// Runs `argv` to its end with its standard output, and its error too when
+// `with_errors`, read into `output`; its wait status, or -1 when it did not
+// start.
+int run_reading(const std::vector<std::string>& argv, const std::vector<std::string>& env,
+                bool with_errors, std::string& output) {
   int pipe_fds[2];
-  if (pipe(pipe_fds) != 0) return {};
+  if (pipe(pipe_fds) != 0) return -1;
   Streams streams;
   streams.out = pipe_fds[1];
+  if (with_errors) streams.err = pipe_fds[1];
   const pid_t pid = spawn(argv, env, streams);
   close(pipe_fds[1]);
-  std::string out;
   char buffer[65536];
-  for (ssize_t n = 0; (n = read(pipe_fds[0], buffer, sizeof buffer)) > 0;) out.append(buffer, n);
+  for (ssize_t n = 0; (n = read(pipe_fds[0], buffer, sizeof buffer)) > 0;) output.append(buffer, n);
   close(pipe_fds[0]);
-  if (pid > 0) waitpid(pid, nullptr, 0);
+  int status = -1;
+  if (pid <= 0 || waitpid(pid, &status, 0) != pid) return -1;
+  return status;
+}
+
+}  // namespace
+
+std::string capture(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+  std::string out;
+  run_reading(argv, env, false, out);
   return out;
+}
+
+Finished run_to_end(const std::vector<std::string>& argv, const std::vector<std::string>& env) {
+  Finished finished;
+  const int status = run_reading(argv, env, true, finished.output);
+  if (status == -1) {
+    finished.how = "not started";
+  } else if (WIFEXITED(status)) {
+    finished.succeeded = WEXITSTATUS(status) == 0;
+    finished.how = "status " + std::to_string(WEXITSTATUS(status));
+  } else {
+    finished.how = "signal " + std::to_string(WTERMSIG(status));
+  }
+  return finished;
 }
 
 void end_process(pid_t& pid) {

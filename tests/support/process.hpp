@@ -27,6 +27,15 @@ pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>
 // process's environment, and returns its standard output.
 std::string capture(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
 
+// How a program run to its end went: what it wrote to its standard output
+// and error, together, and whether it ended with status 0.
+struct Finished {
+  std::string output;
+  bool succeeded = false;
+  std::string how;  // "status N", "signal N" or "not started"
+};
+Finished run_to_end(const std::vector<std::string>& argv, const std::vector<std::string>& env = {});
+
 // Ends the process `pid` and reaps it: a polite signal, then after a second
 // a forced one. Sets `pid` to -1; does nothing when it is not above 0.
 void end_process(pid_t& pid);

@@ -66,8 +66,11 @@ std::string start_x_server(const std::vector<std::string>& argv, const std::stri
 }
 
 Screenshot screenshot(const std::string& display, const std::string& window) {
+  // Asked for a window that has gone, import says so and then waits for
+  // ever: such a shot is given up, and comes back empty.
   const std::string ppm =
-      capture({"import", "-window", window, "-depth", "8", "ppm:-"}, {"DISPLAY=" + display});
+      capture({"timeout", "20", "import", "-window", window, "-depth", "8", "ppm:-"},
+              {"DISPLAY=" + display});
   Screenshot shot;
   std::istringstream in(ppm);
   std::string magic;
