@@ -3,8 +3,10 @@
 // with the core's own run on the in-memory machine.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 #include "tests/dos/dos_session.hpp"
 #include "tests/dos/emulator.hpp"
@@ -305,6 +307,9 @@ TEST_P(NoPaletteRun, ReportsTheRefusedPaletteChangeOnScreenAndToARedirectedOutpu
   EXPECT_TRUE(std::regex_search(call, std::regex("call.*set_palette")))
       << "before " << location[2].str() << ": " << call;
 
+  // Keys typed during the prompt's short pause (0.3 s of the emulator's time)
+  // are dropped; this one comes well after it, even on a slow emulator.
+  std::this_thread::sleep_for(std::chrono::seconds(1));
   session->key();
   EXPECT_EQ(session->wait_for_file("STATUS1.TXT").substr(0, 1), "0");
   const auto end = session->wait_for(
