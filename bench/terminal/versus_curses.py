@@ -16,7 +16,14 @@ hold the same text, backgrounds and cursor, and finds the moment each was
 complete. Before the second key each program must still be running and
 waiting, with nothing more written. Each round gives the ratio of the two
 runs; the report gives the median ratio with its spread (the middle half of
-the rounds, and the extremes), against the goals."""
+the rounds, and the extremes), against the goals.
+
+Each round also runs a third program that does no work (replay_peer.c): it
+writes the very bytes quibbletrap wrote, the intro and then the answer to
+the first key. Its key to screen is the machine's own part, the floor no
+program goes below: on an idle virtual machine that is most of it, because
+every hop of the key and of the answer wakes a halted processor. The report
+gives it, and each program's time above it."""
 import fcntl, os, select, statistics, struct, subprocess, sys, tempfile, termios, time
 
 PROGRAM = sys.argv[1] if len(sys.argv) > 1 else "build/quibbletrap"
@@ -66,7 +73,8 @@ def completed_at(screen, chunks):
 def one_run(command, arguments=()):
     """Start to first byte (ms), CPU to the intro (ms), peak memory (kB) and
     the first key's time to its complete screen (ms), all from the exec;
-    and the screen the first key left."""
+    the screen the first key left; and the bytes of the intro and of the
+    answer to the first key."""
     fd, slave = os.openpty()
     fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
     # A spawn shares the parent's memory until the exec, so nothing of the
@@ -100,8 +108,10 @@ def one_run(command, arguments=()):
     read_until_quiet(fd, quiet=0.2)
     os.waitpid(pid, 0)
     os.close(fd)
+    answer = b"".join(chunk for _, chunk in chunks)
     return {"start to intro": (first - exec_time) * 1000, "CPU to the intro": cpu_ms,
-            "peak memory": peak_kb, "key to screen": (complete - sent) * 1000}, screen
+            "peak memory": peak_kb, "key to screen": (complete - sent) * 1000}, screen, (intro,
+                                                                                     answer)
 
 
 def same_screen(ours, theirs):
@@ -127,14 +137,26 @@ def main():
         reference = os.path.join(scratch, "curses_peer")
         subprocess.run(["cc", "-O2", "-o", reference, os.path.join(HERE, "curses_peer.c"),
                         "-lncursesw"], check=True)
-        rounds = []
+        replay = os.path.join(scratch, "replay_peer")
+        subprocess.run(["cc", "-O2", "-o", replay, os.path.join(HERE, "replay_peer.c")],
+                       check=True)
+        written = [os.path.join(scratch, name) for name in ("intro", "answer")]
+        rounds, floors = [], []
         for _ in range(ROUNDS):
-            ours, shown = one_run(PROGRAM)
-            theirs, drawn = one_run(reference, [str(shown.row), str(shown.column), *shown.lines()])
+            ours, shown, ours_wrote = one_run(PROGRAM)
+            theirs, drawn, _ = one_run(reference, [str(shown.row), str(shown.column),
+                                                   *shown.lines()])
             difference = same_screen(shown, drawn)
             if difference:
                 sys.exit(f"versus_curses.py: the two blue screens are not the same: {difference}")
+            for path, data in zip(written, ours_wrote):
+                with open(path, "wb") as f:
+                    f.write(data)
+            floor, replayed, _ = one_run(replay, written)
+            if same_screen(shown, replayed):
+                sys.exit("versus_curses.py: replaying quibbletrap's bytes showed another screen")
             rounds.append((theirs, ours))
+            floors.append(floor["key to screen"])
     met_all = True
     print(f"{ROUNDS} rounds; per figure: the medians, then quibbletrap / curses per round: "
           "median [middle half] (extremes)")
@@ -151,6 +173,14 @@ def main():
             met_all = met_all and met
             line += f", goal <= {GOALS[figure]}x: {'met' if met else 'NOT met'}"
         print(line)
+    floor = statistics.median(floors)
+    ratio, low, high, least, most = spread([f / r["key to screen"] for f, (r, _) in
+                                            zip(floors, rounds)])
+    theirs = statistics.median(r["key to screen"] for r, _ in rounds)
+    ours = statistics.median(q["key to screen"] for _, q in rounds)
+    print(f"key to screen of a program that only replays quibbletrap's bytes {floor:.2f} ms; "
+          f"ratio to curses {ratio:.2f}x [{low:.2f}-{high:.2f}] ({least:.2f}-{most:.2f}); "
+          f"above it: curses {theirs - floor:.2f} ms, quibbletrap {ours - floor:.2f} ms")
     print("all goals met" if met_all else "goals NOT all met")
 
 
