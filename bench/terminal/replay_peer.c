@@ -1,11 +1,10 @@
 /* The floor for the terminal benchmark: a program that does no work at all.
    It shows the intro bytes given in one file, and on the first key writes
-   the bytes of a second file (the answer the program under test gave) in a
-   single write (or as few as the terminal takes), then waits for a second key and ends. Its key to screen is
-   the pseudo-terminal's and the scheduler's part alone: waking the kernel's
-   worker that moves the key, waking this program, and moving its bytes back.
-   No program that draws the same screen answers sooner. */
-#include <fcntl.h>
+   the bytes of a second file (the answer the program under test gave) at
+   once, then waits for a second key and ends. Its key to screen is the
+   machine's part alone: waking the kernel worker that moves the key, waking
+   this program, and moving its bytes back. No program that draws the same
+   screen answers sooner. */
 #include <stdio.h>
 #include <stdlib.h>
 #include <termios.h>
