@@ -108,10 +108,9 @@ def one_run(command, arguments=()):
     read_until_quiet(fd, quiet=0.2)
     os.waitpid(pid, 0)
     os.close(fd)
-    answer = b"".join(chunk for _, chunk in chunks)
-    return {"start to intro": (first - exec_time) * 1000, "CPU to the intro": cpu_ms,
-            "peak memory": peak_kb, "key to screen": (complete - sent) * 1000}, screen, (intro,
-                                                                                     answer)
+    figures = {"start to intro": (first - exec_time) * 1000, "CPU to the intro": cpu_ms,
+               "peak memory": peak_kb, "key to screen": (complete - sent) * 1000}
+    return figures, screen, (intro, b"".join(chunk for _, chunk in chunks))
 
 
 def same_screen(ours, theirs):
