@@ -9,8 +9,7 @@
 
 namespace support {
 
-std::vector<FakeScreenCase> load_fake_screen_cases() {
-  const std::string path = golden_dir() + "/cases";
+std::vector<FakeScreenCase> load_fake_screen_cases(const std::string& path) {
   std::ifstream in(path);
   if (!in) throw std::runtime_error(path + ": cannot be opened");
   std::vector<FakeScreenCase> cases;
@@ -34,7 +33,12 @@ std::vector<FakeScreenCase> load_fake_screen_cases() {
     c.digit = std::stoi(digit, nullptr, 16);
     cases.push_back(c);
   }
+  if (cases.empty()) throw std::runtime_error(path + ": no case in the index");
   return cases;
+}
+
+std::vector<FakeScreenCase> load_fake_screen_cases() {
+  return load_fake_screen_cases(golden_dir() + "/cases");
 }
 
 }  // namespace support

@@ -18,7 +18,10 @@ struct FakeScreenCase {
   int variant = 0;  // the message variant, 0-5
 };
 
-// Reads the index; throws std::runtime_error with the line on a malformed one.
+// Reads the index at `path` (by default golden_dir()'s). Throws
+// std::runtime_error naming the line of a malformed case, and refuses an
+// index without any case, so that no table test passes on an empty table.
+std::vector<FakeScreenCase> load_fake_screen_cases(const std::string& path);
 std::vector<FakeScreenCase> load_fake_screen_cases();
 
 }  // namespace support
