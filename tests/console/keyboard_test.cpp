@@ -8,7 +8,7 @@
 
 #include "console/state.hpp"
 #include "console/text_output.hpp"
-#include "tests/console/numbers/decimal_reference.hpp"
+#include "tests/console/decimal_reference.hpp"
 #include "tests/support/memory_machine.hpp"
 
 namespace {

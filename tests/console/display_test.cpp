@@ -8,7 +8,7 @@
 #include "console/display.hpp"
 #include "console/state.hpp"
 #include "console/text_output.hpp"
-#include "tests/console/screen/console_run.hpp"
+#include "tests/console/console_run.hpp"
 
 namespace screen_test {
 namespace {

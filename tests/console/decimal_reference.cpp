@@ -1,4 +1,4 @@
-#include "tests/console/numbers/decimal_reference.hpp"
+#include "tests/console/decimal_reference.hpp"
 
 #include <cstdio>
 #include <cstdlib>

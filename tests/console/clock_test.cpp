@@ -12,7 +12,7 @@
 
 #include "console/random.hpp"
 #include "console/state.hpp"
-#include "tests/console/numbers/decimal_reference.hpp"
+#include "tests/console/decimal_reference.hpp"
 #include "tests/support/memory_machine.hpp"
 
 namespace {

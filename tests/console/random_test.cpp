@@ -8,7 +8,7 @@
 
 #include "console/number.hpp"
 #include "console/state.hpp"
-#include "tests/console/numbers/decimal_reference.hpp"
+#include "tests/console/decimal_reference.hpp"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "tests/console/numbers/decimal_reference.hpp"
+#include "tests/console/decimal_reference.hpp"
 
 namespace {
 
