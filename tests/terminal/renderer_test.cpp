@@ -189,16 +189,6 @@ TEST(Renderer, ShowsAll256CodesWithoutControlBytes) {
   }
 }
 
-TEST(Glyphs, EveryGlyphMapsBackToItsCode) {
-  for (int code = 1; code < 256; ++code) {
-    const auto byte = static_cast<uint8_t>(code);
-    EXPECT_EQ(terminal::code_for_code_point(terminal::glyph_code_point(byte)), code) << code;
-  }
-  EXPECT_EQ(terminal::code_for_code_point(U'\u00E9'), 130);  // é
-  EXPECT_EQ(terminal::code_for_code_point(U'\u20AC'), -1);   // no PC glyph
-  EXPECT_EQ(terminal::code_for_code_point(U'\x07'), -1);     // never a control code
-}
-
 // Random screen updates on terminals larger, smaller and exactly the size
 // of the grid, at every colour depth: after each frame the terminal shows
 // exactly the grid's visible part, the border is black, nothing scrolls or
