@@ -11,8 +11,8 @@
 namespace terminal {
 
 struct DefaultColours {
-  // As the terminal wrote them (rgb:ffff/ffff/ffff); empty: not answered,
-  // so never set.
+  // In the form every terminal takes when setting (#rrggbb), whatever form
+  // the answer came in; empty: not answered, so never set.
   std::string background;
   std::string cursor;
 };
@@ -27,11 +27,14 @@ inline constexpr std::string_view default_colours_query = "\x1b]11;?\a\x1b]12;?\
 // only delays the intro a little.
 inline constexpr int default_colours_timeout_ms = 1000;
 
-// Whether `colour` is a colour in a form terminals answer with, so that it
-// can be sent back inside OSC 11 or 12 and do nothing else: "rgb:" and three
-// groups of 1 to 4 hex digits split by '/', or '#' and 3, 6, 9 or 12 hex
-// digits.
-bool is_answered_colour(std::string_view colour);
+// The colour of an answer to OSC 11 or 12 as #rrggbb: some terminals answer
+// with 16 bits a channel (rgb:ffff/ffff/ffff) but take only #rrggbb or a
+// name when the colour is set. Empty when `answer` is not a colour in a form
+// terminals answer with, so that nothing else is ever sent back inside the
+// OSC: "rgb:" and three groups of 1 to 4 hex digits split by '/' (each a
+// fraction of its largest value), or '#' and 3, 6, 9 or 12 hex digits (each
+// channel's leading bits).
+std::string colour_to_set(std::string_view answer);
 
 // The sequence that sets OSC `number` (11 or 12) to `colour`, ended by BEL.
 std::string colour_setting(std::string_view number, std::string_view colour);

@@ -116,9 +116,9 @@ void TerminalMachine::ask_terminal_colours() {
     while (decoder_.take_reply(reply)) {
       if (reply.kind == TerminalReply::Kind::DeviceAttributes) {
         fenced = true;
-      } else if (is_answered_colour(reply.colour)) {
+      } else if (std::string colour = colour_to_set(reply.colour); !colour.empty()) {
         (reply.kind == TerminalReply::Kind::Background ? answered.background : answered.cursor) =
-            reply.colour;
+            std::move(colour);
       }
     }
   }

@@ -23,18 +23,27 @@ namespace {
 
 using terminal::TerminalMachine;
 
-// Only a colour in a form terminals answer with is ever sent back: an
-// answer is outside input, and must not be able to carry a sequence of its
-// own into the OSC that sets it back.
-TEST(DefaultColours, OnlyColoursInAnAnswersFormAreSentBack) {
-  for (const char* colour :
-       {"rgb:ffff/ffff/dddd", "rgb:f/0/a", "rgb:12/345/6789", "#fff", "#0000aa", "#123456789abc"}) {
-    EXPECT_TRUE(terminal::is_answered_colour(colour)) << colour;
+// An answer's colour is sent back as #rrggbb, the one form every terminal
+// takes when setting, whatever form it came in. Only a colour in a form
+// terminals answer with is ever sent back: an answer is outside input, and
+// must not be able to carry a sequence of its own into the OSC that sets it.
+TEST(DefaultColours, AnswersAreSentBackAsHashColoursAndNothingElseIs) {
+  struct Case {
+    const char* answer;
+    const char* set;
+  };
+  for (const Case& c : {Case{"rgb:ffff/ffff/dddd", "#ffffdd"}, Case{"rgb:0000/8080/0000", "#008000"},
+                        Case{"rgb:FFFF/7f7f/0101", "#ff7f01"}, Case{"rgb:8000/7fff/0080", "#807f00"},
+                        Case{"rgb:f/0/8", "#ff0088"}, Case{"rgb:12/345/6789", "#123467"},
+                        Case{"#0000aa", "#0000aa"}, Case{"#f08", "#f00080"},
+                        Case{"#123456789", "#124578"}, Case{"#123456789abc", "#12569a"}}) {
+    EXPECT_EQ(terminal::colour_to_set(c.answer), c.set) << c.answer;
   }
   for (const char* colour :
        {"", "?", "red", "rgb:", "rgb:ffff/ffff", "rgb:1/2/3/4", "rgb:fffff/0/0", "rgb:1//3",
-        "rgb:1/2/3;", "rgb:1/2/3\x1b[2J", "rgb:1/2/g", "#", "#ff", "#fffff", "#1234567890abc"}) {
-    EXPECT_FALSE(terminal::is_answered_colour(colour)) << colour;
+        "rgb:1/2/3;", "rgb:1/2/3\x1b[2J", "rgb:1/2/g", "#", "#ff", "#fffff", "#1234567890abc",
+        "#12345g"}) {
+    EXPECT_EQ(terminal::colour_to_set(colour), "") << colour;
   }
 }
 
@@ -92,8 +101,8 @@ TEST(TerminalMachineColours, AnswersAreNoKeysAndKeysAroundThemStayInOrder) {
   }
   EXPECT_NE(out.find(std::string(terminal::default_colours_query)), std::string::npos);
   EXPECT_NE(out.find("\x1b]11;#0000aa\a"), std::string::npos);
-  EXPECT_NE(out.find("\x1b]11;rgb:ffff/ffff/dddd\a"), std::string::npos);
-  EXPECT_NE(out.find("\x1b]12;rgb:0000/8080/0000\a"), std::string::npos);
+  EXPECT_NE(out.find("\x1b]11;#ffffdd\a"), std::string::npos);
+  EXPECT_NE(out.find("\x1b]12;#008000\a"), std::string::npos);
 }
 
 enum class Ending { HandBack, Terminate, Crash, Suspend };

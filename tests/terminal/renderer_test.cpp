@@ -361,7 +361,7 @@ TEST(Renderer, AnsweredColoursFollowTheScreenAndEveryEndingSetsThemBack) {
     terminal::DefaultColours colours;
   };
   enum class Ending { HandBack, Suspend, Crash };
-  const terminal::DefaultColours both{"rgb:ffff/ffff/dddd", "rgb:0000/8080/0000"};
+  const terminal::DefaultColours both{"#ffffdd", "#008000"};
   for (const Answered& answered :
        {Answered{"both", both}, Answered{"background only", {both.background, ""}},
         Answered{"none", {}}}) {

@@ -15,6 +15,16 @@ std::vector<int> numbers(const std::string& parameters) {
   return out;
 }
 
+// #rrggbb as rgb:rrrr/gggg/bbbb, each channel's byte twice.
+std::string sixteen_bit_form(const std::string& hash) {
+  std::string out = "rgb:";
+  for (size_t at = 1; at < 7; at += 2) {
+    if (at > 1) out.push_back('/');
+    out += hash.substr(at, 2) + hash.substr(at, 2);
+  }
+  return out;
+}
+
 }  // namespace
 
 Terminal::Terminal(int rows, int columns)
@@ -45,16 +55,26 @@ void Terminal::line_feed() {
   normal_.insert(normal_.end(), static_cast<size_t>(columns_), Cell{' ', foreground_, background_});
 }
 
+void Terminal::set_colour(const std::string& colour, std::string& into) {
+  const bool hash_form = colour.size() == 7 && colour[0] == '#' &&
+                         colour.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
+  if (hash_form) {
+    into = colour;
+  } else {
+    faults.push_back("colour set as " + colour + ", not as #rrggbb");
+  }
+}
+
 void Terminal::osc(const std::string& text) {
   if (text == "11;?" || text == "12;?") {
     if (answers_colour_queries) {
       answers += "\x1b]" + text.substr(0, 3) +
-                 (text[1] == '1' ? own_background : own_cursor_colour) + "\x1b\\";
+                 sixteen_bit_form(text[1] == '1' ? own_background : own_cursor_colour) + "\x1b\\";
     }
   } else if (text.rfind("11;", 0) == 0 && text.size() > 3) {
-    default_background = text.substr(3);
+    set_colour(text.substr(3), default_background);
   } else if (text.rfind("12;", 0) == 0 && text.size() > 3) {
-    cursor_colour = text.substr(3);
+    set_colour(text.substr(3), cursor_colour);
   } else if (text == "111") {
     if (!ignores_colour_resets) default_background.clear();
   } else if (text == "112") {

@@ -48,11 +48,14 @@ class Terminal {
   bool scrolling_allowed = false;
   std::vector<std::u32string> history;  // oldest first, trailing blanks dropped
   // What OSC 11 and OSC 12 last set, as sent; empty: the terminal's own.
+  // Like some terminals, it takes a colour only as #rrggbb: any other form
+  // is refused (a fault), and the colour stays as it was.
   std::string default_background;
   std::string cursor_colour;
-  // The terminal's own colours, as it answers the queries for them.
-  std::string own_background = "rgb:ffff/ffff/dddd";
-  std::string own_cursor_colour = "rgb:0000/8080/0000";
+  // The terminal's own colours, as #rrggbb; it answers the queries for them
+  // with 16 bits a channel (rgb:ffff/ffff/dddd).
+  std::string own_background = "#ffffdd";
+  std::string own_cursor_colour = "#008000";
   // What the colours look like now: set, or the terminal's own.
   const std::string& background_shown() const {
     return default_background.empty() ? own_background : default_background;
@@ -72,6 +75,7 @@ class Terminal {
   void csi(const std::string& parameters, char intermediate, char final_byte);
   void sgr(const std::string& parameters);
   void osc(const std::string& text);
+  void set_colour(const std::string& colour, std::string& into);
   void line_feed();
   std::vector<Cell>& cells() { return on_alternate_screen ? alternate_ : normal_; }
   const std::vector<Cell>& cells() const { return on_alternate_screen ? alternate_ : normal_; }
