@@ -32,17 +32,17 @@ TEST(DefaultColours, AnswersAreSentBackAsHashColoursAndNothingElseIs) {
     const char* answer;
     const char* set;
   };
-  for (const Case& c : {Case{"rgb:ffff/ffff/dddd", "#ffffdd"}, Case{"rgb:0000/8080/0000", "#008000"},
-                        Case{"rgb:FFFF/7f7f/0101", "#ff7f01"}, Case{"rgb:8000/7fff/0080", "#807f00"},
-                        Case{"rgb:f/0/8", "#ff0088"}, Case{"rgb:12/345/6789", "#123467"},
-                        Case{"#0000aa", "#0000aa"}, Case{"#f08", "#f00080"},
-                        Case{"#123456789", "#124578"}, Case{"#123456789abc", "#12569a"}}) {
+  for (const Case& c :
+       {Case{"rgb:ffff/ffff/dddd", "#ffffdd"}, Case{"rgb:0000/8080/0000", "#008000"},
+        Case{"rgb:FFFF/7f7f/0101", "#ff7f01"}, Case{"rgb:8000/7fff/0080", "#807f00"},
+        Case{"rgb:f/0/8", "#ff0088"}, Case{"rgb:12/345/6789", "#123467"},
+        Case{"#0000aa", "#0000aa"}, Case{"#f08", "#f00080"}, Case{"#123456789", "#124578"},
+        Case{"#123456789abc", "#12569a"}}) {
     EXPECT_EQ(terminal::colour_to_set(c.answer), c.set) << c.answer;
   }
-  for (const char* colour :
-       {"", "?", "red", "rgb:", "rgb:ffff/ffff", "rgb:1/2/3/4", "rgb:fffff/0/0", "rgb:1//3",
-        "rgb:1/2/3;", "rgb:1/2/3\x1b[2J", "rgb:1/2/g", "#", "#ff", "#fffff", "#1234567890abc",
-        "#12345g"}) {
+  for (const char* colour : {"", "?", "red", "rgb:", "rgb:ffff/ffff", "rgb:1/2/3/4",
+                             "rgb:fffff/0/0", "rgb:1//3", "rgb:1/2/3;", "rgb:1/2/3\x1b[2J",
+                             "rgb:1/2/g", "#", "#ff", "#fffff", "#1234567890abc", "#12345g"}) {
     EXPECT_EQ(terminal::colour_to_set(colour), "") << colour;
   }
 }
