@@ -240,21 +240,11 @@ std::string DosSession::timed_out(const std::string& what, const std::string& la
   return "timed out waiting for " + what + "; the screen shows:\n" + last + emulator_.evidence();
 }
 
-bool row_starts_with(const support::ScreenImage& screen, int row, const std::string& text) {
-  return screen.row_text(row).compare(0, text.size(), text) == 0;
-}
-
 bool shows(const support::ScreenImage& screen, const std::string& text) {
   for (int row = 1; row <= screen.rows; ++row) {
     if (screen.row_text(row).find(text) != std::string::npos) return true;
   }
   return false;
-}
-
-std::string screen_text(const support::ScreenImage& screen) {
-  std::string text;
-  for (int row = 1; row <= screen.rows; ++row) text += "|" + screen.row_text(row) + "|\n";
-  return text;
 }
 
 }  // namespace dos_test

@@ -82,11 +82,7 @@ class DosSession {
   int shot_height_ = 0;
 };
 
-// True when row `row` (counted from 1) starts with `text`.
-bool row_starts_with(const support::ScreenImage& screen, int row, const std::string& text);
 // True when some row holds `text`.
 bool shows(const support::ScreenImage& screen, const std::string& text);
-// All rows as text, for failure messages.
-std::string screen_text(const support::ScreenImage& screen);
 
 }  // namespace dos_test

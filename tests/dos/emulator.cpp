@@ -45,16 +45,9 @@ std::string seconds_since(steady_clock::time_point start) {
   return std::to_string(tenths.count() / 10) + "." + std::to_string(tenths.count() % 10) + " s";
 }
 
-std::string read_text(const std::string& path) {
-  std::ifstream in(path);
-  std::ostringstream contents;
-  contents << in.rdbuf();
-  return contents.str();
-}
-
 std::string last_lines(const std::string& path, size_t count) {
   std::vector<std::string> lines;
-  std::istringstream text(read_text(path));
+  std::istringstream text(support::read_file(path));
   for (std::string line; std::getline(text, line);) lines.push_back(line);
   std::string last;
   for (size_t i = lines.size() > count ? lines.size() - count : 0; i < lines.size(); ++i) {
@@ -73,7 +66,7 @@ std::string threads_of(pid_t pid) {
     std::error_code failed;
     for (const auto& task : fs::directory_iterator(tasks, failed)) {
       stats.emplace_back(task.path().filename().string(),
-                         read_text(task.path().string() + "/stat"));
+                         support::read_file(task.path().string() + "/stat"));
     }
     return stats;
   };
@@ -96,7 +89,7 @@ std::string threads_of(pid_t pid) {
     const size_t open = stat.find('(');
     told << "  thread " << task << " " << stat.substr(open, stat.rfind(')') + 1 - open) << " state "
          << (after.empty() ? "?" : after[0]) << ", waiting in "
-         << read_text((fs::path(tasks) / task / "wchan").string()) << ", CPU ticks "
+         << support::read_file((fs::path(tasks) / task / "wchan").string()) << ", CPU ticks "
          << cpu_ticks(after);
     for (const auto& [old_task, old_stat] : before) {
       if (old_task == task)
@@ -316,10 +309,7 @@ bool Emulator::holds_open(const std::string& name) const {
 }
 
 std::string Emulator::read_file(const std::string& name) const {
-  std::ifstream in(folder_ + "/c/" + name, std::ios::binary);
-  std::ostringstream contents;
-  contents << in.rdbuf();
-  return contents.str();
+  return support::read_file(folder_ + "/c/" + name);
 }
 
 }  // namespace dos_test

@@ -43,4 +43,8 @@ void end_process(pid_t& pid);
 // Whether `program` is an executable file in a folder of PATH.
 bool on_path(const std::string& program);
 
+// The whole of the file at `path`, as bytes, such as one a program left;
+// empty when it cannot be read.
+std::string read_file(const std::string& path);
+
 }  // namespace support

@@ -18,6 +18,16 @@ std::string ScreenImage::row_text(int row) const {
   return text;
 }
 
+bool row_starts_with(const ScreenImage& screen, int row, const std::string& text) {
+  return screen.row_text(row).compare(0, text.size(), text) == 0;
+}
+
+std::string screen_text(const ScreenImage& screen) {
+  std::string text;
+  for (int row = 1; row <= screen.rows; ++row) text += "|" + screen.row_text(row) + "|\n";
+  return text;
+}
+
 ScreenImage image_of(const pc::TextScreen& screen) {
   ScreenImage image;
   image.columns = screen.columns();

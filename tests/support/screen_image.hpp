@@ -35,6 +35,12 @@ struct ScreenImage {
   std::string row_text(int row) const;
 };
 
+// True when row `row` (counted from 1) starts with `text`.
+bool row_starts_with(const ScreenImage& screen, int row, const std::string& text);
+
+// All rows as text, each between bars, for failure messages.
+std::string screen_text(const ScreenImage& screen);
+
 // What `screen` shows: each cell's character in the display colours its
 // attribute takes through the screen's palette, and the cursor.
 ScreenImage image_of(const pc::TextScreen& screen);

@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +11,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "tests/support/pty.hpp"
 
 namespace {
 
@@ -37,10 +38,10 @@ struct Outcome {
 Outcome run_program(const std::vector<std::string>& arguments) {
   int out_pipe[2], err_pipe[2];
   if (pipe(out_pipe) != 0 || pipe(err_pipe) != 0) ADD_FAILURE() << "pipe";
-  int master = -1;
-  winsize size{25, 80, 0, 0};
-  const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
+  const support::Pty pty;
+  const pid_t pid = fork();
   if (pid == 0) {
+    pty.become_controlling_terminal();
     dup2(out_pipe[1], STDOUT_FILENO);
     dup2(err_pipe[1], STDERR_FILENO);
     std::vector<char*> argv{const_cast<char*>(QUIBBLETRAP_PROGRAM)};
@@ -65,10 +66,9 @@ Outcome run_program(const std::vector<std::string>& arguments) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   if (status != -1) outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-  outcome.terminal = read_all(master);
+  outcome.terminal = pty.output();
   outcome.out = read_all(out_pipe[0]);
   outcome.err = read_all(err_pipe[0]);
-  close(master);
   close(out_pipe[0]);
   close(err_pipe[0]);
   return outcome;

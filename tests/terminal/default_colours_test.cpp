@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,7 +15,7 @@
 #include <vector>
 
 #include "platform/terminal/terminal_machine.hpp"
-#include "tests/terminal/pty.hpp"
+#include "tests/support/pty.hpp"
 #include "tests/terminal/vt_model.hpp"
 
 namespace {
@@ -47,7 +46,7 @@ TEST(DefaultColours, AnswersAreSentBackAsHashColoursAndNothingElseIs) {
   }
 }
 
-using terminal_test::Pty;
+using support::Pty;
 
 terminal::Capabilities asking_capabilities() {
   terminal::Capabilities caps;

@@ -4,10 +4,7 @@
 // the program ends by that signal.
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -15,10 +12,10 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "tests/support/pty.hpp"
 #include "tests/terminal/vt_model.hpp"
 
 namespace {
@@ -36,10 +33,7 @@ enum class Place {
   UnderLeaderIgnoring,  // the same, and it inherits SIGHUP ignored
 };
 
-[[noreturn]] void exec_program(int slave) {
-  dup2(slave, STDIN_FILENO);
-  dup2(slave, STDOUT_FILENO);
-  dup2(slave, STDERR_FILENO);
+[[noreturn]] void exec_program() {
   const rlimit no_core{0, 0};
   setrlimit(RLIMIT_CORE, &no_core);
   setenv("TERM", "xterm-256color", 1);
@@ -51,12 +45,12 @@ enum class Place {
 
 // The leader's own exit status reports how the program ended: 100 + the
 // signal that ended it, or its exit status.
-[[noreturn]] void lead(int slave, bool ignore_hang_up) {
+[[noreturn]] void lead(bool ignore_hang_up) {
   signal(SIGHUP, SIG_IGN);
   const pid_t program = fork();
   if (program == 0) {
     if (!ignore_hang_up) signal(SIGHUP, SIG_DFL);
-    exec_program(slave);
+    exec_program();
   }
   int status = 0;
   while (waitpid(program, &status, 0) < 0) {
@@ -65,23 +59,19 @@ enum class Place {
 }
 
 struct ProgramRun {
-  int master = -1, slave = -1;
+  support::Pty pty;
   pid_t pid = -1;
   termios found{};
   std::string output;
 
   explicit ProgramRun(Place place) {
-    winsize size{25, 80, 0, 0};
-    if (openpty(&master, &slave, nullptr, nullptr, &size) != 0) ADD_FAILURE() << "openpty";
-    tcgetattr(slave, &found);
+    tcgetattr(pty.slave, &found);
     pid = fork();
     if (pid == 0) {
-      close(master);
-      setsid();
-      ioctl(slave, TIOCSCTTY, 0);
+      pty.become_controlling_terminal();
       if (place == Place::LeaderIgnoringUsr1) signal(SIGUSR1, SIG_IGN);
-      if (place == Place::Leader || place == Place::LeaderIgnoringUsr1) exec_program(slave);
-      lead(slave, place == Place::UnderLeaderIgnoring);
+      if (place == Place::Leader || place == Place::LeaderIgnoringUsr1) exec_program();
+      lead(place == Place::UnderLeaderIgnoring);
     }
   }
   ~ProgramRun() {
@@ -89,8 +79,6 @@ struct ProgramRun {
       kill(-pid, SIGKILL);  // its whole session's process group
       waitpid(pid, nullptr, 0);
     }
-    if (master >= 0) close(master);
-    close(slave);
   }
   ProgramRun(const ProgramRun&) = delete;
   ProgramRun& operator=(const ProgramRun&) = delete;
@@ -133,33 +121,22 @@ struct ProgramRun {
   void answer_device_attributes() {
     if (answered_ || output.find("\x1b[c") == std::string::npos) return;
     const std::string answer = "\x1b[?62;22c";
-    answered_ = write(master, answer.data(), answer.size()) == static_cast<ssize_t>(answer.size());
+    answered_ =
+        write(pty.master, answer.data(), answer.size()) == static_cast<ssize_t>(answer.size());
   }
 
   bool answered_ = false;
 
   bool read_some(Clock::time_point limit) {
-    const int left = static_cast<int>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(limit - Clock::now()).count());
-    pollfd p{master, POLLIN, 0};
-    if (poll(&p, 1, std::max(left, 0)) <= 0) return false;
-    char buffer[4096];
-    const ssize_t n = read(master, buffer, sizeof buffer);
-    if (n <= 0) return false;
-    output.append(buffer, static_cast<size_t>(n));
-    return true;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(limit - Clock::now());
+    return pty.read_some(std::max(static_cast<int>(left.count()), 0), output);
   }
 };
 
-bool same_termios(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
-}
-
 void expect_terminal_given_back(ProgramRun& run, const std::string& context) {
   termios after{};
-  tcgetattr(run.slave, &after);
-  EXPECT_TRUE(same_termios(run.found, after)) << context << ": the line setting";
+  tcgetattr(run.pty.slave, &after);
+  EXPECT_TRUE(support::same_termios(run.found, after)) << context << ": the line setting";
   vt::Terminal screen(25, 80);
   screen.feed(run.output);
   EXPECT_FALSE(screen.on_alternate_screen) << context;
@@ -211,9 +188,9 @@ TEST(ProgramEndings, ASignalIgnoredAtTheStartStaysIgnored) {
   ProgramRun run(Place::LeaderIgnoringUsr1);
   ASSERT_TRUE(run.wait_for_intro()) << run.output;
   kill(run.pid, SIGUSR1);
-  ASSERT_EQ(write(run.master, "a", 1), 1);
+  ASSERT_EQ(write(run.pty.master, "a", 1), 1);
   ASSERT_TRUE(run.wait_for_output("Press any key to continue")) << "the run did not go on";
-  ASSERT_EQ(write(run.master, "b", 1), 1);
+  ASSERT_EQ(write(run.pty.master, "b", 1), 1);
   const int status = run.wait_for_end();
   ASSERT_NE(status, -1) << "still running";
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << std::hex << status;
@@ -227,8 +204,8 @@ TEST(ProgramEndings, AHangUpWithoutItsSignalEndsTheRunBySighup) {
     SCOPED_TRACE(place == Place::UnderLeader ? "under a leader" : "ignoring SIGHUP");
     ProgramRun run(place);
     ASSERT_TRUE(run.wait_for_intro()) << run.output;
-    close(run.master);
-    run.master = -1;
+    close(run.pty.master);
+    run.pty.master = -1;
     const int status = run.wait_for_end();
     ASSERT_NE(status, -1) << "still running after the hang-up";
     ASSERT_TRUE(WIFEXITED(status)) << std::hex << status;

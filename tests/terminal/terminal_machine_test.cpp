@@ -7,7 +7,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
-#include <pty.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <time.h>
@@ -17,23 +16,18 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <string>
 #include <thread>
 
-#include "tests/terminal/pty.hpp"
+#include "tests/support/pty.hpp"
 
 namespace {
 
 using terminal::TerminalMachine;
 
-using terminal_test::Pty;
-
-bool same_termios(const termios& a, const termios& b) {
-  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-         a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
-}
+using support::Pty;
+using support::same_termios;
 
 // The local time of day now, in hundredths of a second since midnight.
 long local_hundredths_of_day() {

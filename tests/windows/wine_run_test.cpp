@@ -30,9 +30,6 @@ support::ScreenImage golden_screen(const std::string& name) {
   return support::load_golden(support::golden_dir() + "/" + name).image;
 }
 
-bool row_starts_with(const support::ScreenImage& s, int row, const std::string& text) {
-  return s.row_text(row).compare(0, text.size(), text) == 0;
-}
 bool is_intro(const support::ScreenImage& s) { return row_starts_with(s, 1, "Quibbletrap"); }
 
 // Starts a session or skips the test when a tool is missing. `session`

@@ -127,10 +127,4 @@ std::string screen_differences(const support::ScreenImage& expected,
   return support::differences(support::as_read(expected), actual);
 }
 
-std::string screen_text(const support::ScreenImage& screen) {
-  std::string text;
-  for (int row = 1; row <= screen.rows; ++row) text += "|" + screen.row_text(row) + "|\n";
-  return text;
-}
-
 }  // namespace windows_test

@@ -40,7 +40,5 @@ std::string differences_once_shown(const WineSession& session,
 std::string screen_differences(const support::ScreenImage& expected,
                                const support::ScreenImage& actual);
 
-// All rows as text, for failure messages.
-std::string screen_text(const support::ScreenImage& screen);
 
 }  // namespace windows_test

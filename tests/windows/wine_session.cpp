@@ -340,10 +340,7 @@ std::string WineSession::output() const { return read_file("stdout"); }
 std::string WineSession::log() const { return read_file("wine.log"); }
 
 std::string WineSession::read_file(const std::string& name) const {
-  std::ifstream in(folder_ + "/" + name, std::ios::binary);
-  std::ostringstream contents;
-  contents << in.rdbuf();
-  return contents.str();
+  return support::read_file(folder_ + "/" + name);
 }
 
 }  // namespace windows_test
