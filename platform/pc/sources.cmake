@@ -4,6 +4,7 @@ set(QUIBBLETRAP_PC_SOURCES
   cp437.cpp
   cursor_shape.cpp
   display_colours.cpp
+  key_entry.cpp
   pc_keys.cpp
   screen_display.cpp
   scan_codes.cpp

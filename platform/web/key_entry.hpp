@@ -1,6 +1,6 @@
-// The PC key press for a key that went down on the page, from its set-1 scan
-// code, the modifiers held and the character it types in the user's layout.
-// Freestanding: no library needed.
+// A key that went down on the page, as the page passes it to the module: its
+// set-1 scan code, the modifiers held and the character it types in the
+// user's layout, read into the shared key rule. Freestanding.
 #pragma once
 
 #include <stdint.h>
@@ -20,13 +20,10 @@ inline constexpr uint32_t modifier_num_lock = 16;
 // right Ctrl and Alt) have 0xE000 added to their scan code.
 inline constexpr uint32_t extended_scan = 0xE000;
 
-// The key press a PC gives for scan code `scan` with `modifiers` (the shared
-// set-1 table), where the key types `code_point` in the user's layout (0 when
-// it types nothing, as with the function keys and dead keys). A key that
-// types a character gives the layout's character, in code page 437 or as '?';
-// Ctrl with a letter gives that letter's control character. False when the
-// key gives no press at all: a modifier or lock key alone, Pause, Alt with a
-// keypad key, a dead key.
+// The key press a PC gives for scan code `scan` with `modifiers`, where the
+// key types `code_point` in the user's layout (0 when it types nothing, as
+// with the function keys), by pc::key_press_for. AltGr comes as neither Ctrl
+// nor Alt. False when the key gives no press at all.
 bool key_press_for(uint32_t scan, uint32_t modifiers, uint32_t code_point,
                    console::KeyPress& press);
 

@@ -4,19 +4,7 @@
 #include "platform/web/page_bridge.hpp"
 
 namespace web {
-void WebMachine::push_key(console::KeyPress key) {
-  if (queue_length_ == queue_size) return;
-  queue_[(queue_head_ + queue_length_) % queue_size] = key;
-  ++queue_length_;
-}
-
-bool WebMachine::pop_key(console::KeyPress& key) {
-  if (queue_length_ == 0) return false;
-  key = queue_[queue_head_];
-  queue_head_ = (queue_head_ + 1) % queue_size;
-  --queue_length_;
-  return true;
-}
+void WebMachine::push_key(console::KeyPress key) { keys_.push(key); }
 
 // --- display -----------------------------------------------------------------
 
@@ -29,11 +17,11 @@ void WebMachine::beep() {}
 // --- keyboard ----------------------------------------------------------------
 
 bool WebMachine::take_key(console::KeyPress& key, console::KeyWait wait) {
-  if (!pop_key(key)) {
+  if (!keys_.pop(key)) {
     if (wait == console::KeyWait::Poll) return false;
     // The program is waiting for a key: sleep until the page queues one.
     page_wait_for_key();
-    if (!pop_key(key)) return false;
+    if (!keys_.pop(key)) return false;
   }
   // Only a press the program counts ends its wait; the page acts on that,
   // never on a key the program passes over.
@@ -41,11 +29,11 @@ bool WebMachine::take_key(console::KeyPress& key, console::KeyWait wait) {
   return true;
 }
 
-void WebMachine::discard_keys() { queue_length_ = 0; }
+void WebMachine::discard_keys() { keys_.clear(); }
 
 void WebMachine::wait_key() {
   console::KeyPress key;
-  while (!pop_key(key)) page_wait_for_key();
+  while (!keys_.pop(key)) page_wait_for_key();
 }
 
 // --- clock and streams -------------------------------------------------------

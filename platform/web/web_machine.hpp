@@ -8,6 +8,7 @@
 #include <stdint.h>
 
 #include "console/machine.hpp"
+#include "platform/pc/key_queue.hpp"
 #include "platform/pc/screen_display.hpp"
 
 namespace web {
@@ -40,13 +41,7 @@ class WebMachine final : public pc::ScreenDisplay {
   [[noreturn]] void exit_process(uint8_t status, bool with_status) override;
 
  private:
-  static constexpr uint8_t queue_size = 16;  // a PC's keyboard buffer holds 15
-
-  bool pop_key(console::KeyPress& key);
-
-  console::KeyPress queue_[queue_size] = {};
-  uint8_t queue_head_ = 0;  // the oldest waiting key
-  uint8_t queue_length_ = 0;
+  pc::KeyQueue<16> keys_;  // a PC's keyboard buffer holds 15
 };
 
 }  // namespace web

@@ -6,9 +6,10 @@
 
 namespace win {
 
-// The PC key press (character code, key code) for a key going down; false
-// for a key that a PC reports nothing for: a modifier alone, a lock key, or
-// a dead key waiting for the letter it changes.
+// The PC key press (character code, key code) for a key going down, by
+// pc::key_press_for; false for a key that a PC reports nothing for: a
+// modifier alone, a lock key, or a dead key waiting for the letter it
+// changes.
 bool key_press_for(const KeyMessage& message, console::KeyPress& key);
 
 }  // namespace win

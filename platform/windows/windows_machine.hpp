@@ -8,8 +8,8 @@
 #include <stdint.h>
 
 #include "console/machine.hpp"
+#include "platform/pc/key_queue.hpp"
 #include "platform/pc/screen_display.hpp"
-#include "platform/windows/key_queue.hpp"
 #include "platform/windows/screen_window.hpp"
 #include "platform/windows/std_streams.hpp"
 
@@ -61,7 +61,7 @@ class WindowsMachine final : public pc::ScreenDisplay, private WindowOwner {
 
   ScreenWindow window_;
   StdStreams streams_;
-  KeyQueue keys_;
+  pc::KeyQueue<256> keys_;  // large enough that no burst of typing loses a key
   bool frame_drawn_ = false;
   pixels::BlinkPhase frame_phase_;  // the blink phase the window's frame shows
 

@@ -43,7 +43,7 @@ constexpr KeyCase key_cases[] = {
     {"AltGr+7 on a German layout", 0x08, 0, '{', '{', 0x08},
     {"AltGr++ on a German layout", 0x1B, 0, '~', '~', 0x1B},
     {"Ctrl+C", 0x2E, modifier_ctrl, 'c', 3, 0x2E},
-    {"Ctrl+A on a layout with A where US has Q", 0x10, modifier_ctrl, 'a', 1, 0x1E},
+    {"Ctrl+A on a layout with A where US has Q", 0x10, modifier_ctrl, 'a', 1, 0x10},
     {"a layout's letter on a US letter key (AZERTY a)", 0x10, 0, 'a', 'a', 0x10},
     {"a layout's accented letter (e acute)", 0x03, 0, 0xE9, 0x82, 0x03},
     {"German sharp s", 0x0C, 0, 0xDF, 0xE1, 0x0C},

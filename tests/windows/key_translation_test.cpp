@@ -30,6 +30,14 @@ KeyMessage with_alt(KeyMessage message) {
   message.alt = true;
   return message;
 }
+KeyMessage with_ctrl(KeyMessage message) {
+  message.ctrl = true;
+  return message;
+}
+KeyMessage extended(KeyMessage message) {
+  message.extended = true;
+  return message;
+}
 KeyMessage dead(KeyMessage message) {
   message.dead = true;
   return message;
@@ -54,6 +62,11 @@ INSTANTIATE_TEST_SUITE_P(
         TranslationCase{"alt_gr_plus_types_a_tilde", with_alt_gr(typed(0x1B, '~')), true, '~',
                         0x1B},
         TranslationCase{"a_letter_of_another_layout", typed(0x28, 0xE4), true, 0x84, 0x28},
+        // Ctrl with a letter types its control character: the layout's A is
+        // the key US calls Q on a French layout.
+        TranslationCase{"french_ctrl_a", with_ctrl(typed(0x10, 1)), true, 1, 0x10},
+        TranslationCase{"ctrl_keypad_enter", with_ctrl(extended(typed(0x1C, 10))), true, 10,
+                        224},
         // Alt with a letter is the Alt code, whatever the layout types.
         TranslationCase{"alt_x", with_alt(typed(0x2D, 'x')), true, 0, 0x2D},
         TranslationCase{"f10", typed(0x44, 0), true, 0, 0x44},
