@@ -12,8 +12,8 @@ bool key_press_for(uint32_t scan, uint32_t modifiers, uint32_t code_point,
   key.character = static_cast<char32_t>(code_point);
   key.held = pc::Modifiers{(modifiers & modifier_shift) != 0, (modifiers & modifier_alt) != 0,
                            (modifiers & modifier_ctrl) != 0};
-  key.locks = pc::LockKeys{(modifiers & modifier_caps_lock) != 0,
-                           (modifiers & modifier_num_lock) != 0};
+  key.locks =
+      pc::LockKeys{(modifiers & modifier_caps_lock) != 0, (modifiers & modifier_num_lock) != 0};
   return pc::key_press_for(key, press);
 }
 

@@ -37,7 +37,7 @@ std::string text(KeyPress k) {
 
 TEST(KeyEntry, KeysGiveThePressesOfAPcWithTheUsersLayout) {
   struct Case {
-    const char* name;
+    const char* name = nullptr;
     KeyDown key;
     KeyPress want;  // no_press: the key gives none
   };

@@ -65,8 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Ctrl with a letter types its control character: the layout's A is
         // the key US calls Q on a French layout.
         TranslationCase{"french_ctrl_a", with_ctrl(typed(0x10, 1)), true, 1, 0x10},
-        TranslationCase{"ctrl_keypad_enter", with_ctrl(extended(typed(0x1C, 10))), true, 10,
-                        224},
+        TranslationCase{"ctrl_keypad_enter", with_ctrl(extended(typed(0x1C, 10))), true, 10, 224},
         // Alt with a letter is the Alt code, whatever the layout types.
         TranslationCase{"alt_x", with_alt(typed(0x2D, 'x')), true, 0, 0x2D},
         TranslationCase{"f10", typed(0x44, 0), true, 0, 0x44},
