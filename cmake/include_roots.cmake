@@ -7,7 +7,8 @@
 # through an include root of its own in the build tree that holds only a link
 # to that folder. So a target sees the folders of the libraries it links and
 # no others, and a header included the wrong way across the layers is not
-# found.
+# found. A header's path through its root is written as its path below the
+# source tree's root.
 get_filename_component(QUIBBLETRAP_SOURCE_ROOT ${CMAKE_CURRENT_LIST_DIR}/.. ABSOLUTE)
 
 function(quibbletrap_include_root target scope)
@@ -18,5 +19,6 @@ function(quibbletrap_include_root target scope)
     file(MAKE_DIRECTORY ${root}/${parent})
     file(CREATE_LINK ${QUIBBLETRAP_SOURCE_ROOT}/${folder} ${root}/${folder} SYMBOLIC)
     target_include_directories(${target} ${scope} ${root})
+    target_compile_options(${target} ${scope} -ffile-prefix-map=${root}/=)
   endforeach()
 endfunction()

@@ -42,7 +42,8 @@ endfunction()
 # compiler extensions and a compile database (compile_commands.json);
 # QUIBBLETRAP_ROOT, the source tree's root (given by the
 # host build, or found from the sub-build's own place, three folders down,
-# when it is configured on its own); the project's warnings and include roots;
+# when it is configured on its own); paths written relative to it, the
+# project's warnings and include roots;
 # QUIBBLETRAP_CORE_SOURCES, the core's sources from the same lists as the host
 # build's; and QUIBBLETRAP_MEMORY_ROUTINES, the source of the memory routines
 # that a machine with no C library links.
@@ -56,6 +57,7 @@ macro(quibbletrap_sub_build_project)
   if(NOT QUIBBLETRAP_ROOT)
     get_filename_component(QUIBBLETRAP_ROOT ${CMAKE_CURRENT_SOURCE_DIR}/../../.. ABSOLUTE)
   endif()
+  include(${QUIBBLETRAP_ROOT}/cmake/source_paths.cmake)
   include(${QUIBBLETRAP_ROOT}/cmake/warnings.cmake)
   include(${QUIBBLETRAP_ROOT}/cmake/include_roots.cmake)
   include(${QUIBBLETRAP_ROOT}/cmake/core_sources.cmake)
