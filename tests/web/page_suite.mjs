@@ -70,6 +70,28 @@ after(async () => {
   fs.rmSync(profile, { recursive: true, force: true });
 });
 
+// Puppeteer sets a screen orientation with every viewport in Firefox, and
+// Firefox ESR before 153 has no such emulation: there the viewports are set
+// without it, as no case depends on the orientation.
+let orientationEmulation = !chromium;
+async function newPage() {
+  const page = await browser.newPage();
+  if (chromium) return page;
+  const context = page.mainFrame().browsingContext;
+  if (orientationEmulation) {
+    try {
+      await context.setScreenOrientationOverride(null);
+      return page;
+    } catch (error) {
+      if (!/unknown command|unsupported operation/i.test(error.message)) throw error;
+    }
+    orientationEmulation = false;
+    console.log(`${await browser.version()} has no screen-orientation emulation: viewports are set without it`);
+  }
+  context.setScreenOrientationOverride = async () => {};
+  return page;
+}
+
 // A fresh page with its clock frozen at [hour, minute, second, hundredths]
 // before the page's script runs, every keydown's and keyup's
 // defaultPrevented recorded, and (in the fallback run) the promise
@@ -77,7 +99,7 @@ after(async () => {
 // `url` replaces the file's; `ready` false returns without waiting for the
 // first frame.
 async function openPage(clock = [8, 0, 0, 0], { setUp = null, url = pageUrl, ready = true, viewport = laptop } = {}) {
-  const page = await browser.newPage();
+  const page = await newPage();
   await page.setViewport(viewport);
   await page.evaluateOnNewDocument(freezeClock, clock);
   await page.evaluateOnNewDocument((removeIntegration) => {
@@ -108,15 +130,26 @@ const screenshot = async (page) => decodePng(Buffer.from(await page.screenshot({
 // Reads the screen from screenshots, in both phases of the blink where the
 // cursor blinks, and compares it with `expected` cell for cell. Returns the
 // last shot.
-async function expectScreen(page, expected) {
+async function expectScreen(page, expected, { waitFor = (expression) => page.waitForFunction(expression, { polling: "raf" }) } = {}) {
   let lastShot = null;
   const problems = await shownScreenDifferences({
     run: (expression) => page.evaluate(expression),
-    waitFor: (expression) => page.waitForFunction(expression, { polling: "raf" }),
+    waitFor,
     screenshot: async () => (lastShot = await screenshot(page)),
   }, options.reader, expected);
   assert.equal(problems, "", `${path.basename(expected)} differs`);
   return lastShot;
+}
+
+// Waits until `condition` holds in the page, asking it through
+// page.evaluate. Under a content policy without 'unsafe-eval', Firefox ESR
+// 140 refuses page.waitForFunction, which builds its function from text in
+// the page, but not page.evaluate.
+async function pollInPage(page, condition, timeout = 30000) {
+  for (const end = Date.now() + timeout; !(await page.evaluate(condition));) {
+    if (Date.now() > end) throw new Error(`timed out waiting for ${condition}`);
+    await new Promise((resolve) => setTimeout(resolve, 20));
+  }
 }
 
 // Presses `key` and waits until the page has painted a new frame.
@@ -128,7 +161,10 @@ async function pressForNewFrame(page, key) {
 
 test("the page chose its way of waiting by feature test", async () => {
   const page = await openPage();
-  assert.equal((await record(page)).suspension, withoutPromiseIntegration ? "asyncify" : "jspi");
+  // Firefox ESR 140 has no promise integration; the fallback run takes it away.
+  const offered = await page.evaluate(() => typeof WebAssembly.Suspending === "function");
+  if (!offered && !withoutPromiseIntegration) console.log(`${await browser.version()} has no promise integration: the page waits by unwinding`);
+  assert.equal((await record(page)).suspension, offered ? "jspi" : "asyncify");
   assert.equal((await record(page)).error, null);
   await page.close();
 });
@@ -351,7 +387,7 @@ test("a page that cannot start says why in one line", async (t) => {
     for (const c of cases) {
       await t.test(c.name, async () => {
         const page = await openPage(undefined, { ready: false, setUp: c.setUp, url: c.policy ? served(c.policy) : pageUrl });
-        await page.waitForFunction(() => {
+        await pollInPage(page, () => {
           const line = document.getElementById("notice");
           return line && getComputedStyle(line).visibility === "visible";
         });
@@ -365,8 +401,9 @@ test("a page that cannot start says why in one line", async (t) => {
     await t.test("the policy the README gives lets it run, and nothing else is fetched", async () => {
       asked.length = 0;
       const policy = "default-src 'none'; script-src 'unsafe-inline' 'wasm-unsafe-eval'; style-src 'unsafe-inline'";
-      const page = await openPage(undefined, { url: served(policy) });
-      await expectScreen(page, intro);
+      const page = await openPage(undefined, { ready: false, url: served(policy) });
+      await pollInPage(page, () => window.quibbletrap && window.quibbletrap.frames >= 1);
+      await expectScreen(page, intro, { waitFor: (expression) => pollInPage(page, expression) });
       assert.equal(await notice(page), null);
       assert.equal((await record(page)).error, null);
       await page.close();
