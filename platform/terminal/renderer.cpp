@@ -326,13 +326,16 @@ void Renderer::paint_cursor(const pc::TextScreen& screen, std::string& out) {
   cursor_state_known_ = true;
 }
 
-void Renderer::append_cursor_and_colours_back(std::string& out) {
-  if (!cursor_state_known_ || !cursor_shown_) out += "\x1b[?25h";
-  out += "\x1b[0 q";
+void Renderer::append_colours_back(std::string& out) {
   if (taken_over_) out += mouse_reporting_off;
   if (default_background_sent_ >= 0) out += colour_setting("11", terminal_colours_.background);
   if (cursor_colour_sent_ >= 0) out += colour_setting("12", terminal_colours_.cursor);
   default_background_sent_ = cursor_colour_sent_ = -1;
+}
+
+void Renderer::append_cursor_back(std::string& out) {
+  if (!cursor_state_known_ || !cursor_shown_) out += "\x1b[?25h";
+  out += "\x1b[0 q";
   cursor_state_known_ = false;
   full_repaint_ = true;
 }
@@ -340,32 +343,75 @@ void Renderer::append_cursor_and_colours_back(std::string& out) {
 void Renderer::append_suspend(const pc::TextScreen& screen, std::string& out) {
   reset_colours(out);
   if (taken_over_ && has_alternate_screen()) {
-    append_cursor_and_colours_back(out);
+    append_colours_back(out);
+    append_cursor_back(out);
     out += options_.leave_alternate_screen;
     position_known_ = false;
   } else {
     move_to(std::min(origin_of(screen).row + screen.cursor().row, terminal_rows_ - 1), 0, out);
-    append_cursor_and_colours_back(out);
+    append_colours_back(out);
+    append_cursor_back(out);
   }
   taken_over_ = false;
 }
 
 void Renderer::append_hand_back(const pc::TextScreen& screen, std::string& out) {
-  if (has_alternate_screen()) {
-    // The run's screens stay off the normal screen's history: only the last
-    // one is drawn there, below what the normal screen showed before.
-    if (taken_over_) out += options_.leave_alternate_screen;
-    read_palette(screen);
-    update_default_colours(screen, out);
-    clear_terminal(screen, true, out);
-    paint_area(screen, out);
-  } else {
-    paint_cells(screen, out);
+  read_palette(screen);
+  if (taken_over_ && has_alternate_screen()) {
+    out += options_.leave_alternate_screen;
+    position_known_ = false;
   }
+  // The terminal's own colours come back first: all the screen leaves
+  // on the terminal is its text, and every other cell is in those colours.
+  append_colours_back(out);
   reset_colours(out);
-  move_to(std::min(origin_.row + screen.cursor().row, terminal_rows_ - 1), 0, out);
-  append_cursor_and_colours_back(out);
+  if (has_alternate_screen()) {
+    // The run's screens stay off the normal screen's history: what the
+    // normal screen showed before is scrolled into it, and only the last
+    // screen is drawn, where it stood.
+    move_to(terminal_rows_ - 1, 0, out);
+    out.append(static_cast<size_t>(terminal_rows_), '\n');
+  } else if (taken_over_) {
+    out += "\x1b[2J";
+  }
+  const Area area = grid_area(screen);
+  bool painted = false;
+  for (int row = area.top; row < area.top + area.rows; ++row) {
+    painted = paint_text_of_row(screen, row, area.left, area.left + area.columns, out) || painted;
+  }
+  if (painted) reset_colours(out);
+  // The next output starts on a fresh line under the text, even when the
+  // cursor's row is below the terminal's last.
+  const int end_row = origin_.row + screen.cursor().row;
+  if (end_row < terminal_rows_) {
+    move_to(end_row, 0, out);
+  } else {
+    move_to(terminal_rows_ - 1, 0, out);
+    out.push_back('\n');
+  }
+  append_cursor_back(out);
   taken_over_ = false;
+}
+
+// A row's text is the run from its first to its last cell that shows
+// something on palette entry 0's background: a glyph, or another
+// background.
+bool Renderer::paint_text_of_row(const pc::TextScreen& screen, int row, int first, int end,
+                                 std::string& out) {
+  auto shows_something = [&](int column) {
+    const Look cell = look_of(screen, row, column);
+    return !cell.blank || cell.background != palette_values_[0];
+  };
+  while (first < end && !shows_something(first)) ++first;
+  while (end > first && !shows_something(end - 1)) --end;
+  if (first == end) return false;
+  move_to(row, first, out);
+  for (int column = first; column < end; ++column) {
+    const Look cell = look_of(screen, row, column);
+    set_colours(cell.foreground, cell.background, !cell.blank, out);
+    put_glyph(cell.code, out);
+  }
+  return true;
 }
 
 std::string Renderer::emergency_hand_back() const {

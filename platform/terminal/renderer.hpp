@@ -25,7 +25,7 @@ struct RenderOptions {
   bool erase_uses_background = true;  // erasing paints the current background
   // What switches to the terminal's alternate screen and back; empty when
   // it has none. The run is drawn there, so nothing of it reaches the
-  // scrollback, and the last screen is drawn again on the normal screen at
+  // scrollback, and the last screen's text is drawn on the normal screen at
   // the end.
   std::string enter_alternate_screen;
   std::string leave_alternate_screen;
@@ -66,10 +66,12 @@ class Renderer {
   // normal screen back. The next frame takes the terminal over again.
   void append_suspend(const pc::TextScreen& screen, std::string& out);
 
-  // Appends what hands the terminal back at the end: `screen` drawn (on the
-  // normal screen, its earlier contents scrolled into its history), colours
-  // reset, the cursor visible in the terminal's own shape and colour at
-  // column 1 of the terminal on the row of `screen`'s cursor.
+  // Appends what hands the terminal back at the end: the terminal's own
+  // colours back, then the text of `screen` drawn once, where it stood, on
+  // the normal screen (whose earlier contents are scrolled into its
+  // history), every other cell in the terminal's own colours; the cursor
+  // visible in the terminal's own shape and colour at column 1 on the row
+  // of `screen`'s cursor, or on a fresh line under the terminal's last row.
   void append_hand_back(const pc::TextScreen& screen, std::string& out);
 
   // What the end appends when nothing can be known of the terminal (a
@@ -161,7 +163,13 @@ class Renderer {
   void erase_all_if_cheaper(const pc::TextScreen& screen, std::string& out);
   void paint_row(const pc::TextScreen& screen, int row, std::string& out);
   void paint_cursor(const pc::TextScreen& screen, std::string& out);
-  void append_cursor_and_colours_back(std::string& out);
+  // Paints the text of one row for the end; false when the row has none.
+  bool paint_text_of_row(const pc::TextScreen& screen, int row, int first, int end,
+                         std::string& out);
+  // Mouse reporting off and the terminal's own colours set back.
+  void append_colours_back(std::string& out);
+  // The cursor visible in the terminal's own shape.
+  void append_cursor_back(std::string& out);
 
   // Gets the cursor to a cell, writing again a short run of cells that are
   // already right where that costs fewer bytes than a cursor movement.

@@ -76,6 +76,51 @@ void expect_terminal_shows(const vt::Terminal& term, const TextScreen& screen, C
   }
 }
 
+// What the end leaves on the terminal: the text of each of the grid's rows
+// (from its first to its last cell that shows a glyph or another background
+// than palette entry 0's) as the screen shows it, and every other cell a
+// blank in the terminal's own colours. The terminal may have scrolled up
+// `scrolled` rows since the text was drawn.
+void expect_text_left(const vt::Terminal& term, const TextScreen& screen, ColourDepth depth,
+                      const std::string& context, int scrolled = 0) {
+  ASSERT_TRUE(term.faults.empty()) << context << ": " << term.faults.front();
+  const int top = std::max(term.rows() - screen.rows(), 0) / 2;
+  const int left = std::max(term.columns() - screen.columns(), 0) / 2;
+  const auto colour = [&](int entry) {
+    return terminal::terminal_colour(depth, screen.palette(entry));
+  };
+  for (int r = 0; r < term.rows(); ++r) {
+    const int row = r + scrolled - top;
+    int first = screen.columns(), end = 0;
+    const bool drawn = row >= 0 && row < screen.rows() && r + scrolled < term.rows();
+    for (int column = 0; drawn && column < screen.columns(); ++column) {
+      const console::Cell cell = screen.cell(row, column);
+      if (!terminal::glyph_is_blank(cell.code) || colour((cell.attribute >> 4) & 7) != colour(0)) {
+        first = std::min(first, column);
+        end = column + 1;
+      }
+    }
+    for (int c = 0; c < term.columns(); ++c) {
+      const vt::Cell& shown = term.at(r, c);
+      const std::string where = context + " " + std::to_string(r) + "," + std::to_string(c);
+      const int column = c - left;
+      if (column < first || column >= end) {
+        ASSERT_EQ(shown.glyph, U' ') << where;
+        ASSERT_EQ(shown.background, vt::default_colour) << where;
+        continue;
+      }
+      const console::Cell cell = screen.cell(row, column);
+      ASSERT_EQ(shown.background, colour((cell.attribute >> 4) & 7)) << where;
+      if (terminal::glyph_is_blank(cell.code)) {
+        ASSERT_TRUE(shown.glyph == U' ' || shown.glyph == U'\u00A0') << where;
+      } else {
+        ASSERT_EQ(shown.glyph, terminal::glyph_code_point(cell.code)) << where;
+        ASSERT_EQ(shown.foreground, colour(cell.attribute & 15)) << where;
+      }
+    }
+  }
+}
+
 TEST(Renderer, FirstFrameErasesInBlackAndHidesTheCursor) {
   TextScreen screen;
   show_cursor(screen, false);
@@ -132,10 +177,11 @@ TEST(Renderer, CursorShownAsBlinkingUnderlineAndHandedBack) {
   const std::string first = render(renderer, screen);
   EXPECT_NE(first.find("\x1b[24H\x1b[?25h\x1b[3 q"), std::string::npos) << first;
   // The cursor already stands where it is handed back, and shows; mouse
-  // reporting ends.
+  // reporting ends, and the screen, blank, is erased in the terminal's own
+  // colours.
   std::string out;
   renderer.append_hand_back(screen, out);
-  EXPECT_EQ(out, "\x1b[0m\x1b[0 q\x1b[?1006l\x1b[?1000l");
+  EXPECT_EQ(out, "\x1b[?1006l\x1b[?1000l\x1b[0m\x1b[2J\x1b[0 q");
 }
 
 // From the cursor after an "A" at the top-left, each cell is reached by the
@@ -445,7 +491,7 @@ TEST(Renderer, RunOnTheAlternateScreenAndTheLastScreenLeftOnTheNormalOne) {
   renderer.append_hand_back(screen, end);
   term.feed(end);
   EXPECT_FALSE(term.on_alternate_screen);
-  expect_terminal_shows(term, screen, ColourDepth::Direct, "normal screen at the end");
+  expect_text_left(term, screen, ColourDepth::Direct, "normal screen at the end");
   ASSERT_GE(term.history.size(), 2u);
   EXPECT_EQ(term.history[0], U"earlier output");
   EXPECT_EQ(term.history[1], U"$ quibbletrap");
@@ -456,6 +502,74 @@ TEST(Renderer, RunOnTheAlternateScreenAndTheLastScreenLeftOnTheNormalOne) {
   EXPECT_EQ(term.cursor_column, 0);
   EXPECT_TRUE(term.cursor_visible);
   EXPECT_FALSE(term.reports_mouse_buttons || term.sgr_mouse_reports);
+}
+
+// The reveal, as the prank leaves it: white on black, the cursor visible
+// under its five lines.
+TextScreen reveal_screen() {
+  TextScreen screen;
+  screen.fill_rows(0, 24, 0x0F);
+  write_text(screen, 0, 0, "Gotcha!!", 0x0F);
+  write_text(screen, 2, 0, "You've been had", 0x0F);
+  write_text(screen, 3, 0, "(http://example/). Someone", 0x0F);
+  write_text(screen, 4, 0, "is probably laughing", 0x0F);
+  write_text(screen, 7, 30, " banner ", 0x71);  // a background of its own, blank-ended
+  screen.place_cursor(5, 0);
+  screen.shape_cursor(6, 7, true);
+  return screen;
+}
+
+// However the terminal is set up and whatever its size, the end leaves the
+// screen's text where it stood, drawn once, and every other cell (the
+// margin of a large terminal, the rest of each row, the blank rows) in the
+// terminal's own colours; the shell's next output starts on a fresh line
+// under the text, even on a terminal of 5 rows or fewer.
+TEST(Renderer, TheEndLeavesTheTextInItsColoursAndTheRestInTheTerminalsOwn) {
+  struct Size {
+    int rows, columns;
+  };
+  for (const bool alternate : {true, false}) {
+    for (const bool bce : {true, false}) {
+      for (const Size size : {Size{25, 80}, Size{40, 120}, Size{5, 80}, Size{3, 40}}) {
+        const std::string context = std::string(alternate ? "alternate " : "normal ") +
+                                    (bce ? "bce " : "no-bce ") + std::to_string(size.columns) +
+                                    "x" + std::to_string(size.rows);
+        RenderOptions o = options(ColourDepth::Indexed256, true, bce);
+        if (alternate) {
+          o.enter_alternate_screen = "\x1b[?1049h";
+          o.leave_alternate_screen = "\x1b[?1049l";
+        }
+        Renderer renderer(o, size.rows, size.columns);
+        vt::Terminal term(size.rows, size.columns);
+        term.scrolling_allowed = true;
+        TextScreen screen;
+        screen.fill_rows(0, 24, 0x1F);
+        screen.set_palette_entry(0, 1);
+        write_text(screen, 0, 0, "Press any key", 0x1F);
+        term.feed(render(renderer, screen));
+        const TextScreen reveal = reveal_screen();
+        std::string end;
+        renderer.append_hand_back(reveal, end);
+        term.feed(end);
+        const int top = std::max(size.rows - 25, 0) / 2;
+        const int scrolled = top + 5 < size.rows ? 0 : 1;
+        expect_text_left(term, reveal, ColourDepth::Indexed256, context, scrolled);
+        size_t drawn = 0;
+        for (size_t at = end.find("Gotcha!!"); at != std::string::npos;
+             at = end.find("Gotcha!!", at + 1)) {
+          ++drawn;
+        }
+        EXPECT_EQ(drawn, 1u) << context;
+        EXPECT_EQ(term.cursor_column, 0) << context;
+        EXPECT_EQ(term.row_text(term.cursor_row), U"") << context;
+        EXPECT_EQ(term.cursor_row, std::min(top + 5, size.rows - 1)) << context;
+        const std::u32string last_line =
+            size.rows > 4 ? U"is probably laughing" : U"You've been had";
+        EXPECT_NE(term.row_text(term.cursor_row - 1).find(last_line), std::u32string::npos)
+            << context;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ TEST(TerminalMachine, RawModeForTheRunAndTheFoundSettingAfter) {
   tcgetattr(pty.slave, &after);
   EXPECT_TRUE(same_termios(before, after));
   const std::string out = pty.output();
-  const std::string hand_back_end = "\x1b[?25h\x1b[0 q\x1b[?1006l\x1b[?1000l";
+  const std::string hand_back_end = "\x1b[?25h\x1b[0 q";  // the cursor back, last
   ASSERT_GE(out.size(), hand_back_end.size());
   EXPECT_EQ(out.substr(out.size() - hand_back_end.size()), hand_back_end);
   EXPECT_EQ(out.find(hand_back_end), out.size() - hand_back_end.size());  // handed back once
