@@ -214,8 +214,9 @@ def check_zip(path):
               "the zip's LICENSE.txt lacks the font's licence")
 
 
-# Every "N KB" in the README, and the file it measures. The DOS figures are
-# kept by tests/dos, which measures the .COM in the emulator.
+# Every "N KB" in the README, and the file it measures. The DOS section's
+# figures are kept by tests/dos, which measures the .COM in the emulator,
+# and a benchmark's goal is not a figure of the release.
 KILOBYTE_FIGURES = [
     (r"`quibbletrap_[^`]*\.deb`[^|]*\| about (\d+) KB", r"quibbletrap_.*\.deb"),
     (r"`quibbletrap-[^`]*\.tar\.gz`[^|]*\| about (\d+) KB", r".*\.tar\.gz"),
@@ -225,8 +226,6 @@ KILOBYTE_FIGURES = [
     (r"`build/web/quibbletrap\.html`, about (\d+) KB", r"quibbletrap\.html"),
     (r"`build/windows/quibbletrap\.exe`, about (\d+) KB", r"quibbletrap\.exe"),
 ]
-FIGURES_KEPT_ELSEWHERE = [r"about 25 KB of free memory", r"The file is under 10 KB",
-                          r"against its 12 KB goal"]
 
 
 def check_readme_figures(readme, dist, deb):
@@ -245,11 +244,11 @@ def check_readme_figures(readme, dist, deb):
             kib = sizes[file] / 1024
             check(abs(kib - figure) <= max(1, figure / 10),
                   f"README says {match.group(0)!r}, but {file} is {sizes[file]} bytes ({kib:.1f} KB)")
-    every = re.findall(r"\d+ KB", text)
-    elsewhere = sum(len(re.findall(p, text)) for p in FIGURES_KEPT_ELSEWHERE)
-    check(claimed + elsewhere == len(every),
-          f"README has {len(every)} KB figures, {claimed} checked here and {elsewhere} by "
-          "tests/dos: give each new one its pattern in KILOBYTE_FIGURES")
+    outside_dos = re.sub(r"\n### DOS\n.*?(?=\n##)", "", text, flags=re.S)
+    every = re.findall(r"\d+ KB(?! goal)", outside_dos)
+    check(claimed == len(every),
+          f"README has {len(every)} KB figures outside its DOS section and {claimed} are checked: "
+          "give each new one its pattern in KILOBYTE_FIGURES")
 
 
 def main():
