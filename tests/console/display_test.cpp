@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,27 @@
 #include "console/state.hpp"
 #include "console/text_output.hpp"
 #include "tests/console/console_run.hpp"
+
+namespace console {
+// Names a display class in test listings and messages.
+void PrintTo(DisplayClass c, std::ostream* out) {
+  switch (c) {
+    case DisplayClass::Colour64:
+      *out << "Colour64";
+      return;
+    case DisplayClass::Colour16:
+      *out << "Colour16";
+      return;
+    case DisplayClass::Mono3:
+      *out << "Mono3";
+      return;
+    case DisplayClass::NoPalette:
+      *out << "NoPalette";
+      return;
+  }
+  *out << "DisplayClass " << int{static_cast<uint8_t>(c)};
+}
+}  // namespace console
 
 namespace screen_test {
 namespace {
@@ -72,6 +94,7 @@ struct PaletteCase {
   int32_t colour;
   bool accepted;
 };
+void PrintTo(const PaletteCase& c, std::ostream* out) { *out << c.name; }
 
 class SetPaletteTest : public Display, public ::testing::WithParamInterface<PaletteCase> {};
 
@@ -120,6 +143,7 @@ struct ColourCase {
   bool ega_monochrome;
   int attribute;  // -1: refused
 };
+void PrintTo(const ColourCase& c, std::ostream* out) { *out << c.name; }
 
 class SetColoursTest : public Display, public ::testing::WithParamInterface<ColourCase> {};
 
@@ -266,6 +290,7 @@ struct WidthCase {
   int16_t columns, rows;
   bool accepted;
 };
+void PrintTo(const WidthCase& c, std::ostream* out) { *out << c.name; }
 
 class SetWidthTest : public Display, public ::testing::WithParamInterface<WidthCase> {};
 
@@ -363,6 +388,7 @@ struct FoundMode {
   int columns, rows;
   bool colour;
 };
+void PrintTo(const FoundMode& c, std::ostream* out) { *out << c.name; }
 
 class StartUpModeTest : public Display, public ::testing::WithParamInterface<FoundMode> {};
 
@@ -449,7 +475,10 @@ TEST_P(FirstPaletteTest, FirstScreenOperationLoadsTheClassDefaults) {
 
 INSTANTIATE_TEST_SUITE_P(Classes, FirstPaletteTest,
                          ::testing::Values(DisplayClass::Colour64, DisplayClass::Colour16,
-                                           DisplayClass::Mono3, DisplayClass::NoPalette));
+                                           DisplayClass::Mono3, DisplayClass::NoPalette),
+                         [](const ::testing::TestParamInfo<DisplayClass>& test) {
+                           return ::testing::PrintToString(test.param);
+                         });
 
 TEST(DefaultPalette, ShowsTheStandardColoursOfEachClass) {
   const auto of = [](DisplayClass c) {

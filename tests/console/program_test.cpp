@@ -1,6 +1,7 @@
 // Start-up, the normal end, the run-time error report and the version check.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,7 @@ struct FoundCursor {
   uint8_t start, stop;
   uint8_t restored_start, restored_stop;
 };
+void PrintTo(const FoundCursor& c, std::ostream* out) { *out << c.name; }
 
 class CursorShapeTest : public Program, public ::testing::WithParamInterface<FoundCursor> {};
 
@@ -303,6 +305,7 @@ struct VersionCase {
   bool refused;
   const char* output;
 };
+void PrintTo(const VersionCase& c, std::ostream* out) { *out << c.name; }
 
 class VersionTest : public Program, public ::testing::WithParamInterface<VersionCase> {};
 

@@ -2,6 +2,7 @@
 // cursor, each run as a program on the in-memory machine.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "console/display.hpp"
@@ -27,6 +28,7 @@ struct Placement {
   int first_row, first_column, last_row, last_column;
   int cursor_row, cursor_column;  // the console's cursor after; 81 = wrap pending
 };
+void PrintTo(const Placement& c, std::ostream* out) { *out << c.name; }
 
 class PlacementTest : public TextOutput, public ::testing::WithParamInterface<Placement> {};
 
@@ -207,6 +209,7 @@ struct ControlCase {
   int cursor_row, cursor_column;
   int cells_written;
 };
+void PrintTo(const ControlCase& c, std::ostream* out) { *out << c.name; }
 
 class ControlCodeTest : public TextOutput, public ::testing::WithParamInterface<ControlCase> {};
 
@@ -276,6 +279,7 @@ struct CursorArguments {
   int16_t row, column, visible, start, stop;
   bool accepted;
 };
+void PrintTo(const CursorArguments& c, std::ostream* out) { *out << c.name; }
 
 class MoveCursorTest : public TextOutput, public ::testing::WithParamInterface<CursorArguments> {};
 

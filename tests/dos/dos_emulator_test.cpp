@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
 #include <regex>
 #include <sstream>
 #include <thread>
@@ -79,6 +80,9 @@ bool is_reveal(const support::ScreenImage& s) { return row_starts_with(s, 1, "Go
 struct StartTime {
   uint8_t hour, minute;
 };
+void PrintTo(const StartTime& c, std::ostream* out) {
+  *out << int{c.hour} << ':' << int{c.minute / 10} << int{c.minute % 10};
+}
 
 class VgaRun : public testing::TestWithParam<StartTime> {};
 
@@ -138,6 +142,7 @@ struct PaletteDisplay {
   std::vector<std::string> set_up;  // autoexec lines before the run
   console::DisplayFound found;
 };
+void PrintTo(const PaletteDisplay& c, std::ostream* out) { *out << c.name; }
 
 console::DisplayFound ega_found(console::DisplayClass display_class) {
   console::DisplayFound found;
@@ -275,6 +280,7 @@ struct NoPaletteDisplay {
   const char* machine;
   console::DisplayFound found;
 };
+void PrintTo(const NoPaletteDisplay& c, std::ostream* out) { *out << c.machine; }
 
 class NoPaletteRun : public testing::TestWithParam<NoPaletteDisplay> {};
 
@@ -506,6 +512,7 @@ struct TextModeFound {
   const char* intro;
   const char* reveal;
 };
+void PrintTo(const TextModeFound& c, std::ostream* out) { *out << c.name; }
 
 class TextModeFoundRun : public testing::TestWithParam<TextModeFound> {};
 

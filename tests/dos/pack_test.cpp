@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -68,6 +69,7 @@ struct PackCase {
   const char* name;
   Bytes data;
 };
+void PrintTo(const PackCase& c, std::ostream* out) { *out << c.name; }
 
 class PackRoundTrip : public testing::TestWithParam<PackCase> {};
 

@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <stdexcept>
 
@@ -40,5 +41,7 @@ std::vector<FakeScreenCase> load_fake_screen_cases(const std::string& path) {
 std::vector<FakeScreenCase> load_fake_screen_cases() {
   return load_fake_screen_cases(golden_dir() + "/cases");
 }
+
+void PrintTo(const FakeScreenCase& c, std::ostream* out) { *out << c.fixture; }
 
 }  // namespace support

@@ -4,6 +4,7 @@
 // which fixture a start at a given time must show.
 #pragma once
 
+#include <iosfwd>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ struct FakeScreenCase {
   int digit = 0;    // the exception digit, 0-15
   int variant = 0;  // the message variant, 0-5
 };
+
+// Names a case by its fixture in test listings and messages.
+void PrintTo(const FakeScreenCase& c, std::ostream* out);
 
 // Reads the index at `path` (by default golden_dir()'s). Throws
 // std::runtime_error naming the line of a malformed case, and refuses an

@@ -4,14 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <ostream>
 
 #include "tests/prank/golden_cases.hpp"
 #include "tests/prank/prank_run.hpp"
-
-namespace support {
-void PrintTo(const FakeScreenCase& c, std::ostream* out) { *out << c.fixture; }
-}  // namespace support
 
 namespace {
 

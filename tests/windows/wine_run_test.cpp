@@ -16,11 +16,6 @@
 #include "tests/windows/wine_screen.hpp"
 #include "tests/windows/wine_session.hpp"
 
-namespace support {
-// Names a case by its fixture in test listings.
-void PrintTo(const FakeScreenCase& c, std::ostream* out) { *out << c.fixture; }
-}  // namespace support
-
 namespace windows_test {
 namespace {
 
