@@ -48,10 +48,18 @@ TEST(KeyTable, KeyPressCountsExactlyWhenPollKeyGivesAResult) {
       {{240, 72}, true},   {{0, 141}, false}, {{0, 28}, false},  {{0, 0}, false},
       {{224, 141}, false}, {{27, 1}, true},   {{0, 145}, false}, {{255, 0}, true},
   };
+  support::MemoryMachine machine;
+  console::state.machine = &machine;
+  console::state.saved.stdin_is_console = true;
   for (const auto& [press, counts] : cases) {
+    machine.keys = {press};
+    const bool gives_a_result = !console::poll_key().empty();
     EXPECT_EQ(console::key_press_counts(press), counts)
         << int{press.character} << "," << int{press.key};
+    EXPECT_EQ(gives_a_result, counts) << int{press.character} << "," << int{press.key};
+    EXPECT_TRUE(machine.keys.empty()) << int{press.character} << "," << int{press.key};
   }
+  console::state = console::ConsoleState{};
 }
 
 class PollKey : public ::testing::Test {
