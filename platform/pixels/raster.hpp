@@ -37,7 +37,6 @@ uint32_t display_colour_pixel(PixelFormat format, uint8_t colour);
 // machine that paints its margin in it whenever it paints the frame turns
 // the whole display at once.
 pc::Rgb margin_colour(const pc::TextScreen& screen);
-uint32_t margin_pixel(const pc::TextScreen& screen, PixelFormat format);
 
 // The blink phase at display frame `frame` (counted at the display's rate,
 // about 60 or 70 a second). Both blinks turn every 16 frames: the cursor

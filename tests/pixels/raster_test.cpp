@@ -183,11 +183,11 @@ TEST(Raster, TheMarginTakesPaletteEntryZeroAsItIsNow) {
   EXPECT_EQ(pixels::margin_colour(screen), (pc::Rgb{0, 0, 0}));  // the intro: black
   screen.set_palette_entry(0, 1);
   EXPECT_EQ(pixels::margin_colour(screen), (pc::Rgb{0, 0, 0xAA}));  // the fake screen: blue
-  EXPECT_EQ(pixels::margin_pixel(screen, PixelFormat::Bgra),
-            pixels::display_colour_pixel(PixelFormat::Bgra, 1));
   // The same colour as a cleared cell's background in that frame.
   screen.fill_rows(0, 24, 0x07);
-  EXPECT_EQ(draw(screen)[0], pixels::margin_pixel(screen, PixelFormat::Rgba));
+  const pc::Rgb margin = pixels::margin_colour(screen);
+  EXPECT_EQ(draw(screen)[0],
+            pixels::pack_pixel(PixelFormat::Rgba, margin.red, margin.green, margin.blue));
   screen.set_palette_entry(0, 0);
   EXPECT_EQ(pixels::margin_colour(screen), (pc::Rgb{0, 0, 0}));  // the reveal: black again
 }
