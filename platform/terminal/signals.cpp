@@ -20,7 +20,7 @@ volatile sig_atomic_t resize_seen = 0;
 
 int wake_pipe[2] = {-1, -1};
 
-// Read by the crash handler; written once before it is installed.
+// Read by the crash and stop handlers; written once before they are installed.
 int crash_fd = -1;
 termios crash_termios{};
 std::array<char, 256> crash_bytes{};
@@ -30,12 +30,14 @@ size_t crash_byte_count = 0;
 // outside end the run through the flag, with the whole terminal given back;
 // those a fault raises end it from the handler.
 constexpr std::array terminating = {
-    SIGTERM, SIGHUP,    SIGINT,    SIGQUIT, SIGUSR1, SIGUSR2,
-    SIGALRM, SIGVTALRM, SIGPROF,   SIGXCPU, SIGXFSZ,
+    SIGTERM, SIGHUP,  SIGINT,    SIGQUIT, SIGUSR1, SIGUSR2,
+    SIGALRM, SIGPIPE, SIGVTALRM, SIGPROF, SIGXCPU, SIGXFSZ,
 #ifdef __linux__
-    SIGIO,   SIGPWR,    SIGSTKFLT,
+    SIGIO,   SIGPWR,  SIGSTKFLT,
 #endif
 };
+// The job-control stops, whatever sent them.
+constexpr std::array stopping = {SIGTSTP, SIGTTIN, SIGTTOU};
 constexpr std::array crashing = {SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
 
 void wake() {
@@ -50,9 +52,39 @@ extern "C" void on_terminate(int signal) {
   wake();
 }
 
-extern "C" void on_suspend(int) {
-  suspend_requested = 1;
-  wake();
+// Async-signal-safe, so that a stop handler may use it.
+void stop_by_default(int signal) {
+  struct sigaction stop_default {};
+  stop_default.sa_handler = SIG_DFL;
+  sigemptyset(&stop_default.sa_mask);
+  struct sigaction previous {};
+  sigaction(signal, &stop_default, &previous);
+  sigset_t unblocked;
+  sigemptyset(&unblocked);
+  sigaddset(&unblocked, signal);
+  sigset_t mask_before;
+  sigprocmask(SIG_UNBLOCK, &unblocked, &mask_before);
+  raise(signal);  // stops here until continued
+  sigprocmask(SIG_SETMASK, &mask_before, nullptr);
+  sigaction(signal, &previous, nullptr);
+}
+
+// In the foreground the run gives the terminal back before it stops. Out of
+// it the terminal is the shell's, with nothing of ours to give back, and the
+// kernel sends SIGTTIN and SIGTTOU for the very read or setting that the
+// handler interrupted: the process stops at once, as by default, and that
+// call goes on once it is continued.
+extern "C" void on_stop(int signal) {
+  const int saved_errno = errno;
+  // A terminal that is not the controlling one has no foreground to leave.
+  const pid_t foreground = crash_fd >= 0 ? tcgetpgrp(crash_fd) : -1;
+  if (foreground > 0 && foreground != getpgrp()) {
+    stop_by_default(signal);
+  } else {
+    suspend_requested = signal;
+    wake();
+  }
+  errno = saved_errno;
 }
 
 extern "C" void on_continue(int) {
@@ -115,11 +147,9 @@ void install_signal_handlers(UndoStack& undo, int terminal_fd, const termios& fo
   }
 #endif
   for (const int s : crashing) install(s, on_crash, undo);
-  install(SIGTSTP, on_suspend, undo);
+  for (const int s : stopping) install(s, on_stop, undo);
   install(SIGCONT, on_continue, undo);
   install(SIGWINCH, on_resize, undo);
-  // A hung-up terminal must not kill the process before it cleans up.
-  install(SIGPIPE, SIG_IGN, undo);
 }
 
 void set_crash_hand_back(std::string_view crash_hand_back) {
@@ -135,18 +165,32 @@ void set_crash_hand_back(std::string_view crash_hand_back) {
 int signal_wake_fd() { return wake_pipe[0]; }
 
 PendingSignals take_pending_signals() {
-  std::array<char, 64> drain{};
-  while (wake_pipe[0] >= 0 && read(wake_pipe[0], drain.data(), drain.size()) > 0) {
-  }
+  drain_signal_wakes();
   PendingSignals pending;
   pending.terminate = terminate_signal;
-  pending.suspend = suspend_requested != 0;
+  pending.suspend = suspend_requested;
   pending.resumed = resume_seen != 0;
   pending.resized = resize_seen != 0;
   suspend_requested = 0;
   resume_seen = 0;
   resize_seen = 0;
   return pending;
+}
+
+bool signals_waiting() {
+  return terminate_signal != 0 || suspend_requested != 0 || resume_seen != 0 || resize_seen != 0;
+}
+
+void drain_signal_wakes() {
+  std::array<char, 64> drain{};
+  while (wake_pipe[0] >= 0 && read(wake_pipe[0], drain.data(), drain.size()) > 0) {
+  }
+}
+
+int terminate_pending() { return terminate_signal; }
+
+void forget_own_pipe_signal() {
+  if (terminate_signal == SIGPIPE) terminate_signal = 0;
 }
 
 void die_by_signal(int signal) {
@@ -159,14 +203,6 @@ void die_by_signal(int signal) {
   std::_Exit(128 + signal);
 }
 
-void stop_process() {
-  struct sigaction stop_default {};
-  stop_default.sa_handler = SIG_DFL;
-  sigemptyset(&stop_default.sa_mask);
-  struct sigaction previous {};
-  sigaction(SIGTSTP, &stop_default, &previous);
-  raise(SIGTSTP);  // stops here until continued
-  sigaction(SIGTSTP, &previous, nullptr);
-}
+void stop_process(int signal) { stop_by_default(signal); }
 
 }  // namespace terminal

@@ -13,7 +13,7 @@ namespace terminal {
 
 struct PendingSignals {
   int terminate = 0;     // a signal whose default action ends the process
-  bool suspend = false;  // SIGTSTP: give the terminal back and stop
+  int suspend = 0;       // SIGTSTP, SIGTTIN or SIGTTOU: give the terminal back and stop
   bool resumed = false;  // SIGCONT: take the terminal again and repaint
   bool resized = false;  // SIGWINCH
 };
@@ -34,12 +34,23 @@ int signal_wake_fd();
 // Takes the signals that arrived since the last call.
 PendingSignals take_pending_signals();
 
+// Whether a signal waits to be taken, even once the self-pipe was drained.
+bool signals_waiting();
+// Empties the self-pipe without taking the signals, for a wait that only
+// needs to know that one came.
+void drain_signal_wakes();
+// The terminating signal that arrived, or 0; it stays until the end.
+int terminate_pending();
+// A write that just failed with EPIPE raised the SIGPIPE it caused: that
+// one was not sent from outside, and is forgotten.
+void forget_own_pipe_signal();
+
 // Ends the process by `signal` with its default action, as if it had
 // never been caught. For use after the terminal was given back.
 [[noreturn]] void die_by_signal(int signal);
 
-// Stops the process as SIGTSTP's default action would; returns once it is
-// continued.
-void stop_process();
+// Stops the process as the default action of `signal` (SIGTSTP, SIGTTIN or
+// SIGTTOU) would; returns once it is continued.
+void stop_process(int signal);
 
 }  // namespace terminal

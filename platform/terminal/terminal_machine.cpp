@@ -1,5 +1,6 @@
 #include "platform/terminal/terminal_machine.hpp"
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -50,18 +51,28 @@ ByteRead read_one_byte(int fd, uint8_t& byte) {
   }
 }
 
-// Writes all of `bytes`, or as much as `fd` takes before it fails: a
-// terminal or a file that is gone can show nothing more.
-void write_all(int fd, const std::string& bytes) {
+// Once a terminating signal has come, the terminal gets this long to take
+// what is still to be written, so that a terminal that stopped reading
+// cannot hold the end of the run.
+constexpr int64_t last_writes_ms = 400;
+
+// The byte that cancels an escape sequence cut short, wherever it stopped.
+constexpr char cancel_sequence = '\x18';
+
+// Writes all of `bytes` to a stream that blocks, or as much as it takes
+// before it fails: a file that is gone can show nothing more. Returns the
+// error, or 0.
+int write_all(int fd, const std::string& bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
     if (n > 0) {
       done += static_cast<size_t>(n);
     } else if (!(n < 0 && errno == EINTR)) {
-      return;
+      return n < 0 ? errno : EIO;
     }
   }
+  return 0;
 }
 
 // A hung-up or closed descriptor counts as readable: its read then says so.
@@ -83,10 +94,17 @@ TerminalMachine::TerminalMachine(int terminal_fd, const Capabilities& capabiliti
       plain_lines_(capabilities.utf8) {
   screen_.shape_cursor(6, 7, true);  // as display_found reports it
   renderer_.set_spill([this](std::string& bytes) {
-    write_all(fd_, bytes);
+    send_frame(bytes);
     bytes.clear();
   });
   tty_mode_.read_found(fd_);
+  // Writes never block, so that a terminal that stops reading cannot keep
+  // a signal from being acted on. The descriptor is the program's own open
+  // of the terminal: the shell's stay as they are.
+  const int status_flags = fcntl(fd_, F_GETFL);
+  if (status_flags >= 0 && fcntl(fd_, F_SETFL, status_flags | O_NONBLOCK) == 0) {
+    undo_.push([this, status_flags] { fcntl(fd_, F_SETFL, status_flags); });
+  }
   install_signal_handlers(
       undo_, fd_, tty_mode_.found(),
       capabilities.plain ? std::string("\r\n") : renderer_.emergency_hand_back());
@@ -96,7 +114,7 @@ TerminalMachine::TerminalMachine(int terminal_fd, const Capabilities& capabiliti
 }
 
 void TerminalMachine::ask_terminal_colours() {
-  write_all(fd_, std::string(default_colours_query));
+  send(default_colours_query);
   DefaultColours answered;
   const int64_t give_up_at = monotonic_ms() + default_colours_timeout_ms;
   bool fenced = false;
@@ -105,11 +123,16 @@ void TerminalMachine::ask_terminal_colours() {
     if (now >= give_up_at) break;
     pollfd p{fd_, POLLIN, 0};
     const int n = poll(&p, 1, static_cast<int>(give_up_at - now));
-    if (n < 0 && errno == EINTR) continue;  // the signal is acted on once the run starts
+    if (n < 0 && errno == EINTR) {
+      if (terminate_pending() != 0) break;  // acted on at the first wait, at once
+      continue;
+    }
     if (n <= 0) break;
     uint8_t byte = 0;
     const ByteRead read = read_one_byte(fd_, byte);
-    if (read == ByteRead::HungUp) break;  // the first key poll finds it again
+    // Before the run has asked whether its input is the terminal, which a
+    // hung-up terminal no longer is.
+    if (read == ByteRead::HungUp) hang_up();
     if (read == ByteRead::None) continue;
     decoder_.feed(byte, monotonic_ms());
     TerminalReply reply;
@@ -131,13 +154,17 @@ TerminalMachine::~TerminalMachine() { hand_back(); }
 void TerminalMachine::hand_back() {
   if (handed_back_) return;
   handed_back_ = true;
-  if (capabilities_.plain) {
+  if (frame_cut_) {
+    // What the terminal shows is unknown: it gets what a crash gives back.
+    output_ = capabilities_.plain ? std::string("\r\n")
+                                  : cancel_sequence + renderer_.emergency_hand_back();
+  } else if (capabilities_.plain) {
     if (paint_due()) plain_lines_.render(screen_, output_);
   } else {
     renderer_.append_hand_back(screen_, output_);
   }
   painted();
-  write_all(fd_, output_);
+  send(output_);
   output_.clear();
   flush_stdout();
   undo_.run();
@@ -146,6 +173,62 @@ void TerminalMachine::hand_back() {
 void TerminalMachine::hang_up() {
   hand_back();
   die_by_signal(SIGHUP);
+}
+
+void TerminalMachine::end_by_pending_signal() {
+  const int signal = terminate_pending();
+  hand_back();
+  die_by_signal(signal);
+}
+
+bool TerminalMachine::send(std::string_view bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = write(fd_, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (!wait_writable()) return false;
+    } else {
+      // The terminal is gone, or refuses what it is given: it can show
+      // nothing more, as after a hang-up.
+      if (n < 0 && errno == EPIPE) forget_own_pipe_signal();
+      hung_up_ = true;
+      return true;
+    }
+  }
+  return true;
+}
+
+void TerminalMachine::send_frame(std::string_view bytes) {
+  if (send(bytes)) return;
+  frame_cut_ = true;
+  end_by_pending_signal();
+}
+
+bool TerminalMachine::wait_writable() {
+  for (;;) {
+    if (terminate_pending() != 0 && !last_write_at_) {
+      last_write_at_ = monotonic_ms() + last_writes_ms;
+    }
+    const int timeout = sleep_timeout_ms(last_write_at_, monotonic_ms());
+    if (timeout == 0) return false;
+    std::array<pollfd, 2> fds = {pollfd{fd_, POLLOUT, 0}, pollfd{signal_wake_fd(), POLLIN, 0}};
+    const int n = poll(fds.data(), fds[1].fd >= 0 ? 2 : 1, timeout);
+    if (n < 0 && errno != EINTR) return true;  // the write says what is wrong
+    // Only a terminating signal matters here; the others wait to be taken.
+    if ((fds[1].revents & POLLIN) != 0) drain_signal_wakes();
+    if (n > 0 && fds[0].revents != 0) return true;  // room, or an error the write reports
+  }
+}
+
+void TerminalMachine::note_stream_error(int error) {
+  if (error == EPIPE) {
+    forget_own_pipe_signal();
+    hung_up_ = true;  // nobody reads the stream any more
+  }
 }
 
 void TerminalMachine::read_terminal_size() {
@@ -169,30 +252,29 @@ void TerminalMachine::flush() {
     painted();
   }
   if (!output_.empty()) {
-    write_all(fd_, output_);
+    send_frame(output_);
     output_.clear();
   }
 }
 
 void TerminalMachine::flush_stdout() {
-  write_all(STDOUT_FILENO, stdout_bytes_);
+  if (stdout_bytes_.empty()) return;
+  note_stream_error(write_all(STDOUT_FILENO, stdout_bytes_));
   stdout_bytes_.clear();
 }
 
 void TerminalMachine::service_signals() {
   const PendingSignals pending = take_pending_signals();
-  if (pending.terminate != 0) {
-    hand_back();
-    die_by_signal(pending.terminate);
-  }
+  if (pending.terminate != 0) end_by_pending_signal();
+  if (hung_up_) hang_up();
   bool resumed = pending.resumed;
-  if (pending.suspend) {
+  if (pending.suspend != 0) {
     flush();
     std::string bytes;
     if (!capabilities_.plain) renderer_.append_suspend(screen_, bytes);
-    write_all(fd_, bytes);
+    send_frame(bytes);
     tty_mode_.restore_found();
-    stop_process();
+    stop_process(pending.suspend);
     resumed = true;
   }
   if (resumed) {
@@ -210,6 +292,8 @@ void TerminalMachine::service_signals() {
 
 bool TerminalMachine::wait_readable(int fd, int timeout_ms) {
   for (;;) {
+    // A wait for the terminal to take bytes may have emptied the self-pipe.
+    if (signals_waiting() || hung_up_) service_signals();
     std::array<pollfd, 2> fds = {pollfd{fd, POLLIN, 0}, pollfd{signal_wake_fd(), POLLIN, 0}};
     const int n = poll(fds.data(), fds[1].fd >= 0 ? 2 : 1, timeout_ms);
     if (n < 0 && errno == EINTR) {
@@ -354,7 +438,11 @@ uint16_t TerminalMachine::code_offset(console::CallSite call_site) {
 
 void TerminalMachine::exit_process(uint8_t status, bool with_status) {
   hand_back();
-  write_all(STDERR_FILENO, capabilities_.advice);
+  note_stream_error(write_all(STDERR_FILENO, capabilities_.advice));
+  // A signal that came while the last bytes went out, or a stream that hung
+  // up, still ends the run its own way.
+  if (terminate_pending() != 0) die_by_signal(terminate_pending());
+  if (hung_up_) die_by_signal(SIGHUP);
   std::exit(with_status ? status : 0);
 }
 

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "console/machine.hpp"
 #include "platform/pc/screen_display.hpp"
@@ -64,11 +66,26 @@ class TerminalMachine final : public pc::ScreenDisplay {
   // Paints the pending screen update and writes it in one call.
   void flush();
   void flush_stdout();
+  // Writes to the terminal, waiting while it takes no more bytes. False when
+  // a terminating signal came and the terminal did not take the rest within
+  // a short time. A write that fails is a hang-up.
+  bool send(std::string_view bytes);
+  // Sends a part of a frame; when it is cut short, ends the run by the
+  // signal that came.
+  void send_frame(std::string_view bytes);
+  // Waits until the terminal takes bytes again; false at the limit that a
+  // terminating signal sets.
+  bool wait_writable();
+  // A write to standard output or error failed with `error` (0: none);
+  // EPIPE is a hang-up of that stream.
+  void note_stream_error(int error);
   // Acts on the signals that arrived: ends, suspends, repaints.
   void service_signals();
   // The terminal hung up: gives back what is left of it and ends by
   // SIGHUP, as if the hang-up's signal had come.
   [[noreturn]] void hang_up();
+  // Gives back what it can and ends by the terminating signal that came.
+  [[noreturn]] void end_by_pending_signal();
   void read_terminal_size();
   // Asks the terminal for its own background and cursor colour and takes
   // the answers out of its input, up to the answer that fences them or
@@ -95,6 +112,12 @@ class TerminalMachine final : public pc::ScreenDisplay {
   std::string stdout_bytes_;
   bool dirty_ = false;
   bool handed_back_ = false;
+  // A stream hung up (the terminal, or a pipe whose reader is gone).
+  bool hung_up_ = false;
+  // The terminal stopped reading in the middle of a frame.
+  bool frame_cut_ = false;
+  // When writes give up, once a terminating signal has come.
+  std::optional<int64_t> last_write_at_;
 };
 
 }  // namespace terminal

@@ -17,7 +17,7 @@ termios raw_mode_of(const termios& found) {
   termios raw = found;
   raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
                                         IXON | IXOFF);
-  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | IEXTEN | ISIG);
   // Bytes go out as written: a line feed only moves down, and no CR is
   // added in front of the one the renderer already sent.
   raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);

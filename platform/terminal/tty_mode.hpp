@@ -10,8 +10,9 @@ namespace terminal {
 
 // termios as found, with raw input and output: no echo, no canonical input,
 // no flow control, no translation of CR or NL either way, bytes as they
-// come and as they are written. Signals from keys stay
-// as found; break checking switches them separately.
+// come and as they are written, and no signals from keys: Ctrl+C, Ctrl+Z
+// and Ctrl+\ are keys from the first moment, and break checking may switch
+// their signals on again.
 termios raw_mode_of(const termios& found);
 
 class TtyMode {

@@ -348,50 +348,86 @@ TEST(ProgramInTmux, SuspendGivesTheTerminalBackAndResumeRepaints) {
   expect_terminal_given_back(session, scratch, 6);
 }
 
-// Under an interactive shell with job control the stop really happens. The
-// shell (dash) does not put its own terminal setting back for a stopped
-// job, so the program must have given the terminal back before it stopped;
-// after `fg` it takes the terminal again, and the run goes on to its end.
-TEST(ProgramInTmux, SuspendUnderJobControlStopsWithTheTerminalGivenBack) {
+// Under an interactive shell with job control the stop really happens,
+// whichever job-control signal asks for it. The shell (dash) does not put
+// its own terminal setting back for a stopped job, so the program must have
+// given the terminal back before it stopped; after `fg` it takes the
+// terminal again, and the run goes on to its end.
+TEST(ProgramInTmux, StopsUnderJobControlGiveTheTerminalBack) {
+  for (const std::string signal : {"TSTP", "TTIN", "TTOU"}) {
+    SCOPED_TRACE(signal);
+    Scratch scratch;
+    TmuxSession session("PS1='$ ' ENV= dash -i");
+    auto type_line = [&](const std::string& line) {
+      session.send_keys("-l " + e2e::shell_quote(line));
+      session.send_keys("Enter");
+    };
+    auto recorded = [&](const std::string& name) {
+      return session.wait_for([&](const TmuxSession&) { return !scratch.read(name).empty(); });
+    };
+    type_line("stty -g > " + scratch.dir + "/before; echo $$ > " + scratch.dir + "/pid");
+    ASSERT_TRUE(recorded("pid"));
+    type_line("TERM=xterm-256color COLORTERM=truecolor LANG=C.UTF-8 " +
+              std::string(QUIBBLETRAP_PROGRAM));
+    ASSERT_TRUE(session.wait_for_row(1, "Quibbletrap"));
+    std::string shell = scratch.read("pid");
+    while (!shell.empty() && shell.back() == '\n') shell.pop_back();
+    std::string pkill = "pkill -" + signal;
+    pkill += " -P " + shell + " -x quibbletrap";
+    e2e::run(pkill);
+    // What is typed next is for the shell: it must not reach the program
+    // before the program has acted on the signal, or it would be its keys.
+    ASSERT_TRUE(session.wait_for([&](const TmuxSession&) {
+      return e2e::run("ps -o stat= --ppid " + shell).find('T') != std::string::npos;
+    })) << "the program did not stop";
+
+    type_line("stty -g > " + scratch.dir + "/stopped; jobs > " + scratch.dir + "/jobs");
+    ASSERT_TRUE(recorded("stopped"))
+        << "the shell cannot read a line: the terminal was not given back";
+    EXPECT_EQ(scratch.read("stopped"), scratch.read("before"));
+    EXPECT_NE(scratch.read("jobs").find("Stopped"), std::string::npos) << scratch.read("jobs");
+    EXPECT_FALSE(session.reports_mouse_buttons());
+    EXPECT_FALSE(session.on_alternate_screen());
+
+    type_line("fg");
+    expect_screen(session, "intro.screen");
+    session.send_keys("a");
+    ASSERT_TRUE(
+        session.wait_for_row(23, "                           Press any key to continue..."));
+    session.send_keys("b");
+    ASSERT_TRUE(session.wait_for_row(1, "Gotcha!!"));
+    type_line("stty -g > " + scratch.dir + "/after");
+    ASSERT_TRUE(recorded("after"));
+    EXPECT_EQ(scratch.read("after"), scratch.read("before"));
+  }
+}
+
+// Started as a background job, the program stops as soon as it would take
+// the terminal, as any program does, and runs once it is brought to the
+// foreground.
+TEST(ProgramInTmux, ABackgroundStartWaitsForTheForeground) {
   Scratch scratch;
   TmuxSession session("PS1='$ ' ENV= dash -i");
   auto type_line = [&](const std::string& line) {
     session.send_keys("-l " + e2e::shell_quote(line));
     session.send_keys("Enter");
   };
-  auto recorded = [&](const std::string& name) {
-    return session.wait_for([&](const TmuxSession&) { return !scratch.read(name).empty(); });
-  };
-  type_line("stty -g > " + scratch.dir + "/before; echo $$ > " + scratch.dir + "/pid");
-  ASSERT_TRUE(recorded("pid"));
   type_line("TERM=xterm-256color COLORTERM=truecolor LANG=C.UTF-8 " +
-            std::string(QUIBBLETRAP_PROGRAM));
-  ASSERT_TRUE(session.wait_for_row(1, "Quibbletrap"));
-  std::string shell = scratch.read("pid");
-  while (!shell.empty() && shell.back() == '\n') shell.pop_back();
-  e2e::run("pkill -TSTP -P " + shell + " -x quibbletrap");
-  // What is typed next is for the shell: it must not reach the program
-  // before the program has acted on the signal, or it would be its keys.
+            std::string(QUIBBLETRAP_PROGRAM) + " &");
+  type_line("echo $! > " + scratch.dir + "/pid");
+  ASSERT_TRUE(session.wait_for([&](const TmuxSession&) { return !scratch.read("pid").empty(); }));
+  std::string program = scratch.read("pid");
+  while (!program.empty() && program.back() == '\n') program.pop_back();
   ASSERT_TRUE(session.wait_for([&](const TmuxSession&) {
-    return e2e::run("ps -o stat= --ppid " + shell).find('T') != std::string::npos;
-  })) << "the program did not stop";
-
-  type_line("stty -g > " + scratch.dir + "/stopped; jobs > " + scratch.dir + "/jobs");
-  ASSERT_TRUE(recorded("stopped"))
-      << "the shell cannot read a line: the terminal was not given back";
-  EXPECT_EQ(scratch.read("stopped"), scratch.read("before"));
-  EXPECT_NE(scratch.read("jobs").find("Stopped"), std::string::npos) << scratch.read("jobs");
-  EXPECT_FALSE(session.reports_mouse_buttons());
-
+    return e2e::run("ps -o stat= -p " + program).find('T') != std::string::npos;
+  })) << "the program did not stop in the background: "
+      << e2e::run("ps -o stat= -p " + program);
   type_line("fg");
   expect_screen(session, "intro.screen");
   session.send_keys("a");
   ASSERT_TRUE(session.wait_for_row(23, "                           Press any key to continue..."));
   session.send_keys("b");
   ASSERT_TRUE(session.wait_for_row(1, "Gotcha!!"));
-  type_line("stty -g > " + scratch.dir + "/after");
-  ASSERT_TRUE(recorded("after"));
-  EXPECT_EQ(scratch.read("after"), scratch.read("before"));
 }
 
 }  // namespace
