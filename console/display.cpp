@@ -77,10 +77,9 @@ bool same_mode(const DisplayMode& a, const DisplayMode& b) {
 
 void restore_start_text_mode() {
   const DisplayMode start = state.saved.mode;
-  if (!start.text || !size_offered(start.columns, start.rows) ||
-      same_mode(state.display.mode, start)) {
-    return;
-  }
+  // Any height the machine can set again counts, the console's own or not.
+  const bool width_offered = start.columns == 80 || start.columns == 40;
+  if (!start.text || !width_offered || same_mode(state.display.mode, start)) return;
   begin_screen_operation();
   switch_mode(start);
   blank_all_rows();

@@ -22,12 +22,13 @@ void set_palette(int16_t attribute, int32_t colour CONSOLE_CALL_SITE_DEFAULTED);
 // nothing on a display without a palette.
 void load_default_palette();
 // Before the last screen of a run: where the display was found in a text
-// mode that the console took over and the run has since left (another
-// width, or colour on where the mode had none), that mode is set again: the
-// screen blank, the palette at the defaults, the cursor at row 1, column 1,
-// the colours kept. What is drawn next then stays on the screen after the
-// end. Does nothing otherwise; a graphics mode found at start comes back
-// only at the end.
+// mode of 40 or 80 columns that the run has since left (another width,
+// colour on where the mode had none, or a height the console does not offer
+// but the machine can set again, such as 28 rows), that mode is set again,
+// with its own font: the screen blank, the palette at the defaults, the
+// cursor at row 1, column 1, the colours kept. What is drawn next then stays
+// on the screen after the end. Does nothing otherwise; a graphics mode found
+// at start comes back only at the end.
 void restore_start_text_mode();
 
 // The default palette of a class; all zeros for NoPalette.

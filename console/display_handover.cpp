@@ -48,6 +48,7 @@ void adopt_display() {
     display.settle_first = true;
     cursor.row = 1;
     cursor.column = 1;
+    if (found.mode.text && !found.mode_restorable) saved.mode = display.mode;
   }
   state.window = {1, static_cast<uint8_t>(display.mode.rows - 1)};
 }

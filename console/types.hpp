@@ -81,6 +81,10 @@ struct DisplayFound {
   uint8_t cursor_stop = 7;
   bool cursor_hidden = false;
   uint8_t page = 0;
+  // Whether the machine can set the mode found again as it was, its font
+  // and height included. Where it cannot, the run never goes back to it and
+  // ends in the console's own text mode.
+  bool mode_restorable = true;
 };
 
 struct Cell {

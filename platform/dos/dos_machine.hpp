@@ -103,6 +103,7 @@ class DosMachine final : public console::Machine {
   bool handlers_taken_ = false;
   Multitasker multitasker_ = Multitasker::Unknown;
   console::DisplayMode found_mode_;
+  uint8_t found_font_height_ = 0;  // 0 where the BIOS keeps no such figure
   bool palette_found_ = false;
   // The sixteen entries, then the border.
   uint8_t found_palette_[17] = {};

@@ -37,4 +37,13 @@ Registers& interrupt(uint8_t vector, Registers& r) {
   return r;
 }
 
+void video_call(uint16_t ax, uint16_t bx, uint16_t cx, uint16_t dx) {
+  Registers r;
+  r.ax = ax;
+  r.bx = bx;
+  r.cx = cx;
+  r.dx = dx;
+  bios_video(r);
+}
+
 }  // namespace dos

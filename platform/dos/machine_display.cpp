@@ -14,6 +14,7 @@ constexpr uint16_t columns_offset = 0x4A;      // columns of the text screen
 constexpr uint16_t page_start_offset = 0x4E;   // video memory offset of the shown page
 constexpr uint16_t active_page_offset = 0x62;  // the page shown
 constexpr uint16_t last_row_offset = 0x84;     // rows - 1, kept by EGA and later BIOSes
+constexpr uint16_t font_height_offset = 0x85;  // scan lines of a character, kept by them too
 
 constexpr uint8_t mono_text_mode = 7;
 constexpr uint16_t colour_video_segment = 0xB800;
@@ -57,29 +58,46 @@ uint8_t bios_mode_for(const console::DisplayMode& mode, bool monochrome) {
   return mode.native;
 }
 
-// A VGA picks its text height from the scan lines set before the mode:
-// 350 lines give 43 rows with the 8x8 font, 400 lines give 25 or 50.
-void select_scan_lines(uint8_t rows) {
-  Registers r;
-  r.ax = rows == 43 ? 0x1201 : 0x1202;
-  r.bx = 0x0030;
-  bios_video(r);
+// A text height that an EGA or VGA shows: its rows, the height of the
+// characters in scan lines, the scan lines of the display (the VGA's setting
+// before the mode is set: 0 for 200, 1 for 350, 2 for 400; an EGA's are its
+// display's own) and the BIOS font loaded after the mode is set, where the
+// mode's own font is not that height (0: none).
+struct TextHeight {
+  uint8_t rows;
+  uint8_t font_height;
+  uint8_t scan_lines;
+  uint8_t rom_font;  // the subfunction of 11h that loads it
+};
+
+// The first of each row count is the one the console sets.
+constexpr TextHeight text_heights[] = {
+    {25, 16, 2, 0},   {25, 14, 1, 0},   {25, 8, 0, 0},
+    {43, 8, 1, 0x12}, {50, 8, 2, 0x12}, {28, 14, 2, 0x11},
+};
+
+void select_scan_lines(uint8_t setting) { video_call(pair(0x12, setting), 0x0030); }
+
+// How an EGA, VGA or MCGA shows `rows` rows of characters `font_height` scan
+// lines high (0: the console's own height for that many rows); null where it
+// cannot.
+const TextHeight* text_height(Adapter adapter, DisplayClass display_class, uint8_t rows,
+                              uint8_t font_height) {
+  const uint8_t ega_scan_lines = display_class == DisplayClass::Colour16 ? 0 : 1;
+  for (const TextHeight& height : text_heights) {
+    if (height.rows == rows && (font_height == 0 || height.font_height == font_height) &&
+        (adapter != Adapter::Ega || height.scan_lines == ega_scan_lines)) {
+      return &height;
+    }
+  }
+  return nullptr;
 }
 
-void load_8x8_font() {
-  Registers r;
-  r.ax = 0x1112;
-  r.bx = 0;
-  bios_video(r);
-}
+void load_rom_font(uint8_t subfunction) { video_call(pair(0x11, subfunction)); }
 
 void scroll_window(uint8_t lines, uint8_t first, uint8_t last, console::TextAttribute attribute) {
-  Registers r;
-  r.ax = pair(0x06, lines);
-  r.bx = pair(attribute, 0);
-  r.cx = pair(first, 0);
-  r.dx = pair(last, static_cast<uint8_t>(bios_columns() - 1));
-  bios_video(r);
+  video_call(pair(0x06, lines), pair(attribute, 0), pair(first, 0),
+             pair(last, static_cast<uint8_t>(bios_columns() - 1)));
 }
 
 }  // namespace
@@ -101,15 +119,8 @@ void DosMachine::read_found_palette() {
   constexpr uint8_t unread = 0xFF;
   for (uint8_t& value : found_palette_) value = unread;
   for (uint8_t& value : found_colours) value = unread;
-  Registers r;
-  r.ax = 0x1009;
-  r.dx = offset_of(found_palette_);  // ES:DX, ES = DS
-  bios_video(r);
-  r.ax = 0x1017;
-  r.bx = 0;
-  r.cx = 256;
-  r.dx = offset_of(found_colours);
-  bios_video(r);
+  video_call(0x1009, 0, 0, offset_of(found_palette_));  // ES:DX, ES = DS
+  video_call(0x1017, 0, 256, offset_of(found_colours));
   for (int i = 0; i < 16; ++i) {
     if (found_palette_[i] > 0x3F) return;
   }
@@ -121,15 +132,8 @@ void DosMachine::read_found_palette() {
 
 bool DosMachine::give_back_found_palette() {
   if (!palette_found_) return false;
-  Registers r;
-  r.ax = 0x1002;
-  r.dx = offset_of(found_palette_);
-  bios_video(r);
-  r.ax = 0x1012;
-  r.bx = 0;
-  r.cx = 256;
-  r.dx = offset_of(found_colours);
-  bios_video(r);
+  video_call(0x1002, 0, 0, offset_of(found_palette_));
+  video_call(0x1012, 0, 256, offset_of(found_colours));
   return true;
 }
 
@@ -151,9 +155,11 @@ console::DisplayFound DosMachine::display_found() {
   found.mode.colour = native == 1 || native == 3 || native == mono_text_mode || native == 4;
   found.mode.columns = r.ah();
   found.mode.rows = 25;
+  found_font_height_ = 0;
   if (keeps_row_count(adapter_)) {
     const uint8_t last_row = peek8(bios_data, last_row_offset);
     if (last_row != 0) found.mode.rows = static_cast<uint8_t>(last_row + 1);
+    found_font_height_ = peek8(bios_data, font_height_offset);
   }
   // The monochrome text mode on a VGA with a colour display shows only the
   // greys of its monochrome setup: like the grey-scale modes, it has no
@@ -163,6 +169,9 @@ console::DisplayFound DosMachine::display_found() {
     found.mode.colour = false;
   }
   found_mode_ = found.mode;
+  found.mode_restorable =
+      !found.mode.text || !keeps_row_count(adapter_) ||
+      text_height(adapter_, display_class_, found.mode.rows, found_font_height_) != nullptr;
 
   r.ax = 0x0300;
   r.bx = pair(found.page, 0);
@@ -187,12 +196,18 @@ bool DosMachine::is_found_mode(const console::DisplayMode& mode) const {
 }
 
 void DosMachine::set_mode(const console::DisplayMode& mode) {
-  if (adapter_ == Adapter::Vga && mode.text) select_scan_lines(mode.rows);
+  // The mode found at start comes back by its own number, in its own height
+  // and font; the console's own by the number of its width and colour.
+  const bool found = is_found_mode(mode);
+  const TextHeight* height = nullptr;
+  if (mode.text && keeps_row_count(adapter_)) {
+    height = text_height(adapter_, display_class_, mode.rows, found ? found_font_height_ : 0);
+  }
+  if (height != nullptr && adapter_ == Adapter::Vga) select_scan_lines(height->scan_lines);
   Registers r;
-  // The mode found at start is set again by its own number.
-  r.ax = is_found_mode(mode) ? mode.native : bios_mode_for(mode, monochrome_);
+  r.ax = found ? mode.native : bios_mode_for(mode, monochrome_);
   bios_video(r);
-  if (mode.text && (mode.rows == 43 || mode.rows == 50)) load_8x8_font();
+  if (height != nullptr && height->rom_font != 0) load_rom_font(height->rom_font);
 }
 
 FarAddress DosMachine::cell_address(uint8_t row, uint8_t column) const {
@@ -270,10 +285,7 @@ void DosMachine::set_palette_entry(uint8_t index, uint8_t colour) {
   if (display_class_ == DisplayClass::NoPalette) return;
   const uint8_t value = hardware_colour(colour);
   set_colour_of(value);
-  Registers r;
-  r.ax = 0x1000;
-  r.bx = pair(value, index);
-  bios_video(r);
+  video_call(0x1000, pair(value, index));
 }
 
 void DosMachine::set_palette(const uint8_t (&entries)[16], uint8_t border) {
@@ -289,32 +301,17 @@ void DosMachine::set_palette(const uint8_t (&entries)[16], uint8_t border) {
 }
 
 void DosMachine::place_cursor(uint8_t row, uint8_t column) {
-  Registers r;
-  r.ax = 0x0200;
-  r.bx = pair(active_page(), 0);
-  r.dx = pair(row, column);
-  bios_video(r);
+  video_call(0x0200, pair(active_page(), 0), 0, pair(row, column));
 }
 
 void DosMachine::shape_cursor(uint8_t start, uint8_t stop, bool visible) {
-  Registers r;
-  r.ax = 0x0100;
-  r.cx = pair(static_cast<uint8_t>((start & 0x1F) | (visible ? 0 : cursor_hidden_bit)),
-              static_cast<uint8_t>(stop & 0x1F));
-  bios_video(r);
+  video_call(0x0100, 0,
+             pair(static_cast<uint8_t>((start & 0x1F) | (visible ? 0 : cursor_hidden_bit)),
+                  static_cast<uint8_t>(stop & 0x1F)));
 }
 
-void DosMachine::show_page(uint8_t page) {
-  Registers r;
-  r.ax = pair(0x05, page);
-  bios_video(r);
-}
+void DosMachine::show_page(uint8_t page) { video_call(pair(0x05, page)); }
 
-void DosMachine::beep() {
-  Registers r;
-  r.ax = pair(0x0E, 0x07);
-  r.bx = pair(active_page(), 0);
-  bios_video(r);
-}
+void DosMachine::beep() { video_call(pair(0x0E, 0x07), pair(active_page(), 0)); }
 
 }  // namespace dos

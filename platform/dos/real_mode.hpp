@@ -38,6 +38,9 @@ inline constexpr uint8_t dos_vector = 0x21;
 Registers& interrupt(uint8_t vector, Registers& r);
 
 inline Registers& bios_video(Registers& r) { return interrupt(video_vector, r); }
+// A video BIOS call whose answer is not read, with the registers it takes;
+// one routine for them all keeps each call site small.
+void video_call(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0);
 inline Registers& bios_keyboard(Registers& r) { return interrupt(keyboard_vector, r); }
 inline Registers& dos_call(Registers& r) { return interrupt(dos_vector, r); }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <ostream>
 #include <regex>
 #include <sstream>
@@ -551,6 +553,107 @@ INSTANTIATE_TEST_SUITE_P(
                                   "reveal.screen"}),
     [](const testing::TestParamInfo<TextModeFound>& run) { return std::string(run.param.name); });
 
+// --- text modes the console does not offer, and the cursor found ----------
+
+// MODES.COM's report: the display as each mode set of the run left it and
+// as it is now, the cursor, and the text of the page shown.
+struct ModesReport {
+  std::string states;
+  std::string cursor;
+  std::vector<std::string> rows;
+};
+
+ModesReport read_modes_report(const std::string& text) {
+  ModesReport report;
+  std::istringstream lines(text);
+  std::string line;
+  const auto next = [&] {
+    if (!std::getline(lines, line)) return false;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+  };
+  if (next()) report.states = line;
+  if (next()) report.cursor = line;
+  while (next()) report.rows.push_back(line);
+  return report;
+}
+
+// A golden screen's rows without their trailing blanks.
+std::vector<std::string> trimmed_rows(const support::ScreenImage& screen, int rows) {
+  std::vector<std::string> text;
+  for (int row = 1; row <= rows; ++row) {
+    std::string line = row <= screen.rows ? screen.row_text(row) : "";
+    line.erase(line.find_last_not_of(' ') + 1);
+    text.push_back(line);
+  }
+  return text;
+}
+
+// A start in 28 rows of the 8x14 font, as a person meets it: the intro and
+// the fake screen in 80x25, then the reveal in those 28 rows again, where it
+// stays. Then, each run through to the reveal by two bytes of redirected
+// input: 28 rows at 40 columns; 50 rows at 40 columns, whose fake screen has
+// 80 columns and the 8x8 font still; the four-colour graphics mode and its
+// grey variant, whose intro is in 40-column text with colour and without;
+// and a hidden cursor on page 1, which the run draws on and gives back as
+// the standard cursor, shown.
+TEST(TextModesFound, EachRunGivesBackTheModeWithItsFontAndTheRevealAndCursorStay) {
+  struct Case {
+    const char* set_up;  // MODES.COM's arguments before the run
+    const char* report;
+    const char* states;  // the display as each mode set left it, then at the end
+    const char* reveal;  // the fixture of the reveal, or none where it is not text
+    int rows;
+    const char* cursor;  // the cursor at the end, or none where it does not matter
+  };
+  const Case cases[] = {
+      {"3 14", "TALL.TXT", "03:80x28/14 03:80x25/16 03:80x28/14", "reveal.screen", 28, nullptr},
+      {"1 14", "TALL40.TXT", "01:40x28/14 01:40x25/16 03:80x25/16 01:40x28/14", "reveal-40.screen",
+       28, nullptr},
+      {"1 8", "FIFTY.TXT", "01:40x50/08 03:80x50/08 01:40x50/08", "reveal-40.screen", 50, nullptr},
+      {"4", "COLOUR.TXT", "04:40x25/08 01:40x25/16 03:80x25/16 04:40x25/08", nullptr, 0, nullptr},
+      {"5", "GREY.TXT", "05:40x25/08 00:40x25/16 01:40x25/16 03:80x25/16 05:40x25/08", nullptr, 0,
+       nullptr},
+      {"3 16 2000 1", "CURSOR.TXT", "03:80x25/16", "reveal.screen", 25,
+       "page 1 cursor 05,00 shape 0707"},
+  };
+  EmulatorSetup setup;
+  setup.files = {{"TWO.TXT", "xy"}};
+  for (const Case& c : cases) {
+    setup.autoexec.push_back(std::string("MODES ") + c.set_up);
+    if (c.report == cases[0].report) {
+      for (auto& line : run_recording_status("DIDIDUZE", "STATUS.TXT")) {
+        setup.autoexec.push_back(std::move(line));
+      }
+    } else {
+      setup.autoexec.push_back("DIDIDUZE < TWO.TXT");
+    }
+    setup.autoexec.push_back(std::string("MODES > ") + c.report);
+  }
+  setup.autoexec.push_back("HOLD");
+  START_OR_SKIP(session, setup);
+
+  EXPECT_EQ(
+      session->differences(golden_screen("intro.screen"), session->wait_for(is_intro, "the intro")),
+      "");
+  session->key();
+  session->wait_for(is_fake_screen, "the fake screen");
+  session->key();
+  EXPECT_EQ(session->wait_for_file("STATUS.TXT").substr(0, 1), "0");
+  for (const Case& c : cases) {
+    const ModesReport report = read_modes_report(session->wait_for_file(c.report));
+    EXPECT_EQ(report.states, c.states) << c.set_up;
+    if (c.reveal != nullptr) {
+      EXPECT_EQ(report.rows, trimmed_rows(golden_screen(c.reveal), c.rows)) << c.set_up;
+    }
+    if (c.cursor != nullptr) {
+      EXPECT_EQ(report.cursor, c.cursor) << c.set_up;
+    }
+  }
+  session->key();
+  session->wait_for_exit();
+}
+
 // --- a machine short of memory ---------------------------------------------
 
 // DOS's own memory report after the run: it walks every memory block, so it
@@ -602,6 +705,69 @@ TEST(ShortOfMemory, ABlockSmallerThanASegmentThatHoldsTheProgramRunsIt) {
             "");
   const std::string report = session->wait_for_file("MEM.TXT");
   EXPECT_TRUE(memory_report_whole(report)) << report;
+  session->key();
+  session->wait_for_exit();
+}
+
+// --- the README's figures ---------------------------------------------------
+
+// The number of KB that the README's DOS section gives in `pattern`, whose
+// one group is the number; the test fails where it is not there.
+int readme_kilobytes(const std::string& pattern) {
+  std::ifstream file(QUIBBLETRAP_README);
+  std::ostringstream text;
+  text << file.rdbuf();
+  const std::string readme = text.str();
+  const size_t section = readme.find("### DOS");
+  const std::string dos = readme.substr(section, readme.find("\n### ", section + 1) - section);
+  std::smatch figure;
+  // The figures may be wrapped across lines.
+  const std::string flat = std::regex_replace(dos, std::regex("\\s+"), " ");
+  if (section == std::string::npos || !std::regex_search(flat, figure, std::regex(pattern))) {
+    ADD_FAILURE() << "the README's DOS section gives no figure for " << pattern;
+    return 0;
+  }
+  return std::stoi(figure[1].str());
+}
+
+TEST(ReadmeFigures, TheComIsUnderTheSizeTheReadmeGives) {
+  const int limit = readme_kilobytes("The file is under (\\d+) KB");
+  const auto size = std::filesystem::file_size(com_dir() + "/DIDIDUZE.COM");
+  EXPECT_LT(size, static_cast<uintmax_t>(limit) * 1024) << "DIDIDUZE.COM, against the README";
+}
+
+// The README's "about N KB of free memory": a block of N + 1 KB less the
+// environment runs the program, one of N - 1 KB less it is refused, so the
+// smallest block that runs lies within about a KB of N. BLOCKSIZ.COM, run
+// just before in the same memory, tells the block that DOS gives.
+TEST(ReadmeFigures, TheSmallestBlockThatRunsIsTheFreeMemoryTheReadmeGives) {
+  const int about = readme_kilobytes("about (\\d+) KB of free memory");
+  ASSERT_GT(about, 1);
+  EmulatorSetup setup;
+  setup.files = {{"EMPTY.TXT", ""}};
+  for (const int leave : {about + 1, about - 1}) {
+    const std::string n = std::to_string(leave);
+    setup.autoexec.insert(setup.autoexec.end(), {"LEAVE " + n, "BLOCKSIZ > BLOCK" + n + ".TXT",
+                                                 "DIDIDUZE < EMPTY.TXT > RUN" + n + ".TXT",
+                                                 "echo done>DONE" + n + ".TXT"});
+  }
+  setup.autoexec.push_back("HOLD");
+  START_OR_SKIP(session, setup);
+
+  for (const int leave : {about + 1, about - 1}) {
+    const std::string n = std::to_string(leave);
+    session->wait_for_file("DONE" + n + ".TXT");
+    const int block = std::stoi(session->emulator().read_file("BLOCK" + n + ".TXT"));
+    const std::string output = session->emulator().read_file("RUN" + n + ".TXT");
+    std::printf("a block of %d bytes: %s\n", block, output.empty() ? "runs" : "refused");
+    if (leave > about) {
+      EXPECT_LE(block, leave * 1024);
+      EXPECT_EQ(output, "") << "a block of " << block << " bytes runs the program";
+    } else {
+      EXPECT_GE(block, (leave - 1) * 1024);
+      EXPECT_EQ(output, "\r\nNot enough memory\r\n") << "a block of " << block << " bytes";
+    }
+  }
   session->key();
   session->wait_for_exit();
 }

@@ -25,11 +25,10 @@ std::vector<std::string> run_recording_status(const std::string& command,
 
 class DosSession {
  public:
-  // Starts DOSBox with the helpers (GLYPHS.COM, HOLD.COM, CLOCK.COM,
-  // LEAVE.COM, VGA.COM, TASKER.COM, FAULTS.COM, CARD.COM) and DIDIDUZE.COM on
-  // C:, runs the glyph sheet, reads the font off it once two shots agree,
-  // and ends the sheet. Nothing, with the reason, when the emulator cannot
-  // start; a missing glyph sheet is a failure and throws.
+  // Starts DOSBox with DIDIDUZE.COM and every helper .COM of the tests on
+  // C:, runs the glyph sheet (GLYPHS.COM), reads the font off it once two
+  // shots agree, and ends the sheet. Nothing, with the reason, when the
+  // emulator cannot start; a missing glyph sheet is a failure and throws.
   static std::optional<DosSession> start(EmulatorSetup setup, std::string& why_not);
 
   // The screen now, read as `columns` wide from a few shots a blink apart,

@@ -1,8 +1,11 @@
 // LEAVE.COM n: stays resident, holding all free memory but n KB, so that
-// the next program gets a block of about n KB less its environment. A test
-// helper for a machine that is short of memory.
+// the next program gets a block of about n KB less its environment; run
+// again with a smaller n, it leaves that much less. A test helper for a
+// machine that is short of memory.
 #include "platform/dos/dos_machine.hpp"
 #include "tests/dos/command_tail.hpp"
+
+extern "C" char __bss_end[];  // the image's end, from com.ld
 
 extern "C" [[noreturn]] void dos_main() {
   uint16_t kilobytes = 0;
@@ -13,7 +16,8 @@ extern "C" [[noreturn]] void dos_main() {
   // to the paragraph before the word at 2 of its program segment prefix.
   const uint16_t block = static_cast<uint16_t>(dos::peek16(segment, 2) - segment);
   const uint16_t left = static_cast<uint16_t>(kilobytes * 64);
-  constexpr uint16_t least_kept = 0x1000;  // this program and its stack: one segment
+  // This program's image; it runs no more once resident, so its stack goes.
+  const auto least_kept = static_cast<uint16_t>((dos::offset_of(__bss_end) + 15) >> 4);
   dos::Registers r;
   r.ax = 0x3100;
   r.dx = block > left + least_kept ? static_cast<uint16_t>(block - left) : block;

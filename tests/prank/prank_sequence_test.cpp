@@ -79,6 +79,20 @@ TEST(KeyWaits, ASecondKeyTypedAheadShowsTheRevealAsSoonAsTheFakeScreenIsComplete
   EXPECT_EQ(differences(golden("reveal.screen").image, run.at_end), "");
 }
 
+// A key at the first poll of each wait: the screen is presented before that
+// poll, not only once the wait has gone on for a while.
+TEST(KeyWaits, EachScreenIsPresentedBeforeTheFirstPollOfItsWait) {
+  MemoryMachine machine;
+  machine.clock = variant_0_clock();
+  std::vector<bool> presented_at_polls;
+  machine.on_poll = [&](MemoryMachine& m, int) {
+    presented_at_polls.push_back(!m.screen().changed());
+    m.keys.push_back(prank_test::any_key);
+  };
+  EXPECT_EQ(machine.run(prank::run_prank), 0);
+  EXPECT_EQ(presented_at_polls, (std::vector<bool>{true, true}));
+}
+
 // Waits that last long enough for the machine to rest: each screen is
 // presented before the first rest, and nothing is drawn after it.
 TEST(KeyWaits, EachScreenIsPresentedBeforeTheMachineRests) {
@@ -183,6 +197,46 @@ TEST(Start, In40ColumnsTheIntroWrapsTheFakeScreenHas80AndTheRevealIsDrawnIn40And
   EXPECT_EQ(differences(golden("fake-v0.screen").image, run.at_polls[1]), "");
   EXPECT_EQ(differences(golden("reveal-40.screen").image, run.at_end), "");
 }
+
+// A text mode of a height the console does not offer: the intro and the fake
+// screen in 80x25, then the reveal in the mode found, where the machine can
+// set it again (28 rows of the 8x14 font on a VGA), and there it stays.
+// Where the machine cannot (30 rows on a 480-line display), the reveal is
+// drawn in 80x25 and the end sets no mode, so that it stays too.
+struct FoundHeight {
+  const char* name;
+  uint8_t rows;
+  bool restorable;
+  int reveal_rows;
+};
+
+class StartInAHeightNotOffered : public testing::TestWithParam<FoundHeight> {};
+
+TEST_P(StartInAHeightNotOffered, TheRevealIsDrawnInTheModeFoundWhereItCanBeSetAgainAndStays) {
+  const FoundHeight& c = GetParam();
+  console::DisplayFound found;
+  found.mode = {3, true, true, 80, c.rows};
+  found.mode_restorable = c.restorable;
+  MemoryMachine machine(found);
+  machine.clock = variant_0_clock();
+  const prank_test::PrankRun run = run_prank_on(machine);
+
+  EXPECT_EQ(run.status, 0);
+  ASSERT_EQ(run.at_polls.size(), 2U);
+  EXPECT_EQ(differences(golden("intro.screen").image, run.at_polls[0]), "");
+  EXPECT_EQ(differences(golden("fake-v0.screen").image, run.at_polls[1]), "");
+  ScreenImage reveal = golden("reveal.screen").image;
+  reveal.rows = c.reveal_rows;
+  reveal.cells.resize(static_cast<size_t>(c.reveal_rows) * 80, reveal.cells.back());  // blank
+  EXPECT_EQ(differences(reveal, run.at_end), "");
+  EXPECT_EQ(machine.mode().rows, c.reveal_rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Heights, StartInAHeightNotOffered,
+    testing::Values(FoundHeight{"TwentyEightRows", 28, true, 28},
+                    FoundHeight{"ThirtyRowsThatCannotBeSetAgain", 30, false, 25}),
+    [](const testing::TestParamInfo<FoundHeight>& c) { return std::string(c.param.name); });
 
 TEST(Start, TheIntroIsTheSameWhateverThePreviousProgramLeftOnTheDisplay) {
   console::DisplayFound found;
