@@ -110,8 +110,10 @@ def copy_prefix(base, prefix):
 class WineRun:
     """One program under wine on its own Xvfb display of `size`."""
 
-    def __init__(self, base_prefix, exe, title, size):
+    def __init__(self, base_prefix, exe, title, size, other_titles=()):
+        # The window may go by other names on some screens (the fake screen's).
         self.title, self.size = title, size
+        self.titles = "|".join((title, *other_titles))
         self.folder = tempfile.mkdtemp(prefix="quibbletrap-bench-")
         self.prefix = os.path.join(self.folder, "prefix")
         copy_prefix(base_prefix, self.prefix)
@@ -151,7 +153,7 @@ class WineRun:
                               text=True).stdout.split()
 
     def window(self):
-        found = self.xdotool("search", "--onlyvisible", "--name", f"^{self.title}$")
+        found = self.xdotool("search", "--onlyvisible", "--name", f"^({self.titles})$")
         return found[0] if found else None
 
     def key(self, keysym):
@@ -246,7 +248,7 @@ def main():
 
     fake_cpu = None
     for display in DISPLAYS:
-        run = WineRun(base, exe, "Quibbletrap", display)
+        run = WineRun(base, exe, "Quibbletrap", display, other_titles=("Windows",))
         try:
             name = f"{display[0]}x{display[1]}"
             run.wait_for("the intro")

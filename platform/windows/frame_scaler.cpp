@@ -24,7 +24,7 @@ int at_least(int value, int limit) { return value > limit ? value : limit; }
 // to text pixel (its index) / (whole / text). Nearest, the text pixel its
 // centre falls in.
 void FrameScaler::set_taps(Tap* taps, int display, int text, int whole, bool smooth) {
-  const int factor = whole / text;  // at least 2 when smoothed
+  const int factor = whole / text;  // at least 2 when enlarged and smoothed, 1 when reduced
   for (int x = 0; x < display; ++x) {
     Tap& tap = taps[x];
     if (smooth && factor > 0) {
@@ -50,8 +50,12 @@ bool FrameScaler::set_fit(const pixels::FrameFit& fit) {
       frame.width > max_display_side || frame.height > max_display_side) {
     return false;
   }
-  set_taps(tables_->across, frame.width, pixels::text_frame_width, fit.whole_width, fit.smooth);
-  set_taps(tables_->down, frame.height, pixels::text_frame_height, fit.whole_height, fit.smooth);
+  // An axis narrower than the frame drops text pixels by nearest neighbour,
+  // and a thin stroke could vanish: it is smoothed from the frame itself.
+  set_taps(tables_->across, frame.width, pixels::text_frame_width, fit.whole_width,
+           fit.smooth || frame.width < pixels::text_frame_width);
+  set_taps(tables_->down, frame.height, pixels::text_frame_height, fit.whole_height,
+           fit.smooth || frame.height < pixels::text_frame_height);
   width_ = frame.width;
   height_ = frame.height;
   return true;

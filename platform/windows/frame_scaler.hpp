@@ -2,9 +2,12 @@
 // by nearest neighbour to its largest whole multiple, then smoothed
 // (bilinear) to its rectangle, so the display pixel at the centre of each
 // text pixel has exactly its colour; below two display pixels a text pixel,
-// by nearest neighbour with no colour mixed. Any part can be drawn on its
-// own and comes out as it does in the whole, so a blink redraws one cell.
-// Plain integer code with no system call, tested on any host.
+// by nearest neighbour with no colour mixed. Along an axis where the
+// rectangle is smaller than the frame (a 640x480 display), the frame is
+// reduced smoothly (bilinear) instead, so that no line of a glyph is lost.
+// Any part can be drawn on its own and comes out as it does in the whole,
+// so a blink redraws one cell. Plain integer code with no system call,
+// tested on any host.
 #pragma once
 
 #include <stdint.h>

@@ -90,10 +90,10 @@ bool ScreenWindow::open(const wchar_t* title) {
   const RECT work = monitor_area(monitor_under_pointer(), true);
   RECT border{0, 0, 0, 0};
   AdjustWindowRectEx(&border, windowed_style, FALSE, 0);
-  const int scale = windowed_scale(work.right - work.left, work.bottom - work.top,
-                                   border.right - border.left, border.bottom - border.top);
-  const int width = windowed_width * scale + (border.right - border.left);
-  const int height = windowed_height * scale + (border.bottom - border.top);
+  const ClientSize client = windowed_client(work.right - work.left, work.bottom - work.top,
+                                            border.right - border.left, border.bottom - border.top);
+  const int width = client.width + (border.right - border.left);
+  const int height = client.height + (border.bottom - border.top);
   const int left = work.left + (work.right - work.left - width) / 2;
   const int top = work.top + (work.bottom - work.top - height) / 2;
 
@@ -121,15 +121,23 @@ void ScreenWindow::enter_fullscreen() {
   InvalidateRect(window_, nullptr, FALSE);
 }
 
+// The covers go last: taking a window off the screen can take a while (two
+// seconds each under wine with no window manager), and the window's own
+// screen shows first.
 void ScreenWindow::leave_fullscreen() {
   if (window_ == nullptr || !fullscreen_) return;
   fullscreen_ = false;
-  remove_covers();
   SetWindowLongPtrW(window_, GWL_STYLE, windowed_style | WS_VISIBLE);
   place(window_, HWND_NOTOPMOST, windowed_, SWP_FRAMECHANGED | SWP_SHOWWINDOW);
   SetThreadExecutionState(ES_CONTINUOUS);
   SetCursor(LoadCursorW(nullptr, IDC_ARROW));
   InvalidateRect(window_, nullptr, FALSE);
+  UpdateWindow(window_);
+  remove_covers();
+}
+
+void ScreenWindow::set_title(const wchar_t* title) {
+  if (window_ != nullptr) SetWindowTextW(window_, title);
 }
 
 // A monitor added, removed or changed in size or scale: the fullscreen

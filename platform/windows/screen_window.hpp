@@ -62,10 +62,13 @@ class ScreenWindow {
   // covers stay above every other window, even when another program takes
   // the focus, and follow every change of the displays.
   void enter_fullscreen();
-  // Back to the ordinary window as it was, the pointer shown again, and the
-  // display free to sleep.
+  // Back to the ordinary window as it was, repainted at once, the pointer
+  // shown again and the display free to sleep; then the covers go.
   void leave_fullscreen();
   bool fullscreen() const { return fullscreen_; }
+
+  // The caption, and the name that the taskbar and Alt+Tab give the window.
+  void set_title(const wchar_t* title);
 
   // The frame changed: the window repaints it.
   void frame_changed();

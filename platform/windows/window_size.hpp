@@ -1,6 +1,7 @@
 // The size of the ordinary window, before the program goes fullscreen: the
 // text frame at the 4:3 shape of the monitors it was made for, each of its
-// pixels a whole number of the display's pixels across.
+// pixels a whole number of the display's pixels across where the work area
+// has room, and the window, border and title bar included, always inside it.
 #pragma once
 
 namespace win {
@@ -9,8 +10,16 @@ namespace win {
 inline constexpr int windowed_width = 720;
 inline constexpr int windowed_height = 540;
 
-// The largest whole scale at which that client area, plus `extra_width` x
-// `extra_height` of window border, fits in a work area; at least 1.
-int windowed_scale(int work_width, int work_height, int extra_width, int extra_height);
+struct ClientSize {
+  int width = 0;
+  int height = 0;
+  bool operator==(const ClientSize&) const = default;
+};
+
+// The client area in a work area of `work_width` x `work_height` for a
+// window whose border adds `extra_width` x `extra_height`: windowed_width x
+// windowed_height times the largest whole scale that fits with the border;
+// on a work area too small for scale 1, the largest 4:3 area that fits.
+ClientSize windowed_client(int work_width, int work_height, int extra_width, int extra_height);
 
 }  // namespace win

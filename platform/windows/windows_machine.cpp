@@ -5,6 +5,7 @@
 #include "platform/pixels/blink.hpp"
 #include "platform/pixels/raster.hpp"
 #include "platform/windows/key_translation.hpp"
+#include "platform/windows/reveal_hold.hpp"
 #include "platform/windows/win32.hpp"
 
 extern "C" IMAGE_DOS_HEADER __ImageBase;  // provided by the linker
@@ -12,7 +13,14 @@ extern "C" IMAGE_DOS_HEADER __ImageBase;  // provided by the linker
 namespace win {
 WindowsMachine::WindowsMachine() : window_(*this) {}
 
-bool WindowsMachine::open() { return window_.open(L"Quibbletrap"); }
+namespace {
+// The fake screen goes by a neutral name in the taskbar and Alt+Tab, where
+// the program's own would give the joke away.
+constexpr wchar_t own_title[] = L"Quibbletrap";
+constexpr wchar_t fake_screen_title[] = L"Windows";
+}  // namespace
+
+bool WindowsMachine::open() { return window_.open(own_title); }
 
 // --- the window --------------------------------------------------------------
 
@@ -63,10 +71,12 @@ void WindowsMachine::key_down(const KeyMessage& message) {
 
 void WindowsMachine::pointer_pressed() { press(pc::pointer_press, false); }
 
+// A press is timed by its message, not by when it is handled: keys typed
+// while the program was busy count from when they were typed.
 void WindowsMachine::press(const console::KeyPress& key, bool repeat) {
   if (ended_) {
-    // A key still held from the run repeats; only a new press closes.
-    if (!repeat) window_.close();
+    const auto pressed = static_cast<uint32_t>(GetMessageTime());
+    if (press_closes_reveal(reveal_shown_, pressed, repeat)) window_.close();
     return;
   }
   keys_.push(key);
@@ -95,7 +105,13 @@ void WindowsMachine::pump(bool wait) {
 }
 
 void WindowsMachine::key_taken(const console::KeyPress& key) {
-  if (console::key_press_counts(key)) window_.enter_fullscreen();
+  if (console::key_press_counts(key)) cover_screen();
+}
+
+void WindowsMachine::cover_screen() {
+  if (window_.fullscreen()) return;
+  window_.set_title(fake_screen_title);
+  window_.enter_fullscreen();
 }
 
 void WindowsMachine::end_now(uint8_t status) {
@@ -159,7 +175,7 @@ int WindowsMachine::read_stdin_byte() {
     MsgWaitForMultipleObjects(1, &ready, FALSE, INFINITE, QS_ALLINPUT);
     pump(false);
   }
-  if (byte >= 0) window_.enter_fullscreen();
+  if (byte >= 0) cover_screen();
   return byte;
 }
 
@@ -189,13 +205,16 @@ uint16_t WindowsMachine::code_offset(console::CallSite call_site) {
   return static_cast<uint16_t>(address - base);
 }
 
-// The last screen stays in the ordinary window until the window is closed:
-// a key, the close button or Alt+F4.
+// The last screen shows at once, where the fake screen was; then the
+// ordinary window takes it, and it stays there until the window is closed:
+// a key or a click from reveal_hold_ms on, the close button or Alt+F4.
 void WindowsMachine::exit_process(uint8_t status, bool with_status) {
   streams_.flush();
   ended_ = true;
-  window_.leave_fullscreen();
   present();
+  reveal_shown_ = static_cast<uint32_t>(GetTickCount());
+  window_.leave_fullscreen();
+  window_.set_title(own_title);
   while (window_.is_open()) pump(true);
   ExitProcess(with_status ? status : 0);
 }

@@ -57,6 +57,8 @@ class WindowsMachine final : public pc::ScreenDisplay, private WindowOwner {
   void press(const console::KeyPress& key, bool repeat);
   // The program's key has come: the prank covers the screen from now on.
   void key_taken(const console::KeyPress& key);
+  // The fake screen's window over the whole display, by a neutral name.
+  void cover_screen();
   [[noreturn]] void end_now(uint8_t status);
 
   ScreenWindow window_;
@@ -65,7 +67,8 @@ class WindowsMachine final : public pc::ScreenDisplay, private WindowOwner {
   bool frame_drawn_ = false;
   pixels::BlinkPhase frame_phase_;  // the blink phase the window's frame shows
 
-  bool ended_ = false;  // the run is over; the window shows its last screen
+  bool ended_ = false;         // the run is over; the window shows its last screen
+  uint32_t reveal_shown_ = 0;  // the tick count when it first showed
 };
 
 }  // namespace win

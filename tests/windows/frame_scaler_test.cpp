@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <vector>
@@ -76,9 +77,63 @@ TEST_P(Displays, EachTextPixelsCentreHasExactlyItsColour) {
           << "text pixel " << x << ", " << y;
     }
   }
-  if (!fit.smooth) {
+  if (!fit.smooth && every_text_pixel_shows) {
     const std::set<uint32_t> colours(frame.begin(), frame.end());
     for (const uint32_t pixel : out.pixels) ASSERT_TRUE(colours.count(pixel)) << "a mixed colour";
+  }
+}
+
+// Where one display pixel along an axis samples the text frame, worked out
+// in floating point: bilinear between the two whole-multiple pixels around
+// its centre, or the text pixel its centre falls in.
+struct Sample {
+  int first, second;
+  double weight;
+};
+Sample reference_sample(int x, int display, int text, int whole, bool smooth) {
+  if (!smooth) {
+    const int index = std::min(static_cast<int>((x + 0.5) * text / display), text - 1);
+    return {index, index, 0};
+  }
+  const double u = std::max((x + 0.5) * whole / display - 0.5, 0.0);
+  const int left = std::min(static_cast<int>(u), whole - 1);
+  const int right = std::min(left + 1, whole - 1);
+  const int factor = whole / text;
+  return {left / factor, right / factor, u - static_cast<int>(u)};
+}
+
+double channel(uint32_t pixel, int shift) { return (pixel >> shift) & 0xFFU; }
+
+// Each display pixel mixes its neighbours by how near its centre lies to
+// each, across and down, enlarged or reduced, to within the rounding of
+// weights in 256ths (under 1 a channel for each of the three mixes, and as
+// much again for what the two mixes before the last carry into it).
+TEST_P(Displays, MixesNeighboursByTheDistanceOfTheirCentres) {
+  const pixels::FrameFit fit = pixels::fit_frame(GetParam().width, GetParam().height);
+  ASSERT_TRUE(scaler->set_fit(fit));
+  const Scaled out = scale_whole(*scaler, fit, frame);
+  const bool smooth_across = fit.smooth || fit.frame.width < text_frame_width;
+  const bool smooth_down = fit.smooth || fit.frame.height < text_frame_height;
+  auto text_pixel = [&](int x, int y) {
+    return frame[static_cast<size_t>(y) * text_frame_width + x];
+  };
+  for (int y = 0; y < fit.frame.height; ++y) {
+    const Sample down =
+        reference_sample(y, fit.frame.height, text_frame_height, fit.whole_height, smooth_down);
+    for (int x = 0; x < fit.frame.width; ++x) {
+      const Sample across =
+          reference_sample(x, fit.frame.width, text_frame_width, fit.whole_width, smooth_across);
+      for (const int shift : {0, 8, 16}) {
+        auto mixed_row = [&](int row) {
+          return channel(text_pixel(across.first, row), shift) * (1 - across.weight) +
+                 channel(text_pixel(across.second, row), shift) * across.weight;
+        };
+        const double expected =
+            mixed_row(down.first) * (1 - down.weight) + mixed_row(down.second) * down.weight;
+        ASSERT_NEAR(channel(out.at(x, y), shift), expected, 4)
+            << "display pixel " << x << ", " << y << ", channel at bit " << shift;
+      }
+    }
   }
 }
 
@@ -105,7 +160,9 @@ INSTANTIATE_TEST_SUITE_P(
                     DisplaySize{1280, 1024, false},  // 5:4: the width decides
                     DisplaySize{1920, 1080, true}, DisplaySize{1920, 1440, true},
                     DisplaySize{2560, 1440, true}, DisplaySize{3840, 2160, true},
-                    DisplaySize{390, 844, false}),  // smaller than the frame
+                    DisplaySize{640, 480, false},   // reduced across, enlarged down
+                    DisplaySize{588, 441, false},   // the ordinary window on a 640x480 display
+                    DisplaySize{390, 844, false}),  // reduced both ways
     [](const testing::TestParamInfo<DisplaySize>& run) {
       return std::to_string(run.param.width) + "x" + std::to_string(run.param.height);
     });

@@ -36,6 +36,8 @@ PeFile::PeFile(const std::string& path) : bytes_(read_bytes(path)) {
   const size_t optional_size = u16(pe + 20);
   const size_t optional = pe + 24;
   if (u16(optional) != 0x20B) throw malformed("not a 64-bit image");
+  image_base_ = u32(optional + 24) | uint64_t{u32(optional + 28)} << 32;
+  image_size_ = u32(optional + 56);
   const size_t directories = optional + 112;  // the data directories of PE32+
   const uint32_t directory_count = u32(optional + 108);
   for (size_t i = 0; i < sections; ++i) {

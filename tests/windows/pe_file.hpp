@@ -22,6 +22,9 @@ class PeFile {
   // Reads the file; throws std::runtime_error when it is no PE image.
   explicit PeFile(const std::string& path);
 
+  // Where the image asks to be loaded, and its size there.
+  uint64_t image_base() const { return image_base_; }
+  uint32_t image_size() const { return image_size_; }
   // The functions imported by name, per DLL; DLL names in lower case.
   const std::map<std::string, std::set<std::string>>& imports() const { return imports_; }
   // The data of resource `id` of type `type` (its first language); nothing
@@ -47,6 +50,8 @@ class PeFile {
   std::vector<Section> sections_;
   std::map<std::string, std::set<std::string>> imports_;
   uint32_t resource_rva_ = 0;
+  uint64_t image_base_ = 0;
+  uint32_t image_size_ = 0;
 };
 
 // The strings of a version resource: "StringFileInfo/040904B0/ProductName"

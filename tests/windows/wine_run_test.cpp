@@ -40,6 +40,15 @@ Geometry whole_screen(const WineSession& session) {
   return {0, 0, session.screen_width(), session.screen_height()};
 }
 
+// Once the reveal has been seen, the time after which a key closes it: a
+// key before then is passed over. Longer than the program's hold, which
+// began no later than the reveal was seen.
+void wait_out_the_reveals_hold() { std::this_thread::sleep_for(std::chrono::milliseconds(1600)); }
+
+// The program's own name, and the neutral one of the fake screen.
+const std::string own_title = "Quibbletrap";
+const std::string fake_screen_title = "Windows";
+
 // --- every golden case: intro, fake screen, reveal -----------------------------
 
 class GoldenRun : public testing::TestWithParam<support::FakeScreenCase> {};
@@ -53,13 +62,17 @@ TEST_P(GoldenRun, ShowsTheThreeScreensThenClosesWithStatusZero) {
   ASSERT_TRUE(windowed.has_value());
 
   EXPECT_EQ(differences_once_shown(*session, golden_screen("intro.screen")), "");
+  EXPECT_EQ(session->title(), own_title);
   session->key("space");
   ASSERT_TRUE(session->wait_for_window(whole_screen(*session)))
       << "the prankster's key must make the window cover the screen";
   EXPECT_EQ(differences_once_shown(*session, golden_screen(c.fixture)), "");
+  EXPECT_EQ(session->title(), fake_screen_title) << "the taskbar and Alt+Tab would name the joke";
   session->key("Return");
   ASSERT_TRUE(session->wait_for_window(windowed)) << "the end must leave fullscreen";
   EXPECT_EQ(differences_once_shown(*session, golden_screen("reveal.screen")), "");
+  EXPECT_EQ(session->title(), own_title);
+  wait_out_the_reveals_hold();
   session->key("x");
   EXPECT_EQ(session->wait_for_exit(seconds(30)), 0);
   EXPECT_FALSE(session->window().has_value());
@@ -126,6 +139,68 @@ INSTANTIATE_TEST_SUITE_P(Screens, ScreenSizes,
                                   std::to_string(run.param.height);
                          });
 
+// The three screens of a run at 08:00 as the in-memory machine draws them,
+// with the window's cursor shape.
+struct RunScreens {
+  pc::TextScreen intro, fake_screen, reveal;
+};
+RunScreens screens_in_memory() {
+  console::DisplayFound found;
+  found.cursor_start = 6;
+  found.cursor_stop = 7;
+  support::MemoryMachine machine(found);
+  machine.clock = {8, 0, 0, 0};
+  std::vector<pc::TextScreen> waits;
+  machine.on_poll = [&waits](support::MemoryMachine& m, int) {
+    if (!m.keys.empty()) return;
+    waits.push_back(m.screen());  // a wait begins
+    m.keys.push_back({' ', 0x39});
+  };
+  machine.run(prank::run_prank);
+  if (waits.size() != 2) throw std::runtime_error("the run did not wait twice");
+  return {waits[0], waits[1], machine.screen()};
+}
+
+// Displays too small for the ordinary window at 720x540: the whole window,
+// title bar included, inside the display, the largest 4:3 client area that
+// fits, and the frame reduced smoothly in it; the fake screen reduced
+// across its 640x480.
+class SmallScreens : public testing::TestWithParam<ScreenSize> {};
+
+TEST_P(SmallScreens, TheWindowFitsWithItsTitleBarAndEveryScreenShowsWhole) {
+  const ScreenSize size = GetParam();
+  WineSetup setup;
+  setup.clock = console::ClockReading{8, 0, 0, 0};
+  setup.screen_width = size.width;
+  setup.screen_height = size.height;
+  START_OR_SKIP(session, setup);
+  const RunScreens expected = screens_in_memory();
+  const auto windowed = session->window();
+  ASSERT_TRUE(windowed.has_value());
+  // The client area as an X window; the title bar and border around it, 39
+  // and 16 pixels in all under wine, must fit on the display too.
+  EXPECT_EQ(windowed->width * 3, windowed->height * 4) << "not 4:3";
+  EXPECT_GE(windowed->y, 23) << "the title bar must be on the display";
+  EXPECT_GE(windowed->x, 1);
+  EXPECT_LE(windowed->x + windowed->width, size.width - 1);
+  EXPECT_LE(windowed->y + windowed->height, size.height - 1);
+  EXPECT_GE(windowed->height, size.height - 40) << "the window must be as large as fits";
+  EXPECT_EQ(pixel_differences_once_shown(*session, expected.intro), "");
+  session->key("space");
+  ASSERT_TRUE(session->wait_for_window(whole_screen(*session)));
+  EXPECT_EQ(pixel_differences_once_shown(*session, expected.fake_screen), "");
+  session->key("Return");
+  ASSERT_TRUE(session->wait_for_window(windowed));
+  EXPECT_EQ(pixel_differences_once_shown(*session, expected.reveal), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, SmallScreens,
+                         testing::Values(ScreenSize{800, 480, 0}, ScreenSize{640, 480, 0}),
+                         [](const testing::TestParamInfo<ScreenSize>& run) {
+                           return std::to_string(run.param.width) + "x" +
+                                  std::to_string(run.param.height);
+                         });
+
 // --- keys ---------------------------------------------------------------------
 
 struct KeyPair {
@@ -168,6 +243,7 @@ TEST_P(Keys, EndTheWaitsAsOrdinaryKeys) {
   type(*session, GetParam().ends_fake_screen, GetParam().queued_together);
   ASSERT_TRUE(session->wait_for_window(windowed));
   EXPECT_EQ(differences_once_shown(*session, golden_screen("reveal.screen")), "");
+  wait_out_the_reveals_hold();
   session->key("alt+F4");
   EXPECT_EQ(session->wait_for_exit(seconds(30)), 0);
 }
@@ -183,14 +259,18 @@ INSTANTIATE_TEST_SUITE_P(
                             "ISO_Level3_Shift+plus", false, "de"}),
     [](const testing::TestParamInfo<KeyPair>& run) { return std::string(run.param.name); });
 
-TEST(Keys, AModifierAloneEndsNoWait) {
+// A modifier alone is no key press at all; Alt+; and Alt+Esc are, but the
+// program passes over them, so they neither end the intro nor take the
+// display.
+TEST(Keys, KeysThatThePrankPassesOverEndNoWait) {
   WineSetup setup;
   setup.clock = console::ClockReading{8, 0, 0, 0};
   START_OR_SKIP(session, setup);
   const auto windowed = session->window();
   wait_for_screen(*session, is_intro, "the intro");
-  for (const char* modifier : {"Shift_L", "Control_L", "Alt_L", "Shift_R", "Control_R"}) {
-    session->key(modifier);
+  for (const char* key :
+       {"Shift_L", "Control_L", "Alt_L", "Shift_R", "Control_R", "alt+semicolon", "alt+Escape"}) {
+    session->key(key);
   }
   std::this_thread::sleep_for(std::chrono::seconds(1));
   EXPECT_EQ(session->window(), windowed) << session->log();
@@ -213,9 +293,45 @@ TEST(Keys, AKeyHeldFromTheRunRepeatsWithoutClosingTheReveal) {
   session->hold_key("x", std::chrono::milliseconds(2000));
   ASSERT_TRUE(session->wait_for_window(windowed));
   EXPECT_EQ(differences_once_shown(*session, golden_screen("reveal.screen")), "");
+  wait_out_the_reveals_hold();
   session->key("y");
   EXPECT_EQ(session->wait_for_exit(seconds(30)), 0);
 }
+
+// A victim who presses a key twice, or several at once, still sees the
+// reveal: the keys typed with the one that ends the fake screen leave it
+// up, and only a key well after it closes the window. The program times
+// each key by when it was typed, so a key 250 ms after the last stays
+// within the hold however slow the machine is.
+class Reveal : public testing::TestWithParam<bool> {};
+
+TEST_P(Reveal, StaysUpForTheKeysTypedWithTheOneThatEndsTheFakeScreen) {
+  const bool queued_together = GetParam();
+  WineSetup setup;
+  setup.clock = console::ClockReading{8, 0, 0, 0};
+  START_OR_SKIP(session, setup);
+  const auto windowed = session->window();
+  wait_for_screen(*session, is_intro, "the intro");
+  session->key("space");
+  ASSERT_TRUE(session->wait_for_window(whole_screen(*session)));
+  EXPECT_EQ(differences_once_shown(*session, golden_screen("fake-v0.screen")), "");
+  if (queued_together) {
+    session->keys_while_stopped({"Escape", "Escape", "space", "Return"});
+  } else {
+    session->keys({"Escape", "Escape"}, std::chrono::milliseconds(250));
+  }
+  ASSERT_TRUE(session->wait_for_window(windowed)) << "the reveal closed at once";
+  EXPECT_EQ(differences_once_shown(*session, golden_screen("reveal.screen")), "");
+  wait_out_the_reveals_hold();
+  EXPECT_EQ(session->window(), windowed) << "a key typed with the last one closed the reveal";
+  session->click(1);
+  EXPECT_EQ(session->wait_for_exit(seconds(30)), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, Reveal, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& run) {
+                           return run.param ? "queued_together" : "pressed_twice";
+                         });
 
 // --- the mouse and other programs -----------------------------------------------
 
@@ -239,13 +355,22 @@ TEST(Mouse, APressEndsEachWaitAndAMoveNothing) {
   session->click(3);
   ASSERT_TRUE(session->wait_for_window(windowed));
   EXPECT_EQ(differences_once_shown(*session, golden_screen("reveal.screen")), "");
+  wait_out_the_reveals_hold();
   session->click(2);
   EXPECT_EQ(session->wait_for_exit(seconds(30)), 0);
 }
 
 // --- standard input from a file ----------------------------------------------
 
-class RedirectedInput : public testing::TestWithParam<std::string> {};
+struct Input {
+  std::string bytes;
+  bool through_pipe = false;  // else from a file
+};
+void PrintTo(const Input& i, std::ostream* out) {
+  *out << '"' << i.bytes << '"' << (i.through_pipe ? " through a pipe" : "");
+}
+
+class RedirectedInput : public testing::TestWithParam<Input> {};
 
 // What the in-memory machine shows at the end of a run at 08:00 with the
 // window's cursor shape, standard input holding `input`.
@@ -268,13 +393,15 @@ support::ScreenImage end_screen_in_memory(const std::string& input) {
 TEST_P(RedirectedInput, OneByteEndsEachWaitAndTheEndOfInputEndsTheRun) {
   WineSetup setup;
   setup.clock = console::ClockReading{8, 0, 0, 0};
-  setup.stdin_bytes = GetParam();
+  setup.stdin_bytes = GetParam().bytes;
+  setup.stdin_through_pipe = GetParam().through_pipe;
   START_OR_SKIP(session, setup);
-  const auto expected = end_screen_in_memory(GetParam());
+  const auto expected = end_screen_in_memory(GetParam().bytes);
   EXPECT_EQ(differences_once_shown(*session, expected), "");
   const auto window = session->window();
   ASSERT_TRUE(window.has_value());
   EXPECT_NE(*window, whole_screen(*session)) << "the end must leave fullscreen";
+  wait_out_the_reveals_hold();
   session->key("space");
   EXPECT_EQ(session->wait_for_exit(seconds(30)), 0);
   EXPECT_FALSE(session->window().has_value());
@@ -293,10 +420,89 @@ TEST(RedirectedInput, APipeThatNeverWritesLeavesTheWindowAnswering) {
   EXPECT_FALSE(session->window().has_value());
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, RedirectedInput, testing::Values("", "a", "ab"),
-                         [](const testing::TestParamInfo<std::string>& run) {
-                           return std::to_string(run.param.size()) + "_bytes";
+INSTANTIATE_TEST_SUITE_P(Files, RedirectedInput,
+                         testing::Values(Input{""}, Input{"a"}, Input{"ab"}, Input{"ab", true}),
+                         [](const testing::TestParamInfo<Input>& run) {
+                           return std::to_string(run.param.bytes.size()) + "_bytes" +
+                                  (run.param.through_pipe ? "_through_a_pipe" : "");
                          });
+
+// --- the window and the system ---------------------------------------------------
+
+// The mouse pointer hides on the fake screen, where a PC's text screen has
+// none, and shows again on the reveal.
+TEST(Window, ThePointerHidesOnTheFakeScreenOnly) {
+  WineSetup setup;
+  setup.clock = console::ClockReading{8, 0, 0, 0};
+  START_OR_SKIP(session, setup);
+  const auto windowed = session->window();
+  wait_for_screen(*session, is_intro, "the intro");
+  session->point_at_window();
+  EXPECT_TRUE(session->pointer_shown()) << "the intro is an ordinary window";
+  session->key("space");
+  ASSERT_TRUE(session->wait_for_window(whole_screen(*session)));
+  EXPECT_EQ(differences_once_shown(*session, golden_screen("fake-v0.screen")), "");
+  session->point_at_window();
+  EXPECT_FALSE(session->pointer_shown()) << "the fake screen shows a pointer";
+  session->key("Return");
+  ASSERT_TRUE(session->wait_for_window(windowed));
+  EXPECT_EQ(differences_once_shown(*session, golden_screen("reveal.screen")), "");
+  session->point_at_window();
+  EXPECT_TRUE(session->pointer_shown()) << "the reveal must give the pointer back";
+}
+
+// What the program asks of the system: its window in front from the start,
+// and the display kept awake on the fake screen and let go at the end.
+TEST(Window, ComesToTheFrontAndKeepsTheDisplayAwakeOnlyOnTheFakeScreen) {
+  WineSetup setup;
+  setup.clock = console::ClockReading{8, 0, 0, 0};
+  setup.traced_calls = {"SetForegroundWindow", "SetThreadExecutionState"};
+  START_OR_SKIP(session, setup);
+  const auto windowed = session->window();
+  wait_for_screen(*session, is_intro, "the intro");
+  const std::vector<TracedCall> at_start = session->calls();
+  EXPECT_TRUE(std::any_of(at_start.begin(), at_start.end(), [](const TracedCall& call) {
+    return call.function == "SetForegroundWindow";
+  })) << "the window must be brought to the front at start";
+  const auto awake_calls = [&session] {
+    std::vector<std::string> states;
+    for (const TracedCall& call : session->calls()) {
+      if (call.function == "SetThreadExecutionState") states.push_back(call.arguments);
+    }
+    return states;
+  };
+  EXPECT_EQ(awake_calls(), std::vector<std::string>{});
+  session->key("space");
+  ASSERT_TRUE(session->wait_for_window(whole_screen(*session)));
+  // Continuous, with the display and the system required.
+  EXPECT_EQ(awake_calls(), std::vector<std::string>{"80000003"});
+  session->key("Return");
+  ASSERT_TRUE(session->wait_for_window(windowed));
+  EXPECT_EQ(differences_once_shown(*session, golden_screen("reveal.screen")), "");
+  EXPECT_EQ(awake_calls(), (std::vector<std::string>{"80000003", "80000000"}))
+      << "the end must let the display sleep again";
+}
+
+// A new size of the ordinary window, as a user drags its border, fits the
+// frame anew and draws all of it there.
+TEST(Window, AResizedWindowShowsTheWholeScreenAtItsNewSize) {
+  WineSetup setup;
+  setup.clock = console::ClockReading{8, 0, 0, 0};
+  START_OR_SKIP(session, setup);
+  const auto windowed = session->window();
+  ASSERT_TRUE(windowed.has_value());
+  EXPECT_EQ(differences_once_shown(*session, golden_screen("intro.screen")), "");
+  // Larger and then smaller, each within the 1280x800 display.
+  for (const auto& [width, height] : {std::pair{880, 660}, std::pair{760, 570}}) {
+    Geometry resized = *windowed;
+    resized.width = width;
+    resized.height = height;
+    session->resize_window(width, height);
+    ASSERT_TRUE(session->wait_for_window(resized));
+    EXPECT_EQ(differences_once_shown(*session, golden_screen("intro.screen")), "")
+        << "at " << width << "x" << height;
+  }
+}
 
 // --- the window's icon ------------------------------------------------------------
 
@@ -372,18 +578,25 @@ bool inside(const Geometry& inner, const Geometry& outer) {
          inner.y + inner.height <= outer.y + outer.height;
 }
 
-// How many pixels of the monitors show the desktop, which nothing covers
-// there.
-int uncovered_pixels(const Screenshot& shot, const std::vector<MonitorSize>& monitors) {
+// How many pixels of the monitors, side by side from `left`, show the
+// desktop, which nothing covers there.
+int uncovered_pixels(const Screenshot& shot, const std::vector<MonitorSize>& monitors,
+                     int left = 0) {
   int uncovered = 0;
   for (const Geometry& area : layout(monitors)) {
     for (int y = area.y; y < area.y + area.height; ++y) {
-      for (int x = area.x; x < area.x + area.width; ++x) {
+      for (int x = left + area.x; x < left + area.x + area.width; ++x) {
         uncovered += shot.at(x, y) == desktop_colour ? 1 : 0;
       }
     }
   }
   return uncovered;
+}
+
+// Whether all of monitor `monitor` shows the desktop.
+bool uncovered(const Screenshot& shot, int monitor) {
+  const MonitorSize size = two_monitors.at(static_cast<size_t>(monitor));
+  return uncovered_pixels(shot, {size}, monitor_area(monitor).x) == size.width * size.height;
 }
 
 class TwoMonitors : public testing::TestWithParam<int> {};
@@ -408,8 +621,42 @@ TEST_P(TwoMonitors, TheFakeScreenOnTheMonitorUnderThePointerAndTheOtherCovered) 
   session->key("Return");
   ASSERT_TRUE(session->wait_for_window(windowed));
   EXPECT_EQ(differences_once_shown(*session, golden_screen("reveal.screen")), "");
-  EXPECT_GT(uncovered_pixels(session->screenshot(), two_monitors), 0)
-      << "the covers must go at the end";
+  const auto deadline = std::chrono::steady_clock::now() + seconds(60);
+  while (!uncovered(session->screenshot(), 1 - monitor) &&
+         std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(uncovered(session->screenshot(), 1 - monitor))
+      << "the cover of the other monitor must go at the end";
+}
+
+// Taking a cover away holds the program up (two seconds under wine with
+// no window manager): the reveal has replaced the fake screen before that
+// starts, so the victim does not stare at the fake screen meanwhile.
+TEST_P(TwoMonitors, TheRevealShowsBeforeTheCoverGoes) {
+  const int monitor = GetParam();
+  WineSetup setup;
+  setup.clock = console::ClockReading{8, 0, 0, 0};
+  setup.monitors = two_monitors;
+  setup.pointer_monitor = monitor;
+  setup.traced_calls = {"DestroyWindow"};
+  START_OR_SKIP(session, setup);
+  wait_for_screen(*session, is_intro, "the intro");
+  session->key("space");
+  const Geometry own = monitor_area(monitor);
+  ASSERT_TRUE(session->wait_for_window(own));
+  EXPECT_EQ(differences_once_shown(*session, golden_screen("fake-v0.screen")), "");
+  ASSERT_EQ(session->calls(), std::vector<TracedCall>{}) << "a window went before the end";
+  const pixels::FrameRect frame = frame_area(own);
+  session->key("Return");
+  // The program is taking the cover away from its call on.
+  const auto deadline = std::chrono::steady_clock::now() + seconds(60);
+  while (session->calls().empty() && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_FALSE(session->calls().empty()) << "the cover was never taken away";
+  EXPECT_NE(session->screenshot().at(frame.x + 1, frame.y + 1), 0x0000AAU)
+      << "the fake screen still shows while the cover goes";
 }
 
 INSTANTIATE_TEST_SUITE_P(Pointer, TwoMonitors, testing::Values(0, 1),

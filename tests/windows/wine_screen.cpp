@@ -1,12 +1,15 @@
 #include "tests/windows/wine_screen.hpp"
 
 #include <algorithm>
+#include <cstdio>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <thread>
 #include <vector>
 
 #include "platform/pixels/frame_fit.hpp"
+#include "platform/windows/frame_scaler.hpp"
 #include "tests/support/frame_reader.hpp"
 
 namespace windows_test {
@@ -117,6 +120,86 @@ std::string differences_once_shown(const WineSession& session,
     // shows for a while; else the cursor may be between two blinks.
     if (!expected.cursor_visible && calm >= calm_shots && taken - calm_since >= calm_span) {
       return "";
+    }
+  }
+  return last;
+}
+
+namespace {
+
+// `screen` as the program shows it in `fit`, in each blink phase.
+std::vector<std::vector<uint32_t>> scaled_frames(const pc::TextScreen& screen,
+                                                 const pixels::FrameFit& fit) {
+  auto tables = std::make_unique<win::FrameScaler::Tables>();
+  win::FrameScaler scaler;
+  scaler.use_tables(tables.get());
+  if (!scaler.set_fit(fit)) throw std::runtime_error("the frame cannot be scaled to its window");
+  std::vector<uint32_t> frame(static_cast<size_t>(pixels::text_frame_width) *
+                              pixels::text_frame_height);
+  std::vector<std::vector<uint32_t>> frames;
+  for (const bool cursor : {true, false}) {
+    for (const bool text : {true, false}) {
+      pixels::draw_text_frame(screen, pixels::BlinkPhase{cursor, text}, pixels::PixelFormat::Bgra,
+                              frame.data());
+      std::vector<uint32_t> shown(static_cast<size_t>(fit.frame.width) * fit.frame.height);
+      scaler.scale(frame.data(), 0, 0, fit.frame.width, fit.frame.height, shown.data());
+      frames.push_back(std::move(shown));
+    }
+  }
+  return frames;
+}
+
+// How many pixels of the frame at `area` in `shot` differ from `expected`,
+// and the first of them.
+std::string frame_pixel_differences(const Screenshot& shot, const pixels::FrameRect& area,
+                                    const std::vector<uint32_t>& expected) {
+  int differing = 0;
+  std::string first;
+  for (int y = 0; y < area.height; ++y) {
+    for (int x = 0; x < area.width; ++x) {
+      const uint32_t want = expected[static_cast<size_t>(y) * area.width + x] & 0xFFFFFFU;
+      const uint32_t seen = shot.at(area.x + x, area.y + y);
+      if (seen == want) continue;
+      if (differing++ == 0) {
+        char text[96];
+        std::snprintf(text, sizeof text, "frame pixel %d, %d is #%06x, not #%06x", x, y,
+                      static_cast<unsigned>(seen), static_cast<unsigned>(want));
+        first = text;
+      }
+    }
+  }
+  if (differing == 0) return "";
+  return std::to_string(differing) + " of " + std::to_string(area.width * area.height) +
+         " frame pixels differ; " + first + "\n";
+}
+
+}  // namespace
+
+std::string pixel_differences_once_shown(const WineSession& session,
+                                         const pc::TextScreen& expected) {
+  const auto deadline = steady_clock::now() + patience;
+  std::string last = "the program's window has gone\n";
+  std::optional<Geometry> scaled_for;
+  std::vector<std::vector<uint32_t>> frames;
+  for (int shot = 0; steady_clock::now() < deadline; ++shot) {
+    if (shot > 0) std::this_thread::sleep_for(pause_before_shot(shot));
+    const auto window = session.window();
+    if (!window) continue;
+    if (window != scaled_for) {
+      frames = scaled_frames(expected, pixels::fit_frame(window->width, window->height));
+      scaled_for = window;
+    }
+    const Shot taken = take_shot(session);
+    if (taken.area != frame_area(*window)) continue;  // the window moved between the two looks
+    const pixels::FrameRect& area = taken.area;
+    if (area.x < 0 || area.y < 0 || area.x + area.width > taken.pixels.width ||
+        area.y + area.height > taken.pixels.height) {
+      last = "the frame is not all on the screen\n";
+      continue;
+    }
+    for (const auto& frame : frames) {
+      last = frame_pixel_differences(taken.pixels, taken.area, frame);
+      if (last.empty()) return "";
     }
   }
   return last;

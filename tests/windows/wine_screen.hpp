@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/pc/text_screen.hpp"
 #include "platform/pixels/raster.hpp"
 #include "tests/support/screen_image.hpp"
 #include "tests/windows/wine_session.hpp"
@@ -33,6 +34,15 @@ void wait_for_screen(const WineSession& session, bool (*ready)(const support::Sc
 // in its place; a hidden one once several shots over a few blinks show none.
 std::string differences_once_shown(const WineSession& session,
                                    const support::ScreenImage& expected);
+
+// Waits until the frame shows `expected` exactly as the program scales it
+// to the window's size, pixel for pixel, in one of the blink phases, and
+// returns "". After the time limit, how many pixels differ in the last shot
+// and where the first is. For frames smaller than the text frame, where a
+// text pixel is less than a display pixel and the screen cannot be read
+// cell by cell.
+std::string pixel_differences_once_shown(const WineSession& session,
+                                         const pc::TextScreen& expected);
 
 // The differences between `expected`, as the in-memory machine or a golden
 // fixture holds it, and a screen read back from pixels; empty when they look

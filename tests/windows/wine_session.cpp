@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +16,11 @@
 
 #include "tests/support/process.hpp"
 #include "tests/support/wall_clock.hpp"
+#include "tests/windows/pe_file.hpp"
+
+// Last: Xlib's macros (None, Status, Bool) would reach the headers after it.
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
 
 namespace windows_test {
 namespace {
@@ -65,6 +71,28 @@ void copy_prefix(const std::string& from, const std::string& to) {
   }
 }
 
+// Names the functions to trace in a prefix's user registry: wine's relay
+// trace then records only their calls.
+void trace_only(const std::string& prefix, const std::vector<std::string>& functions) {
+  const std::string file = prefix + "/user.reg";
+  std::ifstream in(file);
+  std::ostringstream text;
+  text << in.rdbuf();
+  in.close();
+  std::string list;
+  for (const std::string& function : functions) list += (list.empty() ? "" : ";") + function;
+  std::string registry = text.str();
+  const std::string section = "[Software\\\\Wine\\\\Debug]";
+  const auto at = registry.find(section);
+  const std::string entry = "\"RelayInclude\"=\"" + list + "\"\n";
+  if (at == std::string::npos) {
+    registry += "\n" + section + " 0\n" + entry;
+  } else {
+    registry.insert(registry.find('\n', at) + 1, entry);
+  }
+  std::ofstream(file, std::ios::trunc) << registry;
+}
+
 }  // namespace
 
 std::string exe_path() { return QUIBBLETRAP_WINDOWS_EXE; }
@@ -92,6 +120,7 @@ std::optional<WineSession> WineSession::start(const WineSetup& setup, std::strin
   session.folder_ = folder_template;
   session.prefix_ = session.folder_ + "/prefix";
   copy_prefix(base_prefix(), session.prefix_);
+  if (!setup.traced_calls.empty()) trace_only(session.prefix_, setup.traced_calls);
 
   if (setup.monitors.empty()) {
     session.display_ = start_xvfb(setup, session.x_server_);
@@ -114,6 +143,10 @@ std::optional<WineSession> WineSession::start(const WineSetup& setup, std::strin
   if (server > 0) waitpid(server, nullptr, 0);
 
   std::vector<std::string> program_env = env;
+  if (!setup.traced_calls.empty()) {
+    std::replace(program_env.begin(), program_env.end(), std::string("WINEDEBUG=-all"),
+                 std::string("WINEDEBUG=-all,+relay"));
+  }
   if (setup.clock) {
     const auto clock =
         support::wall_clock_environment({2031, 6, 2, setup.clock->hour, setup.clock->minute,
@@ -122,7 +155,17 @@ std::optional<WineSession> WineSession::start(const WineSetup& setup, std::strin
     program_env.insert(program_env.end(), clock.begin(), clock.end());
   }
   support::Streams streams;
-  if (setup.stdin_bytes) {
+  if (setup.stdin_bytes && setup.stdin_through_pipe) {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("cannot make a pipe");
+    // A few bytes fit in the pipe at once; its end then follows them.
+    if (write(ends[1], setup.stdin_bytes->data(), setup.stdin_bytes->size()) !=
+        static_cast<ssize_t>(setup.stdin_bytes->size())) {
+      throw std::runtime_error("cannot fill the pipe");
+    }
+    close(ends[1]);
+    streams.in = ends[0];
+  } else if (setup.stdin_bytes) {
     const std::string input = session.folder_ + "/stdin";
     std::ofstream(input, std::ios::binary) << *setup.stdin_bytes;
     streams.in = open(input.c_str(), O_RDONLY);
@@ -189,11 +232,23 @@ std::string WineSession::run_xdotool(const std::vector<std::string>& arguments) 
   return capture(argv, {"DISPLAY=" + display_});
 }
 
+// The program's window by either of its names; the covers of other
+// monitors have none.
 std::string WineSession::window_id() const {
-  std::istringstream found(run_xdotool({"search", "--onlyvisible", "--name", "^Quibbletrap$"}));
+  std::istringstream found(
+      run_xdotool({"search", "--onlyvisible", "--name", "^(Quibbletrap|Windows)$"}));
   std::string id;
   std::getline(found, id);
   return id;
+}
+
+std::string WineSession::title() const {
+  const std::string id = window_id();
+  if (id.empty()) return "";
+  std::istringstream named(run_xdotool({"getwindowname", id}));
+  std::string name;
+  std::getline(named, name);
+  return name;
 }
 
 std::vector<uint32_t> WineSession::window_numbers(const std::string& name) const {
@@ -264,6 +319,14 @@ void WineSession::key(const std::string& keysym) const {
   run_xdotool({"key", keysym});
 }
 
+void WineSession::keys(const std::vector<std::string>& keysyms,
+                       std::chrono::milliseconds apart) const {
+  focus();
+  std::vector<std::string> arguments = {"key", "--delay", std::to_string(apart.count())};
+  arguments.insert(arguments.end(), keysyms.begin(), keysyms.end());
+  run_xdotool(arguments);
+}
+
 void WineSession::hold_key(const std::string& keysym, std::chrono::milliseconds held) const {
   // The server was started with no auto-repeat; this key repeats after a
   // quarter of a second, 20 times a second.
@@ -302,6 +365,11 @@ void WineSession::click(int button) const {
                std::to_string(at->y + at->height / 2), "click", std::to_string(button)});
 }
 
+void WineSession::resize_window(int width, int height) const {
+  const std::string id = window_id();
+  if (!id.empty()) run_xdotool({"windowsize", id, std::to_string(width), std::to_string(height)});
+}
+
 void WineSession::request_close() const {
   pid_t taskkill = support::spawn({"wine", "taskkill", "/im", "quibbletrap.exe"},
                                   wine_environment(prefix_, display_));
@@ -309,6 +377,56 @@ void WineSession::request_close() const {
 }
 
 Screenshot WineSession::screenshot() const { return support::screenshot(display_, "root"); }
+
+bool WineSession::pointer_shown() const {
+  Display* display = XOpenDisplay(display_.c_str());
+  if (display == nullptr) throw std::runtime_error("cannot open the X display " + display_);
+  XFixesCursorImage* cursor = XFixesGetCursorImage(display);
+  bool shown = false;
+  if (cursor != nullptr) {
+    const size_t count = static_cast<size_t>(cursor->width) * cursor->height;
+    // XFixes hands each ARGB pixel in an unsigned long.
+    for (size_t i = 0; i < count && !shown; ++i) shown = (cursor->pixels[i] & 0xFF000000UL) != 0;
+    XFree(cursor);
+  }
+  XCloseDisplay(display);
+  if (cursor == nullptr) throw std::runtime_error("the X server gives no pointer image");
+  return shown;
+}
+
+void WineSession::point_at_window() const {
+  const auto at = window();
+  if (!at) return;
+  run_xdotool(
+      {"mousemove", std::to_string(at->x + at->width / 2), std::to_string(at->y + at->height / 2)});
+}
+
+// The trace prints "0024:Call user32.SetForegroundWindow(00020052)
+// ret=140003e71" for every process of the prefix, wine's own included: a
+// call is the program's when it returns into the program's image, which
+// wine loads where the image asks.
+std::vector<TracedCall> WineSession::calls() const {
+  const PeFile program(exe_path());
+  std::vector<TracedCall> found;
+  std::istringstream log(this->log());
+  for (std::string line; std::getline(log, line);) {
+    const auto call = line.find(":Call ");
+    if (call == std::string::npos) continue;
+    const auto open = line.find('(', call);
+    const auto close = line.find(") ret=", call);
+    if (open == std::string::npos || close == std::string::npos || close < open) continue;
+    const uint64_t returns_to = std::stoull(line.substr(close + 6), nullptr, 16);
+    if (returns_to < program.image_base() ||
+        returns_to - program.image_base() >= program.image_size()) {
+      continue;
+    }
+    const std::string qualified = line.substr(call + 6, open - call - 6);
+    const auto dot = qualified.rfind('.');
+    found.push_back({dot == std::string::npos ? qualified : qualified.substr(dot + 1),
+                     line.substr(open + 1, close - open - 1)});
+  }
+  return found;
+}
 
 bool WineSession::change_display(int number, int width, int height) const {
   pid_t change = support::spawn(

@@ -25,6 +25,7 @@ struct WineSetup {
   std::optional<console::ClockReading> clock;
   std::optional<std::string> stdin_bytes;  // standard input from a file holding these
   bool stdin_silent_pipe = false;          // standard input from a pipe that never writes
+  bool stdin_through_pipe = false;         // stdin_bytes through a pipe instead of a file
   std::string keyboard_layout;             // the X keyboard's layout ("de"); empty: US
   int screen_width = 1280;                 // the one screen's size
   int screen_height = 800;
@@ -32,6 +33,17 @@ struct WineSetup {
   // the centre of monitor `pointer_monitor` when the program starts.
   std::vector<MonitorSize> monitors;
   int pointer_monitor = 0;
+  // System functions whose calls by the program are recorded, with their
+  // arguments, for calls() (wine's relay trace of just these).
+  std::vector<std::string> traced_calls;
+};
+
+// One call of a traced system function: its name and its arguments as
+// wine's trace prints them (hexadecimal, comma-separated).
+struct TracedCall {
+  std::string function;
+  std::string arguments;
+  bool operator==(const TracedCall&) const = default;
 };
 
 // Where a window lies on the screen.
@@ -54,6 +66,8 @@ class WineSession {
 
   // The program's window now; nothing when it has none.
   std::optional<Geometry> window() const;
+  // Its name, as the taskbar and Alt+Tab show it; empty when it has none.
+  std::string title() const;
   // Waits until the window lies at `geometry` (or has gone, for nothing).
   bool wait_for_window(const std::optional<Geometry>& geometry,
                        std::chrono::milliseconds limit = std::chrono::seconds(20)) const;
@@ -61,6 +75,8 @@ class WineSession {
   // keyboard: with no window manager it has it only when given it, and
   // loses it when it changes between ordinary and fullscreen.
   void key(const std::string& keysym) const;
+  // Keys typed one after another, `apart` between them.
+  void keys(const std::vector<std::string>& keysyms, std::chrono::milliseconds apart) const;
   // A key held down for `held`, the X server repeating it as a keyboard
   // does.
   void hold_key(const std::string& keysym, std::chrono::milliseconds held) const;
@@ -71,6 +87,8 @@ class WineSession {
   // `button` (1 left, 2 middle, 3 right) in its middle.
   void move_pointer_across() const;
   void click(int button) const;
+  // The window's client area set to a new size, as a user drags its border.
+  void resize_window(int width, int height) const;
   // Asks the program's windows to close, as the system does at log-off:
   // WM_CLOSE, posted by wine's taskkill.
   void request_close() const;
@@ -78,6 +96,14 @@ class WineSession {
   // height and ARGB pixels, for each size); empty when it has none.
   std::vector<uint32_t> window_numbers(const std::string& name) const;
   Screenshot screenshot() const;
+  // Whether the X server shows a mouse pointer with any visible pixel where
+  // it is now.
+  bool pointer_shown() const;
+  // The pointer moved to the middle of the window, which the program
+  // counts as nothing.
+  void point_at_window() const;
+  // The program's calls of the setup's traced functions so far, in order.
+  std::vector<TracedCall> calls() const;
   // Sets display `number` (1 for the primary monitor) to a resolution as
   // the system's display settings do; whether it was set.
   bool change_display(int number, int width, int height) const;
