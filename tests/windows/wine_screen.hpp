@@ -50,5 +50,4 @@ std::string pixel_differences_once_shown(const WineSession& session,
 std::string screen_differences(const support::ScreenImage& expected,
                                const support::ScreenImage& actual);
 
-
 }  // namespace windows_test
