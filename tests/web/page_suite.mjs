@@ -17,7 +17,7 @@ import path from "node:path";
 import { parseArgs } from "node:util";
 import { pathToFileURL } from "node:url";
 
-import { decodePng, describeScreen, freezeClock, holdableTimers, loadCases, shownScreenDifferences } from "./screens.mjs";
+import { cropShot, decodePng, describeScreen, freezeClock, holdableTimers, loadCases, shownScreenDifferences } from "./screens.mjs";
 
 const { values: options } = parseArgs({
   options: {
@@ -97,17 +97,21 @@ async function newPage() {
 // defaultPrevented recorded, and (in the fallback run) the promise
 // integration taken away. `setUp` runs in the page before its script;
 // `url` replaces the file's; `ready` false returns without waiting for the
-// first frame.
-async function openPage(clock = [8, 0, 0, 0], { setUp = null, url = pageUrl, ready = true, viewport = laptop } = {}) {
+// first frame; `history` opens a blank page in the tab first, so that the
+// tab can go back.
+async function openPage(clock = [8, 0, 0, 0], { setUp = null, url = pageUrl, ready = true, viewport = laptop, history = false } = {}) {
   const page = await newPage();
   await page.setViewport(viewport);
+  if (history) await page.goto("about:blank");
   await page.evaluateOnNewDocument(freezeClock, clock);
   await page.evaluateOnNewDocument((removeIntegration) => {
     window.keysSeen = [];
     window.keyUpsSeen = [];
-    for (const [type, seen] of [["keydown", window.keysSeen], ["keyup", window.keyUpsSeen]]) {
+    window.buttonsSeen = [];
+    for (const [type, seen] of [["keydown", window.keysSeen], ["keyup", window.keyUpsSeen],
+      ["pointerdown", window.buttonsSeen], ["pointerup", window.buttonsSeen], ["auxclick", window.buttonsSeen]]) {
       addEventListener(type, (event) => {
-        setTimeout(() => seen.push({ code: event.code, prevented: event.defaultPrevented }), 0);
+        setTimeout(() => seen.push({ type, code: event.code, button: event.button, prevented: event.defaultPrevented }), 0);
       }, true);
     }
     if (removeIntegration && window.WebAssembly) delete WebAssembly.Suspending;
@@ -129,7 +133,7 @@ const screenshot = async (page) => decodePng(Buffer.from(await page.screenshot({
 
 // Reads the screen from screenshots, in both phases of the blink where the
 // cursor blinks, and compares it with `expected` cell for cell. Returns the
-// last shot.
+// last shot, cut to the whole device pixels of the display.
 async function expectScreen(page, expected, { waitFor = (expression) => page.waitForFunction(expression, { polling: "raf" }) } = {}) {
   let lastShot = null;
   const problems = await shownScreenDifferences({
@@ -138,7 +142,8 @@ async function expectScreen(page, expected, { waitFor = (expression) => page.wai
     screenshot: async () => (lastShot = await screenshot(page)),
   }, options.reader, expected);
   assert.equal(problems, "", `${path.basename(expected)} differs`);
-  return lastShot;
+  const [width, height] = (await record(page)).fit.display;
+  return cropShot(lastShot, width, height);
 }
 
 // Waits until `condition` holds in the page, asking it through
@@ -230,6 +235,18 @@ test("keys that do not end the wait leave the intro and ask for no fullscreen; e
     assert.equal((await record(page)).fullscreenRequested, true);
     await page.close();
   });
+  await t.test("a dead key alone", async () => {
+    const page = await openPage();
+    const taken = await page.evaluate(() => {
+      const dead = new KeyboardEvent("keydown", { code: "Quote", key: "Dead", bubbles: true, cancelable: true });
+      window.dispatchEvent(dead);
+      return dead.defaultPrevented;
+    });
+    assert.equal(taken, false, "left to the browser, which types the accent with the next key");
+    const passedOver = await record(page);
+    assert.deepEqual([passedOver.lastKeyPress, passedOver.frames, passedOver.fullscreenRequested], [null, 1, false]);
+    await page.close();
+  });
   const endingKeys = ["Escape", "Enter", "Backspace", "Tab", "F5", "F11", "ArrowUp", "Delete", "Control+w", "Control+c", "Alt+x"];
   for (const chord of endingKeys) {
     await t.test(chord, async () => {
@@ -268,13 +285,15 @@ test("after Alt on its own, the next key still ends the wait", async (t) => {
   });
 });
 
-test("the digit keys and AltGr give the presses of a PC", async (t) => {
+test("the digit keys, Ctrl+Alt and AltGr give the presses of a PC", async (t) => {
   // Real key events for the digits; AltGr as a German layout reports it,
   // which no driver can type, as an event.
   const cases = [
     { name: "Alt+1", keys: ["Alt", "1"], press: { character: 0, key: 120 } },
     { name: "Alt+0", keys: ["Alt", "0"], press: { character: 0, key: 129 } },
     { name: "1", keys: ["1"], press: { character: 0x31, key: 0x02 } },
+    // Alt wins over Ctrl: no control character.
+    { name: "Ctrl+Alt+a", keys: ["Control", "Alt", "a"], press: { character: 0, key: 0x1e } },
     { name: "AltGr+7 on a German layout", event: { code: "Digit7", key: "{" }, press: { character: 0x7b, key: 0x08 } },
     { name: "AltGr++ on a German layout", event: { code: "BracketRight", key: "~" }, press: { character: 0x7e, key: 0x1b } },
   ];
@@ -442,6 +461,108 @@ test("the pointer is hidden, and the context menu and selection suppressed, unti
   await page.close();
 });
 
+test("Esc on the fake screen reveals the joke, though the browser may keep the key and only leave fullscreen", async () => {
+  const page = await openPage();
+  await pressForNewFrame(page, " ");
+  await page.waitForFunction(() => document.fullscreenElement !== null);
+  await page.keyboard.press("Escape");
+  await page.waitForFunction(() => window.quibbletrap.status !== null);
+  await expectScreen(page, reveal);
+  assert.deepEqual((await record(page)).lastKeyPress, { character: 27, key: 1 }, "Esc's press");
+  await page.close();
+});
+
+test("every mouse button is a key press and nothing else, in a tab that can go back; the first takes the display", async (t) => {
+  // Firefox lets the mouse take fullscreen with the left button, and with
+  // the right one through its context menu, but never with the middle one.
+  for (const button of ["left", "right", "middle", "back", "forward"]) {
+    const takesDisplay = chromium || button !== "middle";
+    await t.test(button, async () => {
+      const page = await openPage(undefined, { history: true });
+      const url = page.url();
+      const click = async () => {
+        const before = (await record(page)).frames;
+        await page.mouse.click(200, 150, { button });
+        await page.waitForFunction((n) => window.quibbletrap.frames > n, {}, before);
+      };
+      await click();
+      await expectScreen(page, golden("fake-v0.screen"));
+      if (takesDisplay) await page.waitForFunction(() => document.fullscreenElement !== null);
+      await click();
+      await page.waitForFunction(() => window.quibbletrap.status !== null);
+      await expectScreen(page, reveal);
+      assert.equal(page.url(), url, "still on the page");
+      const seen = await page.evaluate(() => window.buttonsSeen);
+      assert.ok(seen.length >= 4 && seen.every((event) => event.prevented), `every event of the button taken: ${JSON.stringify(seen)}`);
+      // Once the run is over, a press is the browser's again.
+      const { lastKeyPress } = await record(page);
+      await page.mouse.click(200, 150);
+      await page.waitForFunction((n) => window.buttonsSeen.length >= n + 2, {}, seen.length);
+      const after = await page.evaluate((n) => window.buttonsSeen.slice(n), seen.length);
+      assert.ok(after.every((event) => !event.prevented), `a press after the end left alone: ${JSON.stringify(after)}`);
+      assert.deepEqual((await record(page)).lastKeyPress, lastKeyPress, "no press queued after the end");
+      await page.close();
+    });
+  }
+});
+
+test("while the page is hidden the blink stops, and when it shows again the blink and the wake lock come back", async () => {
+  const page = await openPage(undefined, {
+    setUp: () => {
+      // Fullscreen is refused: a hidden tab leaves it, and the loss would
+      // end the wait.
+      Element.prototype.requestFullscreen = () => Promise.reject(new TypeError("refused"));
+      window.wakeLocksAsked = 0;
+      const request = async () => {
+        window.wakeLocksAsked++;
+        return { release: async () => {} };
+      };
+      Object.defineProperty(navigator, "wakeLock", { value: { request }, configurable: true });
+    },
+  });
+  await pressForNewFrame(page, " ");
+  await page.waitForFunction(() => window.quibbletrap.blinks > 0);
+  assert.equal(await page.evaluate(() => window.wakeLocksAsked), 1);
+  const other = await browser.newPage();
+  await other.bringToFront();
+  await page.waitForFunction(() => document.hidden, { polling: 50 });
+  const hiddenBlinks = (await record(page)).blinks;
+  // About four turns of the blink a second; a hidden page draws none.
+  await sleep(1500);
+  assert.equal((await record(page)).blinks, hiddenBlinks, "no blink while hidden");
+  await page.bringToFront();
+  await page.waitForFunction((n) => window.quibbletrap.blinks > n + 1, { polling: 50 }, hiddenBlinks);
+  assert.equal(await page.evaluate(() => window.wakeLocksAsked), 2, "the wake lock asked for again");
+  await expectScreen(page, golden("fake-v0.screen"));
+  await other.close();
+  await page.close();
+});
+
+test("with animation frames held back, the first screen shows at once and the end shows the last screen", async () => {
+  const page = await openPage(undefined, {
+    ready: false,
+    setUp: () => {
+      const held = [];
+      const request = window.requestAnimationFrame;
+      window.requestAnimationFrame = (callback) => held.push(callback);
+      window.releaseFrames = () => {
+        window.requestAnimationFrame = request;
+        for (const callback of held.splice(0)) request(callback);
+      };
+    },
+  });
+  await page.waitForFunction(() => window.quibbletrap && window.quibbletrap.frames === 1, { polling: 50 });
+  await page.keyboard.press(" ");
+  await page.waitForFunction(() => window.quibbletrap.lastKeyPress !== null, { polling: 50 });
+  assert.equal((await record(page)).frames, 1, "the fake screen waits for its animation frame");
+  await page.keyboard.press(" ");
+  await page.waitForFunction(() => window.quibbletrap.status !== null, { polling: 50 });
+  assert.equal((await record(page)).frames, 2, "the reveal painted at the end");
+  await page.evaluate(() => window.releaseFrames());
+  await expectScreen(page, reveal);
+  await page.close();
+});
+
 // Where the frame must be on a display of `width` x `height` device pixels:
 // 4:3, as large as fits, centred.
 function expectedFrame(width, height) {
@@ -480,6 +601,10 @@ test("the whole prank fills the display at every size and scaling, sharp, edge t
     { name: "1280x720 at scale 2", viewport: { width: 1280, height: 720, deviceScaleFactor: 2 }, press: "mouse" },
     { name: "a phone upright", viewport: { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true }, press: "tap" },
     { name: "a phone on its side", viewport: { width: 844, height: 390, deviceScaleFactor: 3, isMobile: true, hasTouch: true }, press: "tap" },
+    // Sizes whose device pixels are fractional (411 x 2.625 is 1078.875).
+    { name: "411x891 at scale 2.625", viewport: { width: 411, height: 891, deviceScaleFactor: 2.625 }, press: "key" },
+    { name: "414x896 at scale 2.75", viewport: { width: 414, height: 896, deviceScaleFactor: 2.75 }, press: "key" },
+    { name: "891x411 at scale 2.625", viewport: { width: 891, height: 411, deviceScaleFactor: 2.625 }, press: "key" },
   ];
   for (const display of displays) {
     const touch = display.viewport.hasTouch;
@@ -493,10 +618,11 @@ test("the whole prank fills the display at every size and scaling, sharp, edge t
         await page.waitForFunction((n) => window.quibbletrap.frames > n, {}, before);
       };
       // The frame where the display says it must be, checked before each
-      // screen is read from it.
+      // screen is read from it: in the whole device pixels of the window.
       const placed = async () => {
         const { fit } = await record(page);
-        const [width, height] = await page.evaluate(() => [innerWidth * devicePixelRatio, innerHeight * devicePixelRatio].map(Math.round));
+        const [width, height] = await page.evaluate(() => [innerWidth * devicePixelRatio, innerHeight * devicePixelRatio].map((size) => Math.floor(size + 1e-6)));
+        assert.deepEqual(fit.display, [width, height], "the display");
         const frame = { x: fit.x, y: fit.y, width: fit.width, height: fit.height };
         assert.deepEqual(frame, expectedFrame(width, height), `frame on ${width}x${height}`);
         assert.ok(frame.width === width || frame.height === height, "fills the height or the width");

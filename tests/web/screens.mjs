@@ -76,6 +76,21 @@ export function decodePng(buffer) {
   return { width, height, rgb, rgbBytes };
 }
 
+// The top-left `width` x `height` of a decoded shot, as a shot. A window
+// whose size in device pixels is fractional shows one more row or column,
+// which it covers only in part: the browser blends it or cuts it off, and
+// the page draws nothing in it.
+export function cropShot(shot, width, height) {
+  if (shot.width === width && shot.height === height) return shot;
+  if (shot.width - width > 1 || shot.height - height > 1 || shot.width < width || shot.height < height) {
+    throw new Error(`a ${shot.width}x${shot.height} shot of a ${width}x${height} display`);
+  }
+  const bytes = shot.rgbBytes();
+  const cropped = new Uint8Array(width * height * 3);
+  for (let y = 0; y < height; y++) cropped.set(bytes.subarray(y * shot.width * 3, (y * shot.width + width) * 3), y * width * 3);
+  return { width, height, rgb: shot.rgb, rgbBytes: () => cropped };
+}
+
 // Runs in the page before its script: the clock stands still at
 // [hour, minute, second, hundredths] of a fixed day.
 export function freezeClock(clock) {
@@ -146,9 +161,10 @@ export async function shownScreenDifferences(target, reader, fixture) {
     const shots = await screenShots(target, cursor.visible);
     const after = await target.run("window.quibbletrap.fit");
     const [width, height] = fit.display;
-    if (JSON.stringify(after) === JSON.stringify(fit) && shots.every((shot) => shot.width === width && shot.height === height)) {
+    const fits = (shot) => [shot.width - width, shot.height - height].every((over) => over === 0 || over === 1);
+    if (JSON.stringify(after) === JSON.stringify(fit) && shots.every(fits)) {
       const picture = Buffer.concat([Buffer.from(`P6\n${width} ${height * shots.length}\n255\n`),
-        ...shots.map((shot) => shot.rgbBytes())]);
+        ...shots.map((shot) => cropShot(shot, width, height).rgbBytes())]);
       return execFileSync(reader, ["compare", fixture, shots.length, fit.x, fit.y, fit.width, fit.height].map(String),
           { input: picture, encoding: "utf8", maxBuffer: 1 << 26 });
     }

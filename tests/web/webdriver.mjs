@@ -77,6 +77,40 @@ async function waitForDriver(child, base) {
   return false;
 }
 
+// Calls `take` (async, resolving to a Buffer) until two results in a row
+// are equal, at most `limit` times, and resolves to the last. A browser may
+// hand out a shot of a screen it has not composed yet (all black) once; a
+// screen that is wrong for good gives the same wrong shot twice.
+export async function settledShot(take, limit = 5) {
+  let last = await take();
+  for (let taken = 1; taken < limit; taken++) {
+    const next = await take();
+    if (next.equals(last)) return next;
+    last = next;
+  }
+  return last;
+}
+
+// Polls `check` (async, resolving to a truth value) every `interval` ms
+// until it is true. Gives up with an error naming `what` once `seconds`
+// have passed, or once `errorsInARow` polls in a row have failed: one
+// failed poll (a driver that could not parse a script result) is polled
+// again.
+export async function pollUntil(check, what, { seconds = 60, interval = 20, errorsInARow = 3 } = {}) {
+  const deadline = Date.now() + seconds * 1000;
+  let errors = 0;
+  for (;;) {
+    try {
+      if (await check()) return;
+      errors = 0;
+    } catch (error) {
+      if (++errors >= errorsInARow) throw new Error(`${errors} polls in a row failed waiting for ${what}: ${error.message}`);
+    }
+    if (Date.now() > deadline) throw new Error(`gave up after ${seconds} s waiting for ${what}`);
+    await sleep(interval);
+  }
+}
+
 async function command(base, method, path, body) {
   const reply = await fetch(base + path, {
     method,
@@ -103,8 +137,9 @@ export class Session {
   // returns its result.
   execute(body, args = []) { return this.send("POST", "/execute/sync", { script: body, args }); }
 
-  // The window's content as it shows, as PNG bytes.
-  async screenshot() { return Buffer.from(await this.send("GET", "/screenshot"), "base64"); }
+  // The window's content as it shows, as PNG bytes: shots are taken until
+  // two in a row agree.
+  screenshot() { return settledShot(async () => Buffer.from(await this.send("GET", "/screenshot"), "base64")); }
 
   // Presses and releases each key in turn, as the keyboard would.
   async press(...keys) {
@@ -113,14 +148,18 @@ export class Session {
     await this.send("DELETE", "/actions");
   }
 
+  // Presses and releases mouse button `button` (0 left, 1 middle, 2 right)
+  // at (`x`, `y`) of the window.
+  async click(button, x = 200, y = 150) {
+    const actions = [{ type: "pointerMove", x, y, origin: "viewport" }, { type: "pointerDown", button }, { type: "pointerUp", button }];
+    await this.send("POST", "/actions", { actions: [{ type: "pointer", id: "mouse", parameters: { pointerType: "mouse" }, actions }] });
+    await this.send("DELETE", "/actions");
+  }
+
   // Waits until `expression`, evaluated in the page, is true. A wait that
   // cannot end (the page stopped) gives up after `seconds`, naming `what`.
-  async waitFor(expression, what, seconds = 60) {
-    const deadline = Date.now() + seconds * 1000;
-    while (!(await this.execute(`return Boolean(${expression});`))) {
-      if (Date.now() > deadline) throw new Error(`gave up after ${seconds} s waiting for ${what} (${expression})`);
-      await sleep(20);
-    }
+  waitFor(expression, what, seconds = 60) {
+    return pollUntil(() => this.execute(`return Boolean(${expression});`), `${what} (${expression})`, { seconds });
   }
 
   async close() {

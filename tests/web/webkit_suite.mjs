@@ -2,7 +2,8 @@
 // WebKitWebDriver on its own X display), opened from a file:// URL: every
 // golden case played from the intro to the reveal, each of the three screens
 // read back cell for cell from the canvas, fullscreen on the first key and
-// back at the end, and the exit status. WebKit has no promise
+// back at the end, and the exit status; Esc, which leaves fullscreen, and
+// each mouse button. WebKit has no promise
 // integration, so the page waits with its unwinding fallback. Each case runs
 // in a browser of its own, its wall clock frozen at the case's time by a
 // preloaded library (tests/support/wall_clock_preload.cpp), which reaches
@@ -121,6 +122,43 @@ test("every golden case: intro, fake screen, reveal, fullscreen and status", asy
         assert.equal(ended.status, 0);
         assert.equal(ended.error, null);
         await session.waitFor("document.fullscreenElement === null", "fullscreen to be left");
+      } finally {
+        await session.close();
+      }
+    });
+  }
+});
+
+test("Esc on the fake screen, which leaves fullscreen, reveals the joke", async () => {
+  const session = await openPage([8, 0, 0, 0]);
+  try {
+    await pressForNewFrame(session, " ");
+    await session.waitFor("document.fullscreenElement !== null", "fullscreen");
+    await session.press("\uE00C");
+    await session.waitFor("window.quibbletrap.status !== null", "the end");
+    await expectScreen(session, reveal);
+    assert.deepEqual((await record(session)).lastKeyPress, { character: 27, key: 1 }, "Esc's press");
+  } finally {
+    await session.close();
+  }
+});
+
+// The driver releases a middle or right button without naming it, so the
+// browser takes that button to be down still and reports no second press
+// of it: the run ends there with a key.
+test("every mouse button as the first press takes the display", async (t) => {
+  for (const [name, button] of [["left", 0], ["middle", 1], ["right", 2]]) {
+    await t.test(name, async () => {
+      const session = await openPage([8, 0, 0, 0]);
+      try {
+        await session.click(button);
+        await session.waitFor("window.quibbletrap.frames > 1", "the fake screen");
+        await session.waitFor("document.fullscreenElement !== null", "fullscreen");
+        await expectScreen(session, golden("fake-v0.screen"));
+        if (button === 0) await session.click(button);
+        else await session.press(" ");
+        await session.waitFor("window.quibbletrap.status !== null", "the end");
+        await expectScreen(session, reveal);
       } finally {
         await session.close();
       }

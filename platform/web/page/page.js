@@ -76,9 +76,28 @@
   let keyArrived = null;  // resolves the module's wait for a key
   let wakeLock = null;
   let over = false;  // the run has ended, or never could start
+  let fullscreenAtMenu = false;  // fullscreen is to be asked for with the context menu
+  const buttonsTaken = new Set();  // the mouse buttons whose press the page took
+  let observedBox = null;  // [width, height] of the window in device pixels, as last observed
   const typedAhead = [];  // keys that came before the module was ready
 
   class ProgramEnded extends Error {}
+
+  // The window in device pixels: `store`, the canvas size the browser
+  // shows one to one, and `display`, the whole device pixels it covers. A
+  // window whose size in device pixels is fractional (a phone at 2.625) ends
+  // in a pixel it covers only in part, which the browser blends or cuts off:
+  // the frame is fitted inside it. Where the browser reports the box in
+  // device pixels, and the report fits the box as it is now, that is both.
+  function windowPixels() {
+    const ratio = devicePixelRatio || 1;
+    const box = document.documentElement.getBoundingClientRect();
+    const exact = [box.width * ratio, box.height * ratio];
+    if (observedBox && observedBox.every((size, i) => Math.abs(size - exact[i]) < 1)) {
+      return { store: observedBox, display: observedBox };
+    }
+    return { store: exact.map(Math.round), display: exact.map((size) => Math.floor(size + 1e-6)) };
+  }
 
   // The module's fit of the frame on the display. The canvas covers the
   // whole window, one canvas pixel to a device pixel: the frame is enlarged
@@ -88,13 +107,11 @@
   function layout() {
     if (!exports) return;
     const ratio = devicePixelRatio || 1;
-    const width = Math.round(innerWidth * ratio);
-    const height = Math.round(innerHeight * ratio);
+    const { store, display: [width, height] } = windowPixels();
     const values = new Int32Array(exports.memory.buffer, exports.fit_display(width, height), 7);
     const [x, y, frameAcross, frameDown, wholeWidth, wholeHeight, smooth] = values;
     record.fit = { x, y, width: frameAcross, height: frameDown, wholeWidth, wholeHeight, smooth: smooth === 1, ratio, display: [width, height] };
-    canvas.width = width;
-    canvas.height = height;
+    [canvas.width, canvas.height] = store;
     whole.width = wholeWidth;
     whole.height = wholeHeight;
     if (record.frames > 0) draw();
@@ -111,6 +128,16 @@
       }, { once: true });
     };
     followResolution();
+    if (typeof ResizeObserver !== "function") return;
+    const observer = new ResizeObserver(([entry]) => {
+      const [size] = entry.devicePixelContentBoxSize || [];
+      if (!size) return;
+      observedBox = [size.inlineSize, size.blockSize];
+      layout();
+    });
+    try {
+      observer.observe(document.documentElement, { box: "device-pixel-content-box" });
+    } catch (e) { /* the browser reports no device pixels */ }
   }
 
   // Copies `rect` of the module's frame into `whole`, enlarged by whole
@@ -136,11 +163,12 @@
 
   // `area` grown to the nearest device pixels that fall on whole CSS pixels
   // too, so that a layer placed there in CSS pixels covers exactly those
-  // device pixels (a scaling of 1.5 has them every 3 device pixels).
+  // device pixels (a scaling of 1.5 has them every 3 device pixels, 2.625
+  // every 21).
   function alignedArea([left, top, right, bottom]) {
     const { ratio } = record.fit;
     let step = 1;
-    while (step < 8 && Math.abs(step / ratio - Math.round(step / ratio)) > 1e-6) step++;
+    while (step < 64 && Math.abs(step / ratio - Math.round(step / ratio)) > 1e-6) step++;
     const down = (value) => Math.floor(value / step) * step;
     const up = (value) => Math.ceil(value / step) * step;
     return [down(left), down(top), up(right), up(bottom)];
@@ -200,11 +228,12 @@
   }
 
   // While something blinks, a timer at each turn of the blink redraws just
-  // the cells that turn; nothing runs while nothing blinks.
+  // the cells that turn; nothing runs while nothing blinks, or while the
+  // page is hidden.
   function scheduleBlink() {
     clearTimeout(blinkTimer);
     blinkTimer = null;
-    if (!exports.screen_blinks()) return;
+    if (document.hidden || !exports.screen_blinks()) return;
     const nextTurn = (Math.floor(displayFrame() / framesPerBlinkTurn) + 1) * framesPerBlinkTurn;
     const delay = Math.max(0, nextTurn * 1000 / displayFramesPerSecond - performance.now()) + 1;
     blinkTimer = setTimeout(blink, delay);
@@ -273,15 +302,20 @@
     } catch (e) { /* not offered here */ }
   }
 
+  function askForFullscreen() {
+    fullscreenAtMenu = false;
+    if (!document.documentElement.requestFullscreen) return;
+    // A phone shows the screen on its side, where it can.
+    requestUntilOver(() => document.documentElement.requestFullscreen({ navigationUI: "hide" }), leaveFullscreen,
+      () => requestUntilOver(() => screen.orientation.lock("landscape"), () => {}));
+  }
+
   // Fullscreen, Keyboard Lock and a screen Wake Lock, each only where the
-  // browser offers it.
-  function takeOverScreen() {
+  // browser offers it; fullscreen at once, or with the context menu.
+  function takeOverScreen({ atMenu = false } = {}) {
     record.fullscreenRequested = true;
-    if (document.documentElement.requestFullscreen) {
-      // A phone shows the screen on its side, where it can.
-      requestUntilOver(() => document.documentElement.requestFullscreen({ navigationUI: "hide" }), leaveFullscreen,
-        () => requestUntilOver(() => screen.orientation.lock("landscape"), () => {}));
-    }
+    if (atMenu) fullscreenAtMenu = true;
+    else askForFullscreen();
     if (navigator.keyboard && navigator.keyboard.lock) {
       record.keyboardLockRequested = true;
       requestUntilOver(() => navigator.keyboard.lock(), unlockKeyboard);
@@ -364,12 +398,49 @@
   }
 
   // A mouse button or a finger on the screen is a key press; moving the
-  // pointer is nothing.
+  // pointer is nothing. Every press counts, so the first starts the prank:
+  // the display is asked for here, while the browser still counts it as
+  // the user's.
   function onPointerDown(event) {
-    if (over) return;
+    if (over) {
+      buttonsTaken.clear();
+      return;
+    }
     event.preventDefault();
+    buttonsTaken.add(event.button);
+    // Some browsers grant fullscreen to the right button only with its
+    // context menu, which follows the press, and a refused request spoils
+    // the press for a second one.
+    if (!record.fullscreenRequested) takeOverScreen({ atMenu: event.button === 2 });
     if (exports) deliverKey();
     else typedAhead.push([]);
+  }
+
+  // The other buttons act on their release or their click (Back and
+  // Forward navigate, the wheel's pastes): while the prank runs, a button
+  // is its press and nothing else, and so is the press that ends it.
+  function onButtonRest(event) {
+    if (!over || buttonsTaken.has(event.button)) event.preventDefault();
+  }
+
+  function onContextMenu(event) {
+    event.preventDefault();
+    if (!over && fullscreenAtMenu) askForFullscreen();
+  }
+
+  // Where the browser keeps Esc for itself, Esc leaves fullscreen and the
+  // page never sees the key: fullscreen lost while the prank runs is the
+  // victim's Esc. The page leaves fullscreen itself only once it is over.
+  function onFullscreenChange() {
+    if (document.fullscreenElement || over || !exports) return;
+    deliverKey(scanCodes.Escape, 0, 0);
+  }
+
+  // The blink stops while the page is hidden, and catches up when it shows.
+  function onVisibilityChange() {
+    if (!exports || record.frames === 0) return;
+    if (document.hidden) scheduleBlink();
+    else blink();
   }
 
   function onKeyUp(event) {
@@ -487,7 +558,10 @@
     addEventListener("keydown", onKeyDown, true);
     addEventListener("pointerdown", onPointerDown, true);
     addEventListener("keyup", onKeyUp, true);
-    addEventListener("contextmenu", (event) => event.preventDefault());
+    for (const type of ["pointerup", "mousedown", "mouseup", "auxclick"]) addEventListener(type, onButtonRest, true);
+    addEventListener("contextmenu", onContextMenu);
+    document.addEventListener("fullscreenchange", onFullscreenChange);
+    document.addEventListener("visibilitychange", onVisibilityChange);
     addEventListener("selectstart", (event) => event.preventDefault());
     if (typeof WebAssembly !== "object") {
       throw new Error("this browser runs no WebAssembly, or has it turned off.");
