@@ -49,12 +49,12 @@ void append_colour_setting(std::string& out, const char* number, uint8_t colour)
 
 Renderer::Renderer(RenderOptions options, int terminal_rows, int terminal_columns)
     : options_(std::move(options)),
-      terminal_rows_(terminal_rows),
-      terminal_columns_(terminal_columns) {}
+      terminal_rows_(std::clamp(terminal_rows, 1, largest_rows)),
+      terminal_columns_(std::clamp(terminal_columns, 1, largest_columns)) {}
 
 void Renderer::resize(int terminal_rows, int terminal_columns) {
-  terminal_rows = std::max(terminal_rows, 1);
-  terminal_columns = std::max(terminal_columns, 1);
+  terminal_rows = std::clamp(terminal_rows, 1, largest_rows);
+  terminal_columns = std::clamp(terminal_columns, 1, largest_columns);
   if (terminal_rows == terminal_rows_ && terminal_columns == terminal_columns_) return;
   terminal_rows_ = terminal_rows;
   terminal_columns_ = terminal_columns;

@@ -52,6 +52,15 @@ class Renderer {
   // The terminal's size is now this: if it changed, the next frame centres
   // the grid again and repaints everything.
   void resize(int terminal_rows, int terminal_columns);
+
+  // The largest terminal the renderer believes in; a larger size reported
+  // (by mistake, or by a hostile program) counts as this one, so the grid
+  // stands in the middle of its top-left part. Without back-colour erase
+  // every cell around the grid costs a byte in each frame that paints the
+  // margin, and this keeps such a frame to about 2 MB. The largest real
+  // terminals, a tiny font on an 8K display, stay well within it.
+  static constexpr int largest_rows = 1024;
+  static constexpr int largest_columns = 2048;
   // The terminal's contents are unknown (after a mode change): the next
   // frame repaints everything.
   void invalidate() { full_repaint_ = true; }

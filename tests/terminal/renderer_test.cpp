@@ -335,48 +335,69 @@ TEST(Renderer, GridCentredAndTheWholeTerminalTakesTheBackground) {
 
 // Whatever size a terminal reports, the renderer keeps only the grid's
 // cells: the margin around it is one colour. A frame that needs a byte for
-// each of a huge terminal's cells goes out in pieces of bounded size.
+// each of a huge terminal's cells goes out in pieces of bounded size, and
+// a size past the largest real terminals counts as the largest, so that no
+// frame is larger than a few megabytes.
 // The heap in use: small blocks and the large ones mapped on their own.
 size_t heap_in_use() {
   const struct mallinfo2 heap = mallinfo2();
   return heap.uordblks + heap.hblkhd;
 }
 
-TEST(Renderer, MemoryStaysBoundedWhateverTheTerminalSize) {
+struct FrameTooLarge {};
+
+TEST(Renderer, MemoryAndBytesStayBoundedWhateverTheTerminalSize) {
   struct Case {
     int rows, columns;
     bool bce;
   };
+  constexpr size_t largest_frame = size_t{3} << 20;
   for (const Case& c : {Case{10000, 10000, true}, Case{65535, 65535, true}, Case{4000, 4000, false},
-                        Case{65535, 3, false}}) {
+                        Case{65535, 3, false}, Case{65535, 65535, false}}) {
     const std::string context =
         std::to_string(c.columns) + "x" + std::to_string(c.rows) + (c.bce ? " bce" : " no bce");
     const size_t heap_before = heap_in_use();
     Renderer renderer(options(ColourDepth::Direct, true, c.bce), c.rows, c.columns);
-    size_t largest_piece = 0, bytes = 0;
+    size_t largest_piece = 0, bytes = 0, frame_bytes = 0;
     renderer.set_spill([&](std::string& piece) {
       largest_piece = std::max(largest_piece, piece.size());
-      bytes += piece.size();
+      frame_bytes += piece.size();
       piece.clear();
+      if (frame_bytes > largest_frame) throw FrameTooLarge{};
     });
     TextScreen screen;
-    write_text(screen, 0, 0, "Quibbletrap", 0x07);
     std::string out;
-    renderer.render(screen, out);
-    screen.fill_rows(0, 24, 0x1F);
-    screen.set_palette_entry(0, 1);
-    renderer.render(screen, out);
-    write_text(screen, 0, 0, "Gotcha!!", 0x0F);
-    screen.set_palette_entry(0, 0);
-    renderer.render(screen, out);
-    largest_piece = std::max(largest_piece, out.size());
-    bytes += out.size();
+    auto render_frame = [&] {
+      frame_bytes = 0;
+      renderer.render(screen, out);
+      largest_piece = std::max(largest_piece, out.size());
+      frame_bytes += out.size();
+      out.clear();
+      bytes += frame_bytes;
+      return frame_bytes;
+    };
+    try {
+      write_text(screen, 0, 0, "Quibbletrap", 0x07);
+      EXPECT_LE(render_frame(), largest_frame) << context;
+      screen.fill_rows(0, 24, 0x1F);
+      screen.set_palette_entry(0, 1);
+      EXPECT_LE(render_frame(), largest_frame) << context;
+      write_text(screen, 0, 0, "Gotcha!!", 0x0F);
+      screen.set_palette_entry(0, 0);
+      EXPECT_LE(render_frame(), largest_frame) << context;
+    } catch (const FrameTooLarge&) {
+      ADD_FAILURE() << context << ": a frame of more than " << largest_frame << " bytes";
+      continue;
+    }
     const size_t heap_used = heap_in_use() - heap_before;
     EXPECT_LT(heap_used, size_t{8} << 20) << context;
     EXPECT_LT(largest_piece, Renderer::spill_limit + (size_t{1} << 20)) << context;
-    // Without back-colour erase every cell of the margin is painted twice.
+    // Without back-colour erase every cell of the margin it believes in is
+    // painted twice.
     if (!c.bce) {
-      EXPECT_GT(bytes, size_t{2} * static_cast<size_t>(c.rows) * c.columns) << context;
+      const size_t cells = static_cast<size_t>(std::min(c.rows, Renderer::largest_rows)) *
+                           static_cast<size_t>(std::min(c.columns, Renderer::largest_columns));
+      EXPECT_GT(bytes, 2 * cells) << context;
     }
   }
 }
