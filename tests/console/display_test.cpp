@@ -169,6 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ColourCase{"BlackOnGrey", 0, 7, false, 0x70},
                       ColourCase{"WhiteOnBlack", 15, 0, false, 0x0F},
                       ColourCase{"BlinkingBlueOnBlue", 17, 1, false, 0x91},
+                      ColourCase{"SixteenIsTheFirstToBlink", 16, 0, false, 0x80},
+                      ColourCase{"ThirtyOneBlinksInWhite", 31, 0, false, 0x8F},
                       ColourCase{"BrightBackgroundShowsDark", 0, 15, false, 0x70},
                       ColourCase{"ForegroundOmitted", omitted, 4, false, 0x41},
                       ColourCase{"BackgroundOmitted", 4, omitted, false, 0x24},
@@ -453,6 +455,32 @@ TEST_F(Display, SettlingBlanksBeforeTheDefaultPalette) {
   EXPECT_EQ("fill_rows", machine.calls[1].name);
   EXPECT_EQ(console::default_attribute, machine.calls[1].c);
   EXPECT_EQ("set_palette", machine.calls[2].name);
+}
+
+// The start's 40 columns set again before the reveal: its rows are blanked in
+// attribute 7 before the default palette, as at any mode change, whatever
+// the mode set left in them.
+TEST_F(Display, SettingTheStartModeAgainBlanksItsRowsBeforeTheDefaultPalette) {
+  console::DisplayFound found;
+  found.mode = {1, true, true, 40, 25};
+  use(found);
+  size_t first = 0;
+  ASSERT_EQ(0, run([&] {
+              console::set_width(80);
+              console::set_colours(15, 1);
+              console::print_text("gone");
+              first = machine.calls.size();
+              console::restore_start_text_mode();
+            }));
+  ASSERT_GE(machine.calls.size(), first + 3);
+  EXPECT_EQ("set_mode", machine.calls[first].name);
+  EXPECT_EQ(40, machine.calls[first].a);
+  EXPECT_EQ("fill_rows", machine.calls[first + 1].name);
+  EXPECT_EQ(0, machine.calls[first + 1].a);
+  EXPECT_EQ(24, machine.calls[first + 1].b);
+  EXPECT_EQ(console::default_attribute, machine.calls[first + 1].c);
+  EXPECT_EQ("set_palette", machine.calls[first + 2].name);
+  EXPECT_EQ(0x1F, state.display.attribute) << "the colours are kept";
 }
 
 class FirstPaletteTest : public Display, public ::testing::WithParamInterface<DisplayClass> {};

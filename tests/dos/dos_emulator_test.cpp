@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <ostream>
 #include <regex>
 #include <sstream>
@@ -14,6 +13,7 @@
 #include "tests/dos/dos_session.hpp"
 #include "tests/dos/emulator.hpp"
 #include "tests/dos/expected_screens.hpp"
+#include "tests/support/process.hpp"
 #include "tests/support/screen_image.hpp"
 
 namespace dos_test {
@@ -415,6 +415,63 @@ TEST(Handlers, FaultsElsewhereGoOnAndTheProgramsOwnEndInOrderWithTheVectorsBack)
   session->wait_for_exit();
 }
 
+// What a whole run gives back and what the machine starts from: the
+// divide-error vector after a run; zero-initialised data cleared at start
+// though a program before left other bytes there (DIRTY.COM); the
+// critical-error handler's answer on each DOS version, "ignore" before
+// 3.10, which cannot fail a call, and "fail" from 3.10 on (FAULTS.COM).
+TEST(Handlers, ARunGivesBackTheDivideVectorStartsOnClearedDataAndAnswersCriticalErrorsByVersion) {
+  struct Version {
+    const char* set;  // for "ver set"
+    const char* file;
+    const char* answer;
+  };
+  const Version versions[] = {{"2 10", "V210.TXT", "0\r\n"},
+                              {"3 0", "V300.TXT", "0\r\n"},
+                              {"3 10", "V310.TXT", "3\r\n"},
+                              {"4 0", "V400.TXT", "3\r\n"}};
+  EmulatorSetup setup;
+  setup.files = {{"TWO.TXT", "xy"}};
+  setup.autoexec = {"FAULTS 0 > BEFORE.TXT", "DIDIDUZE < TWO.TXT", "FAULTS 0 > AFTER.TXT",
+                    "DIRTY 1", "DIRTY > ZEROS.TXT"};
+  for (const Version& v : versions) {
+    setup.autoexec.push_back(std::string("ver set ") + v.set);
+    setup.autoexec.push_back(std::string("FAULTS 6 > ") + v.file);
+  }
+  setup.autoexec.insert(setup.autoexec.end(), {"ver set 5 0", "HOLD"});
+  START_OR_SKIP(session, setup);
+
+  const std::string before = session->wait_for_file("BEFORE.TXT");
+  EXPECT_EQ(session->wait_for_file("AFTER.TXT"), before) << "the divide-error vector after a run";
+  EXPECT_EQ(session->wait_for_file("ZEROS.TXT"), "cleared\r\n");
+  for (const Version& v : versions) EXPECT_EQ(session->wait_for_file(v.file), v.answer) << v.set;
+  session->key();
+  session->wait_for_exit();
+}
+
+// WAITS.COM drives the machine's waits: a poll that may rest halts until
+// the next timer tick when no key is buffered, and does not halt when one
+// is, even one the keyboard's check missed (the timer masked, so a halt
+// would last until the next key); pauses count timer ticks, whatever other
+// interrupts come, and last at least as long as asked: 0.3 s is 6 ticks of
+// 1/18.2 s (5 would be 0.27 s), and four pauses of 2.55 s are 4 x 47 ticks
+// though three keys are typed meanwhile, which stay buffered.
+TEST(Waits, RestsHaltOnlyWithoutAKeyAndPausesCountWholeTimerTicks) {
+  EmulatorSetup setup;
+  setup.autoexec = {"WAITS 1 > REST.TXT", "WAITS 2 > BUFFERED.TXT", "WAITS 3 30 > SHORT.TXT",
+                    "WAITS 3 255 4 > LONG.TXT", "HOLD"};
+  START_OR_SKIP(session, setup);
+
+  EXPECT_EQ(session->wait_for_file("REST.TXT"), "rested\r\n");
+  EXPECT_EQ(session->wait_for_file("BUFFERED.TXT"), "went on\r\n");
+  EXPECT_EQ(session->wait_for_file("SHORT.TXT"), "6 ticks, 0 keys\r\n");
+  session->wait_for_file("P255.TXT");
+  for (int i = 0; i < 3; ++i) session->key();
+  EXPECT_EQ(session->wait_for_file("LONG.TXT"), "188 ticks, 3 keys\r\n");
+  session->key();
+  session->wait_for_exit();
+}
+
 // --- keys sent while the emulator is busy -----------------------------------
 
 // On a loaded machine the emulator may not read its window's events for a
@@ -714,10 +771,7 @@ TEST(ShortOfMemory, ABlockSmallerThanASegmentThatHoldsTheProgramRunsIt) {
 // The number of KB that the README's DOS section gives in `pattern`, whose
 // one group is the number; the test fails where it is not there.
 int readme_kilobytes(const std::string& pattern) {
-  std::ifstream file(QUIBBLETRAP_README);
-  std::ostringstream text;
-  text << file.rdbuf();
-  const std::string readme = text.str();
+  const std::string readme = support::read_file(QUIBBLETRAP_README);
   const size_t section = readme.find("### DOS");
   const std::string dos = readme.substr(section, readme.find("\n### ", section + 1) - section);
   std::smatch figure;

@@ -113,7 +113,7 @@ std::vector<std::string> run_recording_status(const std::string& command,
 std::optional<DosSession> DosSession::start(EmulatorSetup setup, std::string& why_not) {
   for (const char* program :
        {"GLYPHS.COM", "HOLD.COM", "CLOCK.COM", "LEAVE.COM", "VGA.COM", "TASKER.COM", "FAULTS.COM",
-        "CARD.COM", "MODES.COM", "BLOCKSIZ.COM", "DIDIDUZE.COM"}) {
+        "CARD.COM", "MODES.COM", "BLOCKSIZ.COM", "DIRTY.COM", "WAITS.COM", "DIDIDUZE.COM"}) {
     setup.programs.push_back(com_dir() + "/" + program);
   }
   setup.autoexec.insert(setup.autoexec.begin(), "GLYPHS");

@@ -13,6 +13,8 @@
 //      program would, gives the handlers back: "kept" when that hook stays
 //   5  takes the handlers over and raises a break itself: "went on" when
 //      the program goes on after it
+//   6  takes the handlers over and raises a critical error itself: the
+//      handler's answer in AL, "0" (ignore) or "3" (fail)
 #include "platform/dos/dos_machine.hpp"
 #include "tests/dos/command_tail.hpp"
 
@@ -159,6 +161,16 @@ extern "C" [[noreturn]] void dos_main() {
                      : "eax", "ebx", "ecx", "edx", "esi", "edi", "cc", "memory");
     machine.give_back_handlers();
     end_with("went on");
+  }
+  if (which == 6) {
+    uint32_t answer = 0;
+    asm volatile("pushl %%ebp\n\tint $0x24\n\tpopl %%ebp"
+                 : "+a"(answer)
+                 :
+                 : "ebx", "ecx", "edx", "esi", "edi", "cc", "memory");
+    machine.give_back_handlers();
+    const char line[] = {static_cast<char>('0' + (answer & 0xFF)), '\0'};
+    end_with(line);
   }
   machine.give_back_handlers();
   end_with("no such case");
