@@ -1,5 +1,6 @@
 // What the blink changes on a text screen: the cells a machine repaints when
-// the blink phase turns, and nothing else. Freestanding: no library needed.
+// the blink phase turns, and nothing else, and the one rectangle of the
+// frame that holds them. Freestanding: no library needed.
 #pragma once
 
 #include "platform/pc/text_screen.hpp"
@@ -50,5 +51,17 @@ void for_each_blink_change(const pc::TextScreen& screen, BlinkPhase from, BlinkP
     }
   }
 }
+
+// The smallest rectangle of the text frame that holds every cell
+// for_each_blink_change visits from `from` to `to`: the part of the frame a
+// machine shows again at that turn. False when it visits none.
+bool blink_change_bounds(const pc::TextScreen& screen, BlinkPhase from, BlinkPhase to,
+                         FrameRect& bounds);
+
+// Redraws into `frame`, a text frame drawn in phase `from`, every cell that
+// looks different in phase `to`, and gives their bounds as
+// blink_change_bounds does; false when none looks different.
+bool redraw_blink_change(const pc::TextScreen& screen, BlinkPhase from, BlinkPhase to,
+                         PixelFormat format, uint32_t* frame, FrameRect& bounds);
 
 }  // namespace pixels

@@ -91,8 +91,6 @@ uint32_t display_colour_pixel(PixelFormat format, uint8_t colour) {
 
 pc::Rgb margin_colour(const pc::TextScreen& screen) { return pc::ega_rgb(screen.palette(0)); }
 
-BlinkPhase blink_phase(uint32_t frame) { return BlinkPhase{(frame & 16) == 0, (frame & 32) == 0}; }
-
 FrameRect text_frame_rect(const pc::TextScreen& screen, CellArea area) {
   const int cell_width = text_frame_width / screen.columns();
   return FrameRect{area.column * cell_width, area.row * cell_height, area.columns * cell_width,

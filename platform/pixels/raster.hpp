@@ -8,6 +8,7 @@
 
 #include "platform/pc/display_colours.hpp"
 #include "platform/pc/text_screen.hpp"
+#include "platform/pixels/blink_phase.hpp"
 
 namespace pixels {
 
@@ -37,18 +38,6 @@ uint32_t display_colour_pixel(PixelFormat format, uint8_t colour);
 // machine that paints its margin in it whenever it paints the frame turns
 // the whole display at once.
 pc::Rgb margin_colour(const pc::TextScreen& screen);
-
-// The blink phase at display frame `frame` (counted at the display's rate,
-// about 60 or 70 a second). Both blinks turn every 16 frames: the cursor
-// shows for 16 frames and hides for 16; blinking text shows for 32 and hides
-// for 32. The picture depends on `frame` only through this phase, so a
-// machine repaints when it changes (and only if something blinks).
-struct BlinkPhase {
-  bool cursor_shown = true;
-  bool blinking_text_shown = true;
-  bool operator==(const BlinkPhase&) const = default;
-};
-BlinkPhase blink_phase(uint32_t frame);
 
 // A block of cells: `rows` x `columns` from (row, column), counted from 0.
 struct CellArea {

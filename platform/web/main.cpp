@@ -23,10 +23,8 @@ constinit web::WebMachine machine;
 uint32_t frame[pixels::text_frame_width * pixels::text_frame_height];
 pixels::BlinkPhase shown_phase;
 
-// The rectangles of the frame that the last blink redrew: x, y, width,
-// height each. A row holds at most one run per two columns.
-constexpr int max_blink_rects = pc::default_rows * (pc::max_columns / 2 + 1);
-int32_t blink_rects[max_blink_rects * 4];
+// The rectangle of the frame that the last blink redrew: x, y, width, height.
+int32_t blink_bounds[4];
 
 // The last fit the page asked for: x, y, width, height of the frame, the
 // whole-multiple width and height, and whether to smooth.
@@ -99,26 +97,34 @@ PAGE_EXPORT("paint_frame") uint32_t paint_frame(uint32_t display_frame) {
 }
 
 // Brings the frame to the blink phase of display frame `display_frame`,
-// redrawing only the cells that look different; returns how many
-// rectangles it redrew (their x, y, width and height at blink_rects).
+// redrawing only the cells that look different; returns 1 when it redrew
+// any, with the rectangle that holds them at blink_bounds, else 0.
 PAGE_EXPORT("blink_to") uint32_t blink_to(uint32_t display_frame) {
   const pixels::BlinkPhase phase = pixels::blink_phase(display_frame);
-  const pc::TextScreen& screen = machine.screen();
-  uint32_t count = 0;
-  pixels::for_each_blink_change(screen, shown_phase, phase, [&](pixels::CellArea area) {
-    pixels::draw_text_frame_cells(screen, phase, pixels::PixelFormat::Rgba, area, frame);
-    const pixels::FrameRect rect = pixels::text_frame_rect(screen, area);
-    int32_t* out = &blink_rects[count * 4];
-    out[0] = rect.x;
-    out[1] = rect.y;
-    out[2] = rect.width;
-    out[3] = rect.height;
-    ++count;
-  });
+  pixels::FrameRect bounds;
+  const bool redrawn = pixels::redraw_blink_change(machine.screen(), shown_phase, phase,
+                                                   pixels::PixelFormat::Rgba, frame, bounds);
   shown_phase = phase;
-  return count;
+  if (!redrawn) return 0;
+  blink_bounds[0] = bounds.x;
+  blink_bounds[1] = bounds.y;
+  blink_bounds[2] = bounds.width;
+  blink_bounds[3] = bounds.height;
+  return 1;
 }
-PAGE_EXPORT("blink_rects") uint32_t blink_rects_address() { return address_of(blink_rects); }
+PAGE_EXPORT("blink_bounds") uint32_t blink_bounds_address() { return address_of(blink_bounds); }
+
+// The blink's cadence: display frames a second, and frames to a turn.
+PAGE_EXPORT("display_frames_per_second") uint32_t display_frames_per_second() {
+  return pixels::display_frames_per_second;
+}
+PAGE_EXPORT("frames_per_blink_turn") uint32_t frames_per_blink_turn() {
+  return pixels::frames_per_blink_turn;
+}
+
+// The size of the text frame paint_frame draws, in pixels.
+PAGE_EXPORT("frame_width") uint32_t frame_width() { return pixels::text_frame_width; }
+PAGE_EXPORT("frame_height") uint32_t frame_height() { return pixels::text_frame_height; }
 
 // Whether anything on the screen blinks, so the page needs a blink timer.
 PAGE_EXPORT("screen_blinks") uint32_t screen_blinks() {

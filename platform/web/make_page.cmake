@@ -1,9 +1,10 @@
-# Writes the single-file page: the shell with the script and the module put
-# in their places. The module goes in gzipped, then base64: the page inflates
-# it with the browser's own DecompressionStream. The script loses its
-# whole-line comments and its indentation. Run as cmake -DMODULE=...
-# -DSHELL=... -DSCRIPT=... -DOUTPUT=... -P make_page.cmake
-foreach(input MODULE SHELL SCRIPT OUTPUT)
+# Writes the single-file page: the shell with the script (after the key
+# constants the build wrote for it) and the module put in their places. The
+# module goes in gzipped, then base64: the page inflates it with the
+# browser's own DecompressionStream. The script loses its whole-line comments
+# and its indentation. Run as cmake -DMODULE=... -DSHELL=... -DKEYS=...
+# -DSCRIPT=... -DOUTPUT=... -P make_page.cmake
+foreach(input MODULE SHELL KEYS SCRIPT OUTPUT)
   if(NOT DEFINED ${input})
     message(FATAL_ERROR "make_page: ${input} is not set")
   endif()
@@ -25,7 +26,9 @@ file(REMOVE ${compressed})
 string(STRIP "${module_base64}" module_base64)
 
 file(READ ${SHELL} page)
+file(READ ${KEYS} keys)
 file(READ ${SCRIPT} script)
+string(PREPEND script "${keys}")
 string(REGEX REPLACE "\n[ ]*//[^\n]*" "" script "\n${script}")
 string(REGEX REPLACE "\n[ ]+" "\n" script "${script}")
 string(STRIP "${script}" script)

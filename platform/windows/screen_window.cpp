@@ -1,5 +1,6 @@
 #include "platform/windows/screen_window.hpp"
 
+#include "platform/pixels/blink_phase.hpp"
 #include "platform/pixels/frame_fit.hpp"
 #include "platform/windows/window_size.hpp"
 
@@ -12,8 +13,6 @@ constexpr DWORD windowed_style = WS_OVERLAPPEDWINDOW;
 constexpr DWORD fullscreen_style = WS_POPUP;
 constexpr UINT_PTR blink_timer_id = 1;
 constexpr WORD program_icon = 1;  // its id in resources/quibbletrap.rc
-// A PC's text cursor changes every 16 frames of its 70 Hz display.
-constexpr UINT blink_interval_ms = 16 * 1000 / 70;
 
 HINSTANCE instance() { return GetModuleHandleW(nullptr); }
 
@@ -332,7 +331,7 @@ void ScreenWindow::update_blink_timer() {
   if (wanted == blink_timer_) return;
   blink_timer_ = wanted;
   if (wanted) {
-    SetTimer(window_, blink_timer_id, blink_interval_ms, nullptr);
+    SetTimer(window_, blink_timer_id, pixels::blink_turn_milliseconds, nullptr);
   } else {
     KillTimer(window_, blink_timer_id);
   }

@@ -24,24 +24,19 @@ bool WindowsMachine::open() { return window_.open(own_title); }
 
 // --- the window --------------------------------------------------------------
 
-// The window's blink timer ticks once every 16 display frames, each time
-// the cursor turns.
-namespace {
-pixels::BlinkPhase phase_at(uint32_t blink_tick) { return pixels::blink_phase(blink_tick * 16); }
-}  // namespace
-
-// The whole frame when the screen has changed; at a blink, just the cells
-// that the blink changes.
+// The window's blink timer ticks at each turn of the blink. The whole frame
+// is drawn when the screen has changed; at a blink, just the cells that the
+// blink changes.
 void WindowsMachine::draw_frame(uint32_t* frame, uint32_t blink_tick) {
-  const pixels::BlinkPhase phase = phase_at(blink_tick);
+  const pixels::BlinkPhase phase = pixels::blink_phase_at_turn(blink_tick);
   if (!frame_drawn_ || screen_.changed()) {
     pixels::draw_text_frame(screen_, phase, pixels::PixelFormat::Bgra, frame);
     screen_.clear_changed();
     frame_drawn_ = true;
   } else if (phase != frame_phase_) {
-    pixels::for_each_blink_change(screen_, frame_phase_, phase, [&](pixels::CellArea cells) {
-      pixels::draw_text_frame_cells(screen_, phase, pixels::PixelFormat::Bgra, cells, frame);
-    });
+    pixels::FrameRect redrawn;
+    pixels::redraw_blink_change(screen_, frame_phase_, phase, pixels::PixelFormat::Bgra, frame,
+                                redrawn);
   }
   frame_phase_ = phase;
 }
@@ -49,17 +44,8 @@ void WindowsMachine::draw_frame(uint32_t* frame, uint32_t blink_tick) {
 bool WindowsMachine::something_blinks() { return pixels::something_blinks(screen_); }
 
 bool WindowsMachine::blink_change(uint32_t from, uint32_t to, pixels::FrameRect& area) {
-  int left = pixels::text_frame_width, top = pixels::text_frame_height, right = 0, bottom = 0;
-  pixels::for_each_blink_change(screen_, phase_at(from), phase_at(to), [&](pixels::CellArea cells) {
-    const pixels::FrameRect rect = pixels::text_frame_rect(screen_, cells);
-    if (rect.x < left) left = rect.x;
-    if (rect.y < top) top = rect.y;
-    if (rect.x + rect.width > right) right = rect.x + rect.width;
-    if (rect.y + rect.height > bottom) bottom = rect.y + rect.height;
-  });
-  if (right <= left || bottom <= top) return false;
-  area = pixels::FrameRect{left, top, right - left, bottom - top};
-  return true;
+  return pixels::blink_change_bounds(screen_, pixels::blink_phase_at_turn(from),
+                                     pixels::blink_phase_at_turn(to), area);
 }
 
 pc::Rgb WindowsMachine::margin_colour() { return pixels::margin_colour(screen_); }

@@ -74,4 +74,62 @@ TEST(Blink, AStillScreenNeedsNoBlinkAtAll) {
   EXPECT_FALSE(pixels::cursor_blinks(screen));
 }
 
+// The one rectangle a machine shows again at a turn: the cursor's cell
+// alone, or every changed cell's together.
+TEST(Blink, TheBoundsOfATurnHoldEveryCellItChanges) {
+  TextScreen screen;
+  const uint8_t x = 'x';
+  screen.write(2, 10, &x, 1, 0x9F);
+  screen.write(7, 79, &x, 1, 0x9F);
+  screen.place_cursor(23, 4);
+  pixels::FrameRect bounds;
+  ASSERT_TRUE(pixels::blink_change_bounds(screen, both_shown, cursor_hidden, bounds));
+  EXPECT_EQ(bounds, (pixels::FrameRect{4 * 9, 23 * 16, 9, 16}));
+  ASSERT_TRUE(pixels::blink_change_bounds(screen, both_shown, text_hidden, bounds));
+  EXPECT_EQ(bounds, (pixels::FrameRect{10 * 9, 2 * 16, 70 * 9, 6 * 16}));
+  ASSERT_TRUE(pixels::blink_change_bounds(screen, both_shown, {false, false}, bounds));
+  EXPECT_EQ(bounds, (pixels::FrameRect{4 * 9, 2 * 16, 76 * 9, 22 * 16}));
+  EXPECT_FALSE(pixels::blink_change_bounds(screen, text_hidden, text_hidden, bounds));
+
+  // At 40 columns a cell is 18 pixels wide.
+  screen.reset(40);
+  screen.place_cursor(1, 39);
+  ASSERT_TRUE(pixels::blink_change_bounds(screen, both_shown, cursor_hidden, bounds));
+  EXPECT_EQ(bounds, (pixels::FrameRect{39 * 18, 16, 18, 16}));
+}
+
+// Redrawing a turn leaves the frame as a whole drawing in the new phase.
+TEST(Blink, RedrawingATurnGivesTheWholeFrameOfTheNewPhase) {
+  TextScreen screen;
+  screen.fill_rows(0, 24, 0x17);
+  const uint8_t word[] = {'b', 'l', 'i', 'n', 'k'};
+  screen.write(3, 30, word, 5, 0x9E);
+  screen.place_cursor(12, 40);
+  std::vector<uint32_t> frame(pixels::text_frame_width * pixels::text_frame_height);
+  std::vector<uint32_t> whole(frame.size());
+  pixels::draw_text_frame(screen, both_shown, pixels::PixelFormat::Rgba, frame.data());
+  BlinkPhase from = both_shown;
+  for (const BlinkPhase to : {cursor_hidden, BlinkPhase{false, false}, text_hidden, both_shown}) {
+    pixels::FrameRect bounds;
+    EXPECT_TRUE(pixels::redraw_blink_change(screen, from, to, pixels::PixelFormat::Rgba,
+                                            frame.data(), bounds));
+    pixels::draw_text_frame(screen, to, pixels::PixelFormat::Rgba, whole.data());
+    EXPECT_TRUE(frame == whole);
+    from = to;
+  }
+}
+
+// The cadence of a PC's display: a turn every 16 of its 70 frames a second.
+TEST(Blink, ATimersTurnsAreTheDisplaysEverySixteenFrames) {
+  EXPECT_EQ(pixels::blink_turn_milliseconds, 228U);
+  std::string cursor, text;
+  for (uint32_t turn = 0; turn < 8; ++turn) {
+    EXPECT_EQ(pixels::blink_phase_at_turn(turn), pixels::blink_phase(turn * 16 + 15));
+    cursor += pixels::blink_phase_at_turn(turn).cursor_shown ? '#' : '.';
+    text += pixels::blink_phase_at_turn(turn).blinking_text_shown ? '#' : '.';
+  }
+  EXPECT_EQ(cursor, "#.#.#.#.");
+  EXPECT_EQ(text, "##..##..");
+}
+
 }  // namespace

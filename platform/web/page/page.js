@@ -1,19 +1,10 @@
 // The page side of the machine: loads the module, feeds it the keys, paints
 // the frames it draws and resumes it when what it waits for has come.
 // Everything the page does is recorded in window.quibbletrap, where a test
-// or a curious prankster can read it.
+// or a curious prankster can read it. What the page knows of the module
+// comes from it: its exports, and pageKeys, which the build writes from its
+// headers before this script, for the keys that come before the module.
 (() => {
-  const frameWidth = 720;
-  const frameHeight = 400;
-  const displayFramesPerSecond = 70;  // the rate the blink is counted at
-  const framesPerBlinkTurn = 16;
-  const shiftBit = 1;
-  const ctrlBit = 2;
-  const altBit = 4;
-  const capsLockBit = 8;
-  const numLockBit = 16;
-  const extended = 0xe000;
-
   const record = {
     suspension: null,  // "jspi" or "asyncify", chosen at load
     status: null,      // the exit status once the program has ended
@@ -24,7 +15,7 @@
     lastFrameAt: null,
     frames: 0,         // whole screens painted
     blinks: 0,         // blink turns painted
-    blinkTurn: null,   // the turn of the blink shown: display frame / 16
+    blinkTurn: null,   // the turn of the blink shown: display frame / frames to a turn
     fit: null,         // {x, y, width, height, wholeWidth, wholeHeight, smooth} in device pixels
     fullscreenRequested: false,
     keyboardLockRequested: false,
@@ -33,35 +24,13 @@
   };
   window.quibbletrap = record;
 
-  // The set-1 scan code of each key, by KeyboardEvent.code. Keys missing here
-  // (the modifiers, Pause, the OS and media keys) give no key press.
-  const scanCodes = {
-    Escape: 0x01, Minus: 0x0c, Equal: 0x0d, Backspace: 0x0e, Tab: 0x0f,
-    BracketLeft: 0x1a, BracketRight: 0x1b, Enter: 0x1c, Semicolon: 0x27, Quote: 0x28,
-    Backquote: 0x29, Backslash: 0x2b, Comma: 0x33, Period: 0x34, Slash: 0x35,
-    NumpadMultiply: 0x37, Space: 0x39, Numpad7: 0x47, Numpad8: 0x48, Numpad9: 0x49,
-    NumpadSubtract: 0x4a, Numpad4: 0x4b, Numpad5: 0x4c, Numpad6: 0x4d, NumpadAdd: 0x4e,
-    Numpad1: 0x4f, Numpad2: 0x50, Numpad3: 0x51, Numpad0: 0x52, NumpadDecimal: 0x53,
-    IntlBackslash: 0x56, F11: 0x57, F12: 0x58,
-    NumpadEnter: extended | 0x1c, NumpadDivide: extended | 0x35, Home: extended | 0x47,
-    ArrowUp: extended | 0x48, PageUp: extended | 0x49, ArrowLeft: extended | 0x4b,
-    ArrowRight: extended | 0x4d, End: extended | 0x4f, ArrowDown: extended | 0x50,
-    PageDown: extended | 0x51, Insert: extended | 0x52, Delete: extended | 0x53,
-  };
-  "1234567890".split("").forEach((d, i) => { scanCodes["Digit" + d] = 0x02 + i; });
-  [["QWERTYUIOP", 0x10], ["ASDFGHJKL", 0x1e], ["ZXCVBNM", 0x2c]].forEach(([row, first]) => {
-    row.split("").forEach((letter, i) => { scanCodes["Key" + letter] = first + i; });
-  });
-  for (let n = 1; n <= 10; n++) scanCodes["F" + n] = 0x3a + n;
-
   const notice = document.getElementById("notice");
   notice.remove();
   const canvas = document.getElementById("frames");
   const context = canvas.getContext("2d", { alpha: false });
-  // The module's frame as it is, from which the canvas is enlarged.
+  // The module's frame as it is, from which the canvas is enlarged; sized
+  // when the module is ready.
   const source = document.createElement("canvas");
-  source.width = frameWidth;
-  source.height = frameHeight;
   const sourceContext = source.getContext("2d", { alpha: false });
   const whole = document.createElement("canvas");
   const wholeContext = whole.getContext("2d", { alpha: false });
@@ -69,10 +38,14 @@
   const blinkLayer = document.getElementById("blink");
   const blinkContext = blinkLayer.getContext("2d", { alpha: false });
   let exports = null;
+  let frameWidth = 0;  // the module's frame, in pixels
+  let frameHeight = 0;
+  let framesPerSecond = 0;  // the blink's cadence: display frames a second,
+  let framesPerTurn = 0;    // and display frames to a turn of the blink
   let paintRequested = false;
   let blinkTimer = null;
   let frameAddress = 0;
-  let marginColour = "#000000";
+  let marginColour = null;  // palette entry 0's colour, from the first draw
   let keyArrived = null;  // resolves the module's wait for a key
   let wakeLock = null;
   let over = false;  // the run has ended, or never could start
@@ -198,14 +171,14 @@
     target.restore();
   }
 
-  const displayFrame = () => Math.floor(performance.now() * displayFramesPerSecond / 1000);
+  const displayFrame = () => Math.floor(performance.now() * framesPerSecond / 1000);
 
   // The whole screen, and everything around it in palette entry 0's colour,
   // in the same rendered frame.
   function draw() {
     const frame = displayFrame();
     frameAddress = exports.paint_frame(frame);
-    record.blinkTurn = Math.floor(frame / framesPerBlinkTurn);
+    record.blinkTurn = Math.floor(frame / framesPerTurn);
     marginColour = `#${exports.margin_colour().toString(16).padStart(6, "0")}`;
     context.fillStyle = marginColour;
     context.fillRect(0, 0, canvas.width, canvas.height);
@@ -234,8 +207,8 @@
     clearTimeout(blinkTimer);
     blinkTimer = null;
     if (document.hidden || !exports.screen_blinks()) return;
-    const nextTurn = (Math.floor(displayFrame() / framesPerBlinkTurn) + 1) * framesPerBlinkTurn;
-    const delay = Math.max(0, nextTurn * 1000 / displayFramesPerSecond - performance.now()) + 1;
+    const nextTurn = (Math.floor(displayFrame() / framesPerTurn) + 1) * framesPerTurn;
+    const delay = Math.max(0, nextTurn * 1000 / framesPerSecond - performance.now()) + 1;
     blinkTimer = setTimeout(blink, delay);
   }
 
@@ -244,20 +217,12 @@
   // only that much; the canvas below keeps the screen as last painted.
   function blink() {
     const frame = displayFrame();
-    const count = exports.blink_to(frame);
-    record.blinkTurn = Math.floor(frame / framesPerBlinkTurn);
-    if (count > 0) {
-      const rects = new Int32Array(exports.memory.buffer, exports.blink_rects(), count * 4);
-      let [left, top, right, bottom] = [Infinity, Infinity, -Infinity, -Infinity];
-      for (let i = 0; i < count; i++) {
-        const [x, y, width, height] = rects.subarray(i * 4, i * 4 + 4);
-        toWhole(frameAddress, x, y, width, height);
-        left = Math.min(left, x);
-        top = Math.min(top, y);
-        right = Math.max(right, x + width);
-        bottom = Math.max(bottom, y + height);
-      }
-      const area = alignedArea(deviceArea(left, top, right - left, bottom - top));
+    const redrawn = exports.blink_to(frame);
+    record.blinkTurn = Math.floor(frame / framesPerTurn);
+    if (redrawn) {
+      const [x, y, width, height] = new Int32Array(exports.memory.buffer, exports.blink_bounds(), 4);
+      toWhole(frameAddress, x, y, width, height);
+      const area = alignedArea(deviceArea(x, y, width, height));
       const [areaLeft, areaTop, areaRight, areaBottom] = area;
       // Placed anew only where the area moved, so that a turn restyles
       // nothing.
@@ -377,15 +342,15 @@
       event.preventDefault();
       return;
     }
-    const scan = scanCodes[event.code];
+    const scan = pageKeys.scanCodes.get(event.code);
     // A dead key types nothing until the next key, which brings the character.
     if (scan === undefined || event.key === "Dead" || event.isComposing) return;
     const state = (name) => Boolean(event.getModifierState && event.getModifierState(name));
     // AltGr types a character of its own: it is not Ctrl+Alt.
     const altGraph = state("AltGraph");
-    const modifiers = (event.shiftKey ? shiftBit : 0) |
-        (event.ctrlKey && !altGraph ? ctrlBit : 0) | (event.altKey && !altGraph ? altBit : 0) |
-        (state("CapsLock") ? capsLockBit : 0) | (state("NumLock") ? numLockBit : 0);
+    const modifiers = (event.shiftKey ? pageKeys.shift : 0) |
+        (event.ctrlKey && !altGraph ? pageKeys.ctrl : 0) | (event.altKey && !altGraph ? pageKeys.alt : 0) |
+        (state("CapsLock") ? pageKeys.capsLock : 0) | (state("NumLock") ? pageKeys.numLock : 0);
     const typed = Array.from(event.key);
     const codePoint = typed.length === 1 ? typed[0].codePointAt(0) : 0;
     if (exports) {
@@ -433,7 +398,7 @@
   // victim's Esc. The page leaves fullscreen itself only once it is over.
   function onFullscreenChange() {
     if (document.fullscreenElement || over || !exports) return;
-    deliverKey(scanCodes.Escape, 0, 0);
+    deliverKey(pageKeys.scanCodes.get("Escape"), 0, 0);
   }
 
   // The blink stops while the page is hidden, and catches up when it shows.
@@ -509,6 +474,10 @@
 
   function moduleReady(instance) {
     exports = instance.exports;
+    frameWidth = source.width = exports.frame_width();
+    frameHeight = source.height = exports.frame_height();
+    framesPerSecond = exports.display_frames_per_second();
+    framesPerTurn = exports.frames_per_blink_turn();
     record.loadedAt = performance.now();
     layout();
     for (const key of typedAhead.splice(0)) deliverKey(...key);
