@@ -38,7 +38,8 @@ def checkout(source, destination, umask):
     listing = subprocess.run(["git", "-C", source, "ls-files", "-s", "-z"], check=True,
                              capture_output=True).stdout.split(b"\0")
     for entry in filter(None, listing):
-        mode, name = entry.split(b"\t", 1)[0].split()[0], os.fsdecode(entry.split(b"\t", 1)[1])
+        meta, name = entry.split(b"\t", 1)
+        mode, name = meta.split()[0], os.fsdecode(name)
         origin, target = os.path.join(source, name), os.path.join(destination, name)
         os.makedirs(os.path.dirname(target), exist_ok=True)
         if mode == b"120000":
