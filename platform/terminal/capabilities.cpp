@@ -15,15 +15,15 @@ bool in_family(std::string_view term, std::string_view family) {
          (term.size() == family.size() || term[family.size()] == '-');
 }
 
-constexpr std::string_view advice_start = "quibbletrap: TERM=";
-constexpr std::string_view advice_end = " has no colours; set TERM, e.g. to xterm-256color\n";
+// The advice fits one line of an 80-column terminal, with room for TERM
+// values as long as the usual ones ("rxvt-unicode-256color").
 constexpr size_t advice_columns = 80;
+constexpr std::string_view advice_mend = "; try TERM=xterm-256color\n";
 
 // TERM as the line shows it: printable ASCII as it is, every other byte as
 // \xHH, so that no byte of it acts on the terminal; cut short with "..."
-// where the line would not fit.
-std::string shown_term(std::string_view term) {
-  constexpr size_t room = advice_columns - advice_start.size() - (advice_end.size() - 1);
+// where it would not fit in `room` columns.
+std::string shown_term(std::string_view term, size_t room) {
   constexpr std::string_view cut = "...";
   constexpr const char* hex = "0123456789abcdef";
   std::string shown;
@@ -41,12 +41,18 @@ std::string shown_term(std::string_view term) {
   return shown;
 }
 
-// One line, short enough for an 80-column terminal.
-std::string colour_advice(std::string_view term) {
-  if (term.empty()) {
-    return "quibbletrap: TERM is not set, so no colours; set TERM, e.g. to xterm-256color\n";
-  }
-  return std::string(advice_start) + shown_term(term) + std::string(advice_end);
+// `start`, then TERM, then `end` and the mend, in one line.
+std::string advice_line(std::string_view start, std::string_view term, std::string_view end) {
+  const size_t room = advice_columns - start.size() - end.size() - (advice_mend.size() - 1);
+  return std::string(start) + shown_term(term, room) + std::string(end) + std::string(advice_mend);
+}
+
+// The cause and the mend: no TERM, no entry for it, or an entry without
+// colours.
+std::string colour_advice(std::string_view term, bool has_entry) {
+  if (term.empty()) return "quibbletrap: TERM is not set, so no colours" + std::string(advice_mend);
+  if (!has_entry) return advice_line("quibbletrap: no terminfo for TERM=", term, "");
+  return advice_line("quibbletrap: TERM=", term, " has no colours");
 }
 
 Capabilities decide(std::string_view term, const std::optional<TerminfoFacts>& facts,
@@ -86,7 +92,7 @@ Capabilities choose_capabilities(std::string_view term, const std::optional<Term
   Capabilities caps = decide(term, facts, colorterm, utf8_locale);
   if (caps.depth == ColourDepth::None) {
     caps.sets_default_colours = false;
-    caps.advice = colour_advice(term);
+    caps.advice = colour_advice(term, facts.has_value());
   }
   return caps;
 }

@@ -37,14 +37,19 @@ struct Capabilities {
   std::string advice;
 };
 
-// Reads the terminfo entry of `term` (the TERM value); nothing when there
-// is no entry for it.
+// Reads the terminfo entry of `term` (the TERM value) from the terminfo
+// database; nothing when it has no entry for it, or cannot be read.
+std::optional<TerminfoFacts> read_terminfo_database(const char* term);
+
+// The entry of `term` from the database, else the one built in
+// (built_in_terminfo.hpp); nothing when neither has one.
 std::optional<TerminfoFacts> read_terminfo(const char* term);
 
 // Decides the capabilities of terminal type `term` (empty: TERM unset). A
 // terminal whose entry has fewer than 8 colours has none, whatever COLORTERM
 // says; COLORTERM "truecolor" or "24bit" gives 24-bit colour; 256 colours in
 // terminfo give the 256 palette; else 16. TERM unset or "dumb" is plain.
+// Without an entry (`facts` empty) the advice names that.
 Capabilities choose_capabilities(std::string_view term, const std::optional<TerminfoFacts>& facts,
                                  std::string_view colorterm, bool utf8_locale);
 

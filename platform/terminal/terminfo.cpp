@@ -31,7 +31,7 @@ std::string string_capability(const char* name) {
 
 }  // namespace
 
-std::optional<TerminfoFacts> read_terminfo(const char* term) {
+std::optional<TerminfoFacts> read_terminfo_database(const char* term) {
   if (term == nullptr || *term == '\0') return std::nullopt;
   int status = 0;
   // fd -1: read the entry only; never touch or size a terminal.

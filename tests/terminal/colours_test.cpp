@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "platform/terminal/built_in_terminfo.hpp"
 #include "platform/terminal/capabilities.hpp"
 
 namespace {
@@ -113,32 +116,40 @@ TEST(Capabilities, UnsetOrDumbTerminalIsPlainWithAdvice) {
     EXPECT_TRUE(caps.enter_alternate_screen.empty()) << c.term;
     EXPECT_NE(caps.advice.find(c.named), std::string::npos) << caps.advice;
     EXPECT_NE(caps.advice.find("no colours"), std::string::npos) << caps.advice;
-    EXPECT_NE(caps.advice.find("set TERM"), std::string::npos) << caps.advice;
+    EXPECT_NE(caps.advice.find("try TERM=xterm-256color"), std::string::npos) << caps.advice;
     EXPECT_EQ(caps.advice.find('\n'), caps.advice.size() - 1) << "one line";
     EXPECT_LE(caps.advice.size(), 81u) << "fits an 80-column terminal";
   }
 }
 
 // TERM comes from outside: the line shows its control and other bytes
-// escaped, never as they are, and cuts a long value short to stay one line.
+// escaped, never as they are, shows the usual values whole and cuts a long
+// one short to stay one line. Without colours it says so; without an entry
+// it says that the entry is what is missing.
 TEST(Capabilities, TheNoteShowsTermEscapedAndCutShort) {
   struct Case {
     std::string term;
+    bool has_entry;
     const char* shown;
   };
   for (const Case& c : {
-           Case{"vt220", "TERM=vt220 has"},
-           Case{"thirteen-char", "TERM=thirteen-char has"},
-           Case{"fourteen-chars", "TERM=fourteen-c... has"},
-           Case{"a\x1b]2;owned\a", "TERM=a\\x1b]2;ow... has"},
+           Case{"vt220", true, "quibbletrap: TERM=vt220 has no colours; try TERM=xterm-256color\n"},
+           Case{"rxvt-unicode-256color", false,
+                "quibbletrap: no terminfo for TERM=rxvt-unicode-256color; try "
+                "TERM=xterm-256color\n"},
+           Case{"screen.xterm-256color", true, "TERM=screen.xterm-256color has"},
+           Case{"twenty-two-characters!", true, "TERM=twenty-two-characters! has"},
+           Case{"twenty-three-characters", true, "TERM=twenty-three-charac... has"},
+           Case{"a\x1b]2;owned by someone else\a", true, "TERM=a\\x1b]2;owned by so... has"},
            Case{"\x9b"
                 "31m",
-                "TERM=\\x9b31m has"},
-           Case{"ab\x7f", "TERM=ab\\x7f has"},
-           Case{std::string(10000, '\x1b'), "TERM=\\x1b\\x1b... has"},
+                false, "TERM=\\x9b31m;"},
+           Case{"ab\x7f", true, "TERM=ab\\x7f has"},
+           Case{std::string(10000, '\x1b'), false, "TERM=\\x1b\\x1b\\x1b\\x1b...;"},
        }) {
-    const std::string advice =
-        terminal::choose_capabilities(c.term, facts(-1, false), "", true).advice;
+    const std::optional<terminal::TerminfoFacts> entry =
+        c.has_entry ? std::optional(facts(-1, false)) : std::nullopt;
+    const std::string advice = terminal::choose_capabilities(c.term, entry, "", true).advice;
     EXPECT_NE(advice.find(c.shown), std::string::npos) << advice;
     EXPECT_LE(advice.size(), 81u) << advice;
     EXPECT_EQ(advice.find('\n'), advice.size() - 1) << "one line";
@@ -172,6 +183,26 @@ TEST(Capabilities, TerminfoEntriesOfThisSystem) {
   EXPECT_EQ(xterm->enter_alternate_screen.rfind("\x1b[?1049h", 0), 0u);
   EXPECT_TRUE(vt220->enter_alternate_screen.empty());
   EXPECT_FALSE(terminal::read_terminfo("no-such-terminal-type").has_value());
+}
+
+// The entries built in say what this system's terminfo database says, for
+// each type it has.
+TEST(Capabilities, BuiltInEntriesAgreeWithTheDatabase) {
+  int compared = 0;
+  for (const std::string_view name : terminal::built_in_terminal_types()) {
+    const std::string term(name);
+    const auto on_disk = terminal::read_terminfo_database(term.c_str());
+    const auto built_in = terminal::built_in_terminfo(name);
+    ASSERT_TRUE(built_in.has_value()) << term;
+    if (!on_disk) continue;
+    ++compared;
+    EXPECT_EQ(built_in->colours, on_disk->colours) << term;
+    EXPECT_EQ(built_in->erase_uses_background, on_disk->erase_uses_background) << term;
+    EXPECT_EQ(built_in->enter_alternate_screen, on_disk->enter_alternate_screen) << term;
+    EXPECT_EQ(built_in->leave_alternate_screen, on_disk->leave_alternate_screen) << term;
+  }
+  EXPECT_GE(compared, 10) << "the database has too few of the types to compare";
+  EXPECT_FALSE(terminal::built_in_terminfo("xterm-kitty-of-the-future").has_value());
 }
 
 }  // namespace

@@ -271,8 +271,7 @@ TEST(ProgramInTmux, ColourlessTerminalEndsWithTheErrorReport) {
   session.send_keys("b");
   expect_terminal_given_back(session, scratch, 6);
   // After the run, one line says why and what to do.
-  EXPECT_EQ(session.row(5),
-            "quibbletrap: TERM=vt220 has no colours; set TERM, e.g. to xterm-256color");
+  EXPECT_EQ(session.row(5), "quibbletrap: TERM=vt220 has no colours; try TERM=xterm-256color");
   EXPECT_EQ(session.row(6), "EXIT=0");
 }
 
@@ -284,8 +283,8 @@ TEST(ProgramInTmux, UnsetOrDumbTerminalGetsPlainLinesAndTheReason) {
     const char* advice;
   };
   for (const Case& c :
-       {Case{"", "quibbletrap: TERM is not set, so no colours; set TERM, e.g. to xterm-256color"},
-        Case{"dumb", "quibbletrap: TERM=dumb has no colours; set TERM, e.g. to xterm-256color"}}) {
+       {Case{"", "quibbletrap: TERM is not set, so no colours; try TERM=xterm-256color"},
+        Case{"dumb", "quibbletrap: TERM=dumb has no colours; try TERM=xterm-256color"}}) {
     SCOPED_TRACE(c.term);
     Scratch scratch;
     TmuxSession session(command(scratch, std::nullopt, c.term));

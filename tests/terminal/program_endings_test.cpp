@@ -42,10 +42,16 @@ struct Launch {
   std::string colorterm = "truecolor";
   int rows = 25, columns = 80;
   int standard_output = -1;  // -1: the terminal
+  rlim_t open_files = 0;     // the most descriptors it may have open; 0: as the test has
 };
 
 [[noreturn]] void exec_program(const Launch& launch) {
   if (launch.standard_output >= 0) dup2(launch.standard_output, STDOUT_FILENO);
+  if (launch.open_files != 0) {
+    close_range(3, ~0U, 0);  // it starts with only its standard streams open
+    const rlimit few{launch.open_files, launch.open_files};
+    setrlimit(RLIMIT_NOFILE, &few);
+  }
   const rlimit no_core{0, 0};
   setrlimit(RLIMIT_CORE, &no_core);
   setenv("TERM", launch.term.c_str(), 1);
@@ -273,6 +279,19 @@ TEST(ProgramEndings, AWriteToAPipeThatNobodyReadsIsAHangUp) {
   termios after{};
   tcgetattr(run.pty.slave, &after);
   EXPECT_TRUE(support::same_termios(run.found, after));
+}
+
+// With no descriptor left to open the terminfo entry, the terminal types
+// it knows by heart still get their colours: the fake screen shows.
+TEST(ProgramEndings, WithTooFewDescriptorsToReadTerminfoTheColoursStillShow) {
+  Launch few;
+  few.colorterm = "";
+  few.open_files = 4;  // the standard streams and the terminal
+  ProgramRun run(Place::Leader, few);
+  ASSERT_TRUE(run.wait_for_intro()) << run.output;
+  run.pty.type("a");
+  EXPECT_TRUE(run.wait_for_output("Press any key to continue")) << run.output;
+  EXPECT_EQ(run.output.find("Illegal function call"), std::string::npos);
 }
 
 // The process's state letter, as /proc shows it.
