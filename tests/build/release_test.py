@@ -264,11 +264,16 @@ def main():
     dist_first = release(first, "022", "C.UTF-8", "UTC", epoch)
     dist_second = release(second, "077", "C", "XXX-13:45", epoch)
 
+    version = re.search(r"project\(quibbletrap VERSION ([0-9.]+)",
+                        open(os.path.join(source, "CMakeLists.txt")).read()).group(1)
+    expected = sorted(["DIDIDUZE.COM", "SHA256SUMS", "quibbletrap.html",
+                       f"quibbletrap-{version}-linux-x86_64.tar.gz",
+                       f"quibbletrap-{version}-windows.zip", f"quibbletrap_{version}_amd64.deb"])
+    check(sorted(os.listdir(dist_first)) == expected,
+          f"dist/ holds {sorted(os.listdir(dist_first))}, not {expected}")
     compare(dist_first, dist_second)
     carries_no_path(dist_first, [first, second, work])
     check_sums(dist_first)
-    version = re.search(r"project\(quibbletrap VERSION ([0-9.]+)",
-                        open(os.path.join(source, "CMakeLists.txt")).read()).group(1)
     deb = os.path.join(dist_first, f"quibbletrap_{version}_amd64.deb")
     if check(os.path.exists(deb), f"no {os.path.basename(deb)} in dist/"):
         check_deb(deb, version, epoch)
