@@ -650,10 +650,10 @@ std::vector<std::string> trimmed_rows(const support::ScreenImage& screen, int ro
 // the fake screen in 80x25, then the reveal in those 28 rows again, where it
 // stays. Then, each run through to the reveal by two bytes of redirected
 // input: 28 rows at 40 columns; 50 rows at 40 columns, whose fake screen has
-// 80 columns and the 8x8 font still; the four-colour graphics mode and its
-// grey variant, whose intro is in 40-column text with colour and without;
-// and a hidden cursor on page 1, which the run draws on and gives back as
-// the standard cursor, shown.
+// 80 columns and the 8x8 font still; 40 columns in 350 scan lines, the fake
+// screen in the 400 of the console's 80x25 and the reveal in 350 again; the four-colour graphics
+// mode and its grey variant, whose intro is in 40-column text with colour and without; and a hidden
+// cursor on page 1, which the run draws on and gives back as the standard cursor, shown.
 TEST(TextModesFound, EachRunGivesBackTheModeWithItsFontAndTheRevealAndCursorStay) {
   struct Case {
     const char* set_up;  // MODES.COM's arguments before the run

@@ -1,9 +1,9 @@
 // MODES.COM: the text modes a program shows, for the tests.
 //   MODES mode [height [shape [page]]]   (mode and shape in hexadecimal)
-//      sets the BIOS video mode, then the BIOS font of that height (8, 14 or
-//      16 lines), the cursor's shape (as CX of the BIOS call, 2000 hides it)
-//      and the page shown, when given; then stays resident on the video
-//      interrupt and notes the display as each later mode set leaves it.
+//      sets the BIOS video mode (plus 100h: in 350 scan lines rather than
+//      the VGA's 400), then the BIOS font of that height (8, 14 or 16 lines), the cursor's shape
+//      (as CX of the BIOS call, 2000 hides it) and the page shown, when given; then stays resident
+//      on the video interrupt and notes the display as each later mode set leaves it.
 //   MODES
 //      writes to standard output what the resident copy noted and the display
 //      now, each as "MM:CCxRR/HH" (BIOS mode, columns, rows, font height), on
@@ -163,6 +163,7 @@ extern "C" [[noreturn]] void dos_main() {
   dos_test::CommandTail tail;
   uint16_t mode = 0;
   if (!tail.next(mode, 16)) report();
+  if ((mode & 0x100) != 0) dos::video_call(0x1201, 0x0030);
   dos::video_call(static_cast<uint8_t>(mode));
   uint16_t height = 0;
   if (tail.next(height, 10)) {

@@ -1,8 +1,9 @@
 // WAITS.COM n: the machine's waits as the timer and the keyboard meet them,
 // for the tests. Each case writes one line to standard output:
-//   1  a poll that may rest, with no key buffered, just after a timer tick:
-//      "rested" when the machine halted until the next tick, "ran on" when
-//      it came back within the same tick
+//   1  polls that may rest, with no key buffered, from just after a timer
+//      tick to the next: "rested" when each halted until an interrupt (a
+//      handful fit in a tick: the tick itself, and a key release the
+//      emulator sends late), "ran on" when they did not halt
 //   2  a poll that may rest while a key waits in the BIOS buffer but the
 //      keyboard's check does not report it (a stand-in on the keyboard
 //      interrupt answers "none"), with the timer's interrupt masked: "went
@@ -110,9 +111,13 @@ void tell_pausing(uint8_t hundredths) {
   machine.discard_keys();
   wait_for_tick();
   const uint16_t before = ticks();
+  uint16_t rests = 0;
   console::KeyPress key;
-  machine.take_key(key, console::KeyWait::Rest);
-  end_with(ticks() != before ? "rested" : "ran on");
+  while (ticks() == before && rests < 1000) {
+    machine.take_key(key, console::KeyWait::Rest);
+    ++rests;
+  }
+  end_with(rests < 10 ? "rested" : "ran on");
 }
 
 [[noreturn]] void rest_with_key_unreported() {
