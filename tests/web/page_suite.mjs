@@ -285,17 +285,20 @@ test("after Alt on its own, the next key still ends the wait", async (t) => {
   });
 });
 
-test("the digit keys, Ctrl+Alt and AltGr give the presses of a PC", async (t) => {
-  // Real key events for the digits; AltGr as a German layout reports it,
-  // which no driver can type, as an event.
+test("the digit keys, Ctrl+Alt, AltGr and other layouts give the presses of a PC", async (t) => {
+  // Real key events for the digits; other layouts' keys as those layouts
+  // report them, which no driver can type, as events: AltGr on a German
+  // layout, and Ctrl with the key a French layout calls A, where US has Q.
+  const altGr = { ctrlKey: true, altKey: true, modifierAltGraph: true };
   const cases = [
     { name: "Alt+1", keys: ["Alt", "1"], press: { character: 0, key: 120 } },
     { name: "Alt+0", keys: ["Alt", "0"], press: { character: 0, key: 129 } },
     { name: "1", keys: ["1"], press: { character: 0x31, key: 0x02 } },
     // Alt wins over Ctrl: no control character.
     { name: "Ctrl+Alt+a", keys: ["Control", "Alt", "a"], press: { character: 0, key: 0x1e } },
-    { name: "AltGr+7 on a German layout", event: { code: "Digit7", key: "{" }, press: { character: 0x7b, key: 0x08 } },
-    { name: "AltGr++ on a German layout", event: { code: "BracketRight", key: "~" }, press: { character: 0x7e, key: 0x1b } },
+    { name: "AltGr+7 on a German layout", event: { code: "Digit7", key: "{", ...altGr }, press: { character: 0x7b, key: 0x08 } },
+    { name: "AltGr++ on a German layout", event: { code: "BracketRight", key: "~", ...altGr }, press: { character: 0x7e, key: 0x1b } },
+    { name: "Ctrl+A on a French layout", event: { code: "KeyQ", key: "a", ctrlKey: true }, press: { character: 1, key: 0x10 } },
   ];
   for (const c of cases) {
     await t.test(c.name, async () => {
@@ -306,8 +309,7 @@ test("the digit keys, Ctrl+Alt and AltGr give the presses of a PC", async (t) =>
         for (const key of c.keys.slice(0, -1).reverse()) await page.keyboard.up(key);
       } else {
         await page.evaluate((init) => {
-          const altGr = { ...init, ctrlKey: true, altKey: true, modifierAltGraph: true, bubbles: true, cancelable: true };
-          window.dispatchEvent(new KeyboardEvent("keydown", altGr));
+          window.dispatchEvent(new KeyboardEvent("keydown", { ...init, bubbles: true, cancelable: true }));
         }, c.event);
         await page.waitForFunction(() => window.quibbletrap.frames >= 2);
             }
