@@ -83,6 +83,10 @@ uint32_t terminal_colour(ColourDepth depth, uint8_t colour) {
 
 void append_colour_parameters(std::string& out, ColourDepth depth, uint32_t value,
                               bool background) {
+  if (value == own_colour) {
+    out += background ? "49" : "39";
+    return;
+  }
   switch (depth) {
     case ColourDepth::Direct:
       out += background ? "48;2;" : "38;2;";

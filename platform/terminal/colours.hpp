@@ -26,8 +26,12 @@ enum class ColourDepth : uint8_t {
 // the same value look the same on that terminal.
 uint32_t terminal_colour(ColourDepth depth, uint8_t colour);
 
+// The terminal's own foreground or background, whatever it is set to: a
+// value no display colour has at any depth.
+inline constexpr uint32_t own_colour = 0xFFFFFFFF;
+
 // Appends the SGR parameters (no ESC [ and no final m) that select
-// `value` (from terminal_colour) as foreground or background.
+// `value` (from terminal_colour, or own_colour) as foreground or background.
 void append_colour_parameters(std::string& out, ColourDepth depth, uint32_t value, bool background);
 
 }  // namespace terminal

@@ -82,17 +82,28 @@ void Renderer::render(const pc::TextScreen& screen, std::string& out) {
   paint_cursor(screen, out);
 }
 
+// While the terminal's own background is set to palette entry 0's colour,
+// cells on that colour take the terminal's own background where the
+// nearest palette colour may be another shade (16 or 256 colours): the
+// cells, the margin and the window's padding around them are then one
+// colour, and a change of entry 0 turns them all at once.
 void Renderer::read_palette(const pc::TextScreen& screen) {
+  const bool own_background_is_entry_0 = options_.depth != ColourDepth::Direct &&
+                                         default_background_sent_ >= 0 &&
+                                         default_background_sent_ == screen.palette(0);
   for (int i = 0; i < 16; ++i) {
     palette_values_[i] = terminal_colour(options_.depth, screen.palette(i));
+    background_values_[i] = own_background_is_entry_0 && screen.palette(i) == screen.palette(0)
+                                ? own_colour
+                                : palette_values_[i];
   }
   origin_ = origin_of(screen);
 }
 
 void Renderer::paint_cells(const pc::TextScreen& screen, std::string& out) {
-  read_palette(screen);
   if (!taken_over_) take_over(out);
   update_default_colours(screen, out);
+  read_palette(screen);
   if (full_repaint_ || shown_area_ != grid_area(screen)) {
     clear_terminal(screen, false, out);
   } else {
@@ -129,7 +140,7 @@ void Renderer::paint_blanks(const pc::TextScreen& screen, int row, int first, in
                             std::string& out) {
   if (first >= end) return;
   reach(screen, row, first, out);
-  set_colours(0, palette_values_[0], false, out);
+  set_colours(0, background_values_[0], false, out);
   const int count = end - first;
   if (options_.erase_uses_background && count >= shortest_erased_run) {
     out += "\x1b[";
@@ -163,7 +174,7 @@ void Renderer::update_default_colours(const pc::TextScreen& screen, std::string&
 void Renderer::clear_terminal(const pc::TextScreen& screen, bool by_scrolling, std::string& out) {
   full_repaint_ = false;
   cursor_state_known_ = false;
-  const uint32_t background = palette_values_[0];
+  const uint32_t background = background_values_[0];
   const bool erased_in_background =
       options_.erase_uses_background || options_.depth == ColourDepth::None;
   // Without back-colour erase the terminal's own background shows: every
@@ -213,7 +224,7 @@ void Renderer::erase_all_if_cheaper(const pc::TextScreen& screen, std::string& o
   const int64_t margin_cells = cells - int64_t{grid.rows} * grid.columns;
   if (margin_cells > 0) {
     if (!same_look(margin_shown_, margin_look())) changed += margin_cells;
-    count_blanks(palette_values_[0], margin_cells);
+    count_blanks(background_values_[0], margin_cells);
   }
   if (distinct == 0 || changed * 2 <= cells) return;
   const auto most = std::max_element(counts, counts + distinct) - counts;
@@ -356,7 +367,6 @@ void Renderer::append_suspend(const pc::TextScreen& screen, std::string& out) {
 }
 
 void Renderer::append_hand_back(const pc::TextScreen& screen, std::string& out) {
-  read_palette(screen);
   if (taken_over_ && has_alternate_screen()) {
     out += options_.leave_alternate_screen;
     position_known_ = false;
@@ -364,6 +374,7 @@ void Renderer::append_hand_back(const pc::TextScreen& screen, std::string& out) 
   // The terminal's own colours come back first: all the screen leaves
   // on the terminal is its text, and every other cell is in those colours.
   append_colours_back(out);
+  read_palette(screen);
   reset_colours(out);
   if (has_alternate_screen()) {
     // The run's screens stay off the normal screen's history: what the
@@ -400,7 +411,7 @@ bool Renderer::paint_text_of_row(const pc::TextScreen& screen, int row, int firs
                                  std::string& out) {
   auto shows_something = [&](int column) {
     const Look cell = look_of(screen, row, column);
-    return !cell.blank || cell.background != palette_values_[0];
+    return !cell.blank || cell.background != background_values_[0];
   };
   while (first < end && !shows_something(first)) ++first;
   while (end > first && !shows_something(end - 1)) --end;

@@ -61,6 +61,7 @@ class Renderer {
   // terminals, a tiny font on an 8K display, stay well within it.
   static constexpr int largest_rows = 1024;
   static constexpr int largest_columns = 2048;
+
   // The terminal's contents are unknown (after a mode change): the next
   // frame repaints everything.
   void invalidate() { full_repaint_ = true; }
@@ -130,7 +131,7 @@ class Renderer {
       return margin_look();
     }
     const console::Cell cell = screen.cell(grid_row, grid_column);
-    return Look{palette_values_[cell.attribute & 15], palette_values_[(cell.attribute >> 4) & 7],
+    return Look{palette_values_[cell.attribute & 15], background_values_[(cell.attribute >> 4) & 7],
                 cell.code, true, pc::glyph_is_blank(cell.code)};
   }
   static bool same_look(const Look& shown, const Look& wanted) {
@@ -146,7 +147,7 @@ class Renderer {
   void record(int row, int column, const Look& look) {
     if (shown_area_.holds(row, column)) shown_[shown_area_.index(row, column)] = look;
   }
-  Look margin_look() const { return blank_look(palette_values_[0]); }
+  Look margin_look() const { return blank_look(background_values_[0]); }
   // Paints the whole margin when it shows another colour.
   void paint_margin(const pc::TextScreen& screen, std::string& out);
   void paint_blanks(const pc::TextScreen& screen, int row, int first, int end, std::string& out);
@@ -204,6 +205,7 @@ class Renderer {
   bool full_repaint_ = true;
   bool taken_over_ = false;
   uint32_t palette_values_[16] = {};
+  uint32_t background_values_[16] = {};  // as backgrounds: see read_palette
   Origin origin_;
 
   // What the terminal shows: the grid's area cell by cell, the margin as one.

@@ -474,6 +474,60 @@ TEST(Renderer, AnsweredColoursFollowTheScreenAndEveryEndingSetsThemBack) {
   }
 }
 
+// Where the terminal's own background follows palette entry 0, the cells
+// on entry 0's colour show that same background, so that the window's
+// padding (the terminal's own background) and the cells beside it are one
+// colour. At 16 or 256 colours the palette's nearest colour is another
+// shade (xterm's blue is #0000ee), so those cells take the terminal's own
+// background; 24-bit cells have the exact colour already. Where the
+// terminal did not answer, its own background shows nowhere in the run.
+TEST(Renderer, CellsOnEntryZerosColourMatchTheTerminalsOwnBackground) {
+  for (const ColourDepth depth :
+       {ColourDepth::Indexed16, ColourDepth::Indexed256, ColourDepth::Direct}) {
+    for (const bool answered : {true, false}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(depth)) + (answered ? " answered" : ""));
+      Renderer renderer(options(depth, true, true), 30, 90);
+      if (answered) renderer.set_terminal_colours({"#ffffdd", "#008000"});
+      vt::Terminal term(30, 90);
+      TextScreen screen;
+      write_text(screen, 0, 0, "Quibbletrap", 0x07);
+      term.feed(render(renderer, screen));
+      screen.fill_rows(0, 24, 0x17);
+      write_text(screen, 7, 36, " Windows ", 0x71);
+      screen.set_palette_entry(0, 1);
+      term.feed(render(renderer, screen));
+      ASSERT_TRUE(term.faults.empty()) << term.faults.front();
+      const uint32_t blue = terminal::terminal_colour(depth, 1);
+      for (int r = 0; r < term.rows(); ++r) {
+        for (int c = 0; c < term.columns(); ++c) {
+          const bool banner = r == 9 && c >= 41 && c < 50;
+          const uint32_t shown = term.at(r, c).background;
+          if (banner) {
+            ASSERT_EQ(shown, terminal::terminal_colour(depth, 7)) << r << "," << c;
+          } else if (answered && depth != ColourDepth::Direct) {
+            ASSERT_EQ(shown, vt::default_colour) << r << "," << c;
+          } else {
+            ASSERT_EQ(shown, blue) << r << "," << c;
+          }
+        }
+      }
+      EXPECT_EQ(term.background_shown(), answered ? "#0000aa" : term.own_background);
+      // The end leaves its text in the PC's colours, once the terminal's
+      // own background is its own again.
+      write_text(screen, 0, 0, "Gotcha!!", 0x0F);
+      screen.fill_rows(1, 24, 0x07);
+      screen.set_palette_entry(0, 0);
+      std::string end;
+      renderer.append_hand_back(screen, end);
+      term.feed(end);
+      EXPECT_EQ(term.background_shown(), term.own_background);
+      for (int c = 0; c < 8; ++c) {
+        EXPECT_EQ(term.at(2, 5 + c).background, terminal::terminal_colour(depth, 0)) << c;
+      }
+    }
+  }
+}
+
 // The run is drawn on the alternate screen, so the normal screen's history
 // never holds it; at the end the last screen is drawn on the normal screen,
 // below what it showed before (kept in its history), the cursor at column 1

@@ -250,6 +250,8 @@ void Terminal::sgr(const std::string& parameters) {
       foreground_ = static_cast<uint32_t>(p - 90 + 8);
     } else if (p >= 40 && p <= 47) {
       background_ = static_cast<uint32_t>(p - 40);
+    } else if (p == 49) {
+      background_ = default_colour;
     } else if (p >= 100 && p <= 107) {
       background_ = static_cast<uint32_t>(p - 100 + 8);
     } else {
