@@ -291,7 +291,15 @@ void KeyDecoder::finish_osc() {
 
 void KeyDecoder::finish_mouse_report(int button_bits, bool released) {
   state_ = State::Ground;
-  if (is_button_press(button_bits, released)) emit(pc::pointer_press);
+  const auto button =
+      static_cast<unsigned>((button_bits & 3) | ((button_bits & button_high_bits) >> 4));
+  if (is_button_press(button_bits, released)) {
+    buttons_held_ |= static_cast<uint16_t>(1U << button);
+    emit(pc::pointer_press);
+  } else if (released && (button_bits & motion_bit) == 0) {
+    // The older form's release names no button: all of them are up.
+    buttons_held_ = (button_bits & 3) == 3 ? 0 : buttons_held_ & ~(1U << button);
+  }
 }
 
 void KeyDecoder::feed(uint8_t byte, int64_t now_ms) {

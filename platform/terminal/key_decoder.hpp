@@ -68,6 +68,11 @@ class KeyDecoder {
   bool holding() const { return state_ != State::Ground; }
   std::optional<int64_t> deadline() const;
 
+  // Whether a mouse button reported pressed has had no release report yet:
+  // while the terminal reports buttons, that report is still to come. It is
+  // the terminal's state, not bytes: reset keeps it.
+  bool button_held() const { return buttons_held_ != 0; }
+
   // Forgets held bytes, decoded presses and replies.
   void reset();
 
@@ -116,6 +121,7 @@ class KeyDecoder {
   bool osc_too_long_ = false;
   int mouse_bytes_left_ = 0;  // of an ESC [ M report
   int mouse_button_bits_ = 0;
+  uint16_t buttons_held_ = 0;  // bit n: button n (as its report numbers it) is down
   // UTF-8 sequence.
   char32_t code_point_ = 0;
   int continuation_left_ = 0;

@@ -13,6 +13,7 @@
 #include <climits>
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -116,6 +117,17 @@ TerminalMachine::TerminalMachine(int terminal_fd, const Capabilities& capabiliti
 void TerminalMachine::ask_terminal_colours() {
   send(default_colours_query);
   DefaultColours answered;
+  read_until_fenced([&](const TerminalReply& reply) {
+    if (std::string colour = colour_to_set(reply.colour); !colour.empty()) {
+      (reply.kind == TerminalReply::Kind::Background ? answered.background : answered.cursor) =
+          std::move(colour);
+    }
+  });
+  renderer_.set_terminal_colours(std::move(answered));
+  set_crash_hand_back(renderer_.emergency_hand_back());
+}
+
+void TerminalMachine::read_until_fenced(const std::function<void(const TerminalReply&)>& on_reply) {
   const int64_t give_up_at = monotonic_ms() + default_colours_timeout_ms;
   bool fenced = false;
   while (!fenced) {
@@ -139,14 +151,22 @@ void TerminalMachine::ask_terminal_colours() {
     while (decoder_.take_reply(reply)) {
       if (reply.kind == TerminalReply::Kind::DeviceAttributes) {
         fenced = true;
-      } else if (std::string colour = colour_to_set(reply.colour); !colour.empty()) {
-        (reply.kind == TerminalReply::Kind::Background ? answered.background : answered.cursor) =
-            std::move(colour);
+      } else {
+        on_reply(reply);
       }
     }
   }
-  renderer_.set_terminal_colours(std::move(answered));
-  set_crash_hand_back(renderer_.emergency_hand_back());
+}
+
+// The terminal reports a button's release unless it has turned reporting
+// off first, and a click's release often comes after the press has ended
+// the run. The device attributes' answer, asked for after reporting is off,
+// comes after any such report: all the input up to it is the run's, so
+// nothing of the click is left for the shell.
+void TerminalMachine::take_release_reports() {
+  if (capabilities_.plain || !decoder_.button_held()) return;
+  write_all(fd_, "\x1b[c");
+  read_until_fenced([](const TerminalReply&) {});
 }
 
 TerminalMachine::~TerminalMachine() { hand_back(); }
@@ -166,6 +186,7 @@ void TerminalMachine::hand_back() {
   painted();
   send(output_);
   output_.clear();
+  take_release_reports();
   flush_stdout();
   undo_.run();
 }

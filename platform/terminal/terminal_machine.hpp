@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -92,6 +93,12 @@ class TerminalMachine final : public pc::ScreenDisplay {
   // default_colours_timeout_ms. Keys typed meanwhile stay in the decoder,
   // in the order they came. Only the colours answered are ever set.
   void ask_terminal_colours();
+  // Reads the terminal's input into the decoder up to the answer to a
+  // device-attributes request, or for default_colours_timeout_ms at most,
+  // handing every other reply to `on_reply`.
+  void read_until_fenced(const std::function<void(const TerminalReply&)>& on_reply);
+  // Takes the release reports of a click that ended the run off the input.
+  void take_release_reports();
   // Waits until `fd` is readable or `timeout_ms` passes (-1: no limit),
   // acting on signals meanwhile; true when `fd` is readable. With `fd` -1,
   // waits for signals alone.

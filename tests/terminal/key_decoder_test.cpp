@@ -266,6 +266,36 @@ TEST(KeyDecoder, ResetDropsHeldBytesAndKeys) {
   EXPECT_EQ(drain(decoder), (std::vector<Key>{{'A', 30}}));
 }
 
+// A button reported pressed is held until its own release is reported, so
+// that the end knows a release report is still to come; wheel turns and
+// moves change nothing, and a reset keeps what the terminal's buttons are.
+TEST(KeyDecoder, KnowsWhetherAPressedButtonIsStillHeld) {
+  struct Reports {
+    const char* name;
+    std::string reports;
+    bool held;
+  };
+  for (const Reports& c : {
+           Reports{"press", "\x1b[<0;12;5M", true},
+           Reports{"press_and_release", "\x1b[<0;12;5M\x1b[<0;12;5m", false},
+           Reports{"release_cut_short", "\x1b[<0;12;5M\x1b[<0;12;5", true},
+           Reports{"release_of_another_button", "\x1b[<0;1;1M\x1b[<2;1;1m", true},
+           Reports{"two_pressed_one_released", "\x1b[<0;1;1M\x1b[<2;1;1M\x1b[<0;1;1m", true},
+           Reports{"extra_button", "\x1b[<128;1;1M\x1b[<0;1;1m", true},
+           Reports{"extra_button_released", "\x1b[<128;1;1M\x1b[<128;1;1m", false},
+           Reports{"wheel", "\x1b[<64;1;1M\x1b[<65;1;1M", false},
+           Reports{"move_after_release", "\x1b[<0;1;1M\x1b[<0;1;1m\x1b[<32;9;9M", false},
+           Reports{"older_form_press", "\x1b[M !!", true},
+           Reports{"older_form_release_names_no_button", "\x1b[M\"!!\x1b[M !!\x1b[M#!!", false},
+       }) {
+    SCOPED_TRACE(c.name);
+    KeyDecoder decoder;
+    for (const char b : c.reports) decoder.feed(static_cast<uint8_t>(b), 0);
+    decoder.reset();
+    EXPECT_EQ(decoder.button_held(), c.held);
+  }
+}
+
 // However long an unknown sequence is, it is taken whole as one key that
 // gives nothing, and what follows it is a key of its own.
 TEST(KeyDecoder, OverlongSequenceIsOneUnknownKey) {

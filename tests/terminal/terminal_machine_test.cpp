@@ -97,6 +97,49 @@ TEST(TerminalMachine, KeysTypedAheadStayInOrderAndTheRestStaysForTheShell) {
   EXPECT_EQ(rest, 'b');
 }
 
+// What the shell's next read gets from the terminal once the run is over.
+std::string input_left(const Pty& pty) {
+  std::string left;
+  pollfd p{pty.slave, POLLIN, 0};
+  char byte = 0;
+  while (poll(&p, 1, left.empty() ? 5000 : 0) == 1 && read(pty.slave, &byte, 1) == 1) {
+    left.push_back(byte);
+  }
+  return left;
+}
+
+// A click that ends the run leaves nothing of itself for the shell: its
+// release report, sent before the terminal sees reporting turned off, is
+// taken off the input up to the answer to a device-attributes request made
+// after it; what the terminal sends after that answer stays for the shell.
+// A run that a key ends asks nothing.
+TEST(TerminalMachine, TheReleaseOfTheClickThatEndsTheRunIsNotLeftForTheShell) {
+  for (const bool click : {true, false}) {
+    SCOPED_TRACE(click ? "a click" : "a key");
+    Pty pty;
+    {
+      TerminalMachine machine(pty.slave, colour);
+      machine.present();
+      pty.type(click ? "\x1b[<0;30;11M" : "a");
+      console::KeyPress key;
+      ASSERT_TRUE(machine.take_key(key, console::KeyWait::Rest));
+      EXPECT_EQ(key.character, click ? 13 : 'a');
+      if (click) pty.type("\x1b[<0;30;11m\x1b[?62;22c");
+      pty.type("x");
+      machine.hand_back();
+    }
+    const std::string out = pty.output();
+    const size_t fence = out.find("\x1b[c");
+    if (click) {
+      ASSERT_NE(fence, std::string::npos);
+      EXPECT_LT(out.find("\x1b[?1000l"), fence);
+    } else {
+      EXPECT_EQ(fence, std::string::npos);
+    }
+    EXPECT_EQ(input_left(pty), "x");
+  }
+}
+
 TEST(TerminalMachine, EmptyPollsReturnAndAKeyEndsTheWaitAtOnce) {
   Pty pty;
   TerminalMachine machine(pty.slave, colour);
