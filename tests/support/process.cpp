@@ -16,8 +16,19 @@ namespace support {
 
 pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extra_env,
             const Streams& streams) {
+  // An added variable replaces one of the same name: a program reads the
+  // first it finds.
+  auto added = [&](const std::string& variable) {
+    const size_t name_end = variable.find('=');
+    for (const std::string& e : extra_env) {
+      if (e.compare(0, e.find('='), variable, 0, name_end) == 0) return true;
+    }
+    return false;
+  };
   std::vector<std::string> env_strings;
-  for (char** e = environ; *e != nullptr; ++e) env_strings.emplace_back(*e);
+  for (char** e = environ; *e != nullptr; ++e) {
+    if (!added(*e)) env_strings.emplace_back(*e);
+  }
   for (const auto& e : extra_env) env_strings.push_back(e);
   std::vector<char*> env, args;
   for (auto& e : env_strings) env.push_back(e.data());

@@ -19,7 +19,8 @@ struct Streams {
 };
 
 // Starts `argv` (argv[0] found on PATH) with `extra_env` added to this
-// process's environment; its pid, or -1 when it cannot be started.
+// process's environment, each in place of a variable of the same name; its
+// pid, or -1 when it cannot be started.
 pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extra_env = {},
             const Streams& streams = {});
 
