@@ -97,8 +97,14 @@ TEST(TerminalMachine, KeysTypedAheadStayInOrderAndTheRestStaysForTheShell) {
   EXPECT_EQ(rest, 'b');
 }
 
-// What the shell's next read gets from the terminal once the run is over.
+// What the shell's next read gets from the terminal once the run is over,
+// read as a line editor reads it, byte by byte: bytes that came after the
+// line setting was given back are part of a line not yet ended.
 std::string input_left(const Pty& pty) {
+  termios mode{};
+  tcgetattr(pty.slave, &mode);
+  mode.c_lflag &= ~static_cast<tcflag_t>(ICANON);
+  tcsetattr(pty.slave, TCSANOW, &mode);
   std::string left;
   pollfd p{pty.slave, POLLIN, 0};
   char byte = 0;
