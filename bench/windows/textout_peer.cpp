@@ -7,11 +7,12 @@
 // textout_peer.
 #include <windows.h>
 
+#include "platform/pixels/blink_phase.hpp"
+
 namespace {
 
 constexpr int columns = 80;
 constexpr int rows = 25;
-constexpr UINT blink_interval_ms = 16 * 1000 / 70;  // the prank's cursor turns as often
 bool caret_shown = false;
 
 LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -74,7 +75,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   SetCaretPos(0, rows * metrics.tmHeight - 2);  // an underline at the last line's start
   // The caret is turned by a timer of its own at the prank's rate: wine's
   // caret blinks every 500 ms, whatever its blink time is set to.
-  SetTimer(window, 1, blink_interval_ms, nullptr);
+  SetTimer(window, 1, pixels::blink_turn_milliseconds, nullptr);  // as the prank's cursor
   MSG message{};
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
     TranslateMessage(&message);
