@@ -2,9 +2,12 @@
 # and runs it. The program's own start-up then checks the processor, so
 # everything here is plain 8086 code.
 #
-# The unpacker and the packed stream first move up to just above where the
-# unpacked program will end, so that the output never overtakes the input.
-# The stream's format is the packer's (platform/dos/pack/lz_pack.hpp).
+# The packed stream, with the unpacker after it, first moves up to start
+# `unpack_lead` bytes past the program's start: the packer's figure for how
+# far the output ever runs ahead of the input, so the output never reaches a
+# byte of the stream before it is read, nor the unpacker. The program is
+# unpacked in place, in little more memory than it takes unpacked. The
+# stream's format is the packer's (platform/dos/pack/lz_pack.hpp).
 #
 # Before anything is written, the memory block DOS gave must hold all of
 # that and the stack, which DOS puts at the top of a block smaller than
@@ -15,9 +18,9 @@
         .include "data_end.inc"         # where the running program's data ends
 
         .set    program_start, 0x100
-        .set    program_end, program_start + unpacked_size
-        # The unpacker and the stream, moved, start where the program ends.
-        .set    moved_size, packed_end - unpacker
+        # Where the stream and the unpacker go, and their size.
+        .set    moved_start, program_start + unpack_lead
+        .set    moved_size, packed_end - stream
         # The stack's room below the top of the block: for the program's own
         # calls and for the BIOS, DOS and interrupt handlers that run on it.
         .set    stack_room, 2048
@@ -35,7 +38,7 @@ _start:
         jae     .Lenough_memory         # a whole 64 KB segment
         mov     $4, %cl
         shl     %cl, %ax                # in bytes
-        cmp     $program_end + moved_size + stack_room, %ax
+        cmp     $moved_start + moved_size + stack_room, %ax
         jb      .Lnot_enough_memory
         cmp     $data_end + stack_room, %ax
         jae     .Lenough_memory
@@ -47,16 +50,18 @@ _start:
 
 .Lenough_memory:
         mov     $packed_end - 1, %si    # top down: the copy may overlap its source
-        mov     $program_end + moved_size - 1, %di
+        mov     $moved_start + moved_size - 1, %di
         mov     $moved_size, %cx
         std
         rep movsb
         cld
-        mov     $program_end + (stream - unpacker), %si
+        mov     $moved_start, %si
         mov     $program_start, %di
-        mov     $program_end + moved_size, %bp
-        mov     $program_end, %ax
-        jmp     *%ax
+        mov     $moved_start + (unpacker - stream), %bp
+        jmp     *%bp                    # the unpacker, moved
+
+stream:
+        .incbin "packed_stream.lz"      # written by the packer
 
 # SI: the stream, BP: its end, DI: where the output goes.
 unpacker:
@@ -95,16 +100,14 @@ unpacker:
         mov     $program_start, %ax
         jmp     *%ax
 
-stream:
-        .incbin "packed_stream.lz"      # written by the packer
 packed_end:
 
 # Past the moved copy: read only before the move.
 .Lnot_enough_message:
         .ascii  "\r\nNot enough memory\r\n$"
 
-        # For the link-time check that the moved copy leaves the stack its
-        # room.
-        .globl  program_end, unpacker, packed_end
+        # For the link-time checks that the moved copy lies above its source
+        # and leaves the stack its room.
+        .globl  moved_start, stream, packed_end
 
         .section .note.GNU-stack, "", @progbits

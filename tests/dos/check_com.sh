@@ -14,11 +14,17 @@ for f in "$program" "$unpacker"; do
   [ -f "$f" ] || { echo "FAIL: $f is missing"; exit 1; }
 done
 
-# The unpacker's code ends where the packed stream, which is data, begins.
-stream=$(nm "$unpacker" | sed -n 's/^\([0-9a-f]*\) t stream$/\1/p')
-[ -n "$stream" ] || { echo "FAIL: no packed stream in $unpacker"; exit 1; }
+# The unpacker's code lies before and after the packed stream, which is data:
+# its front up to the stream, its loop from `unpacker` to `packed_end`.
+symbol() { nm "$unpacker" | sed -n "s/^\([0-9a-f]*\) [tT] $1\$/\1/p"; }
+stream=$(symbol stream)
+loop=$(symbol unpacker)
+end=$(symbol packed_end)
+[ -n "$stream" ] && [ -n "$loop" ] && [ -n "$end" ] ||
+  { echo "FAIL: no packed stream, unpacker or end in $unpacker"; exit 1; }
 program_code=$(objdump -d -m i8086 -j .text "$program")
-unpacker_code=$(objdump -d -m i8086 --stop-address="0x$stream" "$unpacker")
+unpacker_code=$(objdump -d -m i8086 --stop-address="0x$stream" "$unpacker"
+  objdump -d -m i8086 --start-address="0x$loop" --stop-address="0x$end" "$unpacker")
 
 fp_pattern='^\s+[0-9a-f]+:\s+([0-9a-f]{2} )+\s+(f[a-z0-9]+|cvt[a-z0-9]+|u?comis[sd])\b|%xmm|%st'
 fp=$(printf '%s\n' "$program_code" "$unpacker_code" | grep -E "$fp_pattern" | head -5)

@@ -650,10 +650,12 @@ std::vector<std::string> trimmed_rows(const support::ScreenImage& screen, int ro
 // the fake screen in 80x25, then the reveal in those 28 rows again, where it
 // stays. Then, each run through to the reveal by two bytes of redirected
 // input: 28 rows at 40 columns; 50 rows at 40 columns, whose fake screen has
-// 80 columns and the 8x8 font still; 40 columns in 350 scan lines, the fake
-// screen in the 400 of the console's 80x25 and the reveal in 350 again; the four-colour graphics
-// mode and its grey variant, whose intro is in 40-column text with colour and without; and a hidden
-// cursor on page 1, which the run draws on and gives back as the standard cursor, shown.
+// 80 columns and the 8x8 font still; 40 columns in 350 scan lines, whose
+// fake screen has the 400 lines of the console's 80x25 and whose reveal has
+// the 350 again; the four-colour graphics mode and its grey variant, whose
+// intro is in 40-column text with colour and without; and a hidden cursor on
+// page 1, which the run draws on and gives back as the standard cursor,
+// shown.
 TEST(TextModesFound, EachRunGivesBackTheModeWithItsFontAndTheRevealAndCursorStay) {
   struct Case {
     const char* set_up;  // MODES.COM's arguments before the run
@@ -668,6 +670,8 @@ TEST(TextModesFound, EachRunGivesBackTheModeWithItsFontAndTheRevealAndCursorStay
       {"1 14", "TALL40.TXT", "01:40x28/14 01:40x25/16 03:80x25/16 01:40x28/14", "reveal-40.screen",
        28, nullptr},
       {"1 8", "FIFTY.TXT", "01:40x50/08 03:80x50/08 01:40x50/08", "reveal-40.screen", 50, nullptr},
+      {"101", "LINES350.TXT", "01:40x25/14 03:80x25/16 01:40x25/14", "reveal-40.screen", 25,
+       nullptr},
       {"4", "COLOUR.TXT", "04:40x25/08 01:40x25/16 03:80x25/16 04:40x25/08", nullptr, 0, nullptr},
       {"5", "GREY.TXT", "05:40x25/08 00:40x25/16 01:40x25/16 03:80x25/16 05:40x25/08", nullptr, 0,
        nullptr},
@@ -721,8 +725,8 @@ bool memory_report_whole(const std::string& report) {
 
 TEST(ShortOfMemory, TooSmallABlockIsRefusedBeforeAnythingIsWritten) {
   EmulatorSetup setup;
-  // About 18 KB free: room for the packed program, not for its unpacking.
-  setup.autoexec = {"LEAVE 20"};
+  // About 12 KB free: room for the packed program, not for its unpacking.
+  setup.autoexec = {"LEAVE 12"};
   for (auto& line : run_recording_status("DIDIDUZE > REFUSAL.TXT", "STATUS.TXT")) {
     setup.autoexec.push_back(std::move(line));
   }

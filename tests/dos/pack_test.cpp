@@ -1,9 +1,12 @@
 // The packer for DIDIDUZE.COM: every stream unpacks, by the format the
-// unpacker reads, to exactly the input, and it is never much longer.
+// unpacker reads, to exactly the input, and it is never much longer; in
+// place, with its lead, it never overwrites a byte it has still to read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <string>
@@ -45,6 +48,50 @@ Bytes unpack(const Bytes& stream) {
   return out;
 }
 
+// The unpacker's loop as the .COM runs it, in one piece of memory: the
+// output from byte 0, the stream from byte `lead`, the unpacker's own code
+// right after it. Nothing where a write lands on a byte of the stream not
+// read yet, or on the unpacker.
+std::optional<Bytes> unpack_in_place(const Bytes& stream, size_t lead) {
+  const size_t end = lead + stream.size();
+  Bytes memory(end + 1);  // the last byte stands for the unpacker
+  std::copy(stream.begin(), stream.end(), memory.begin() + static_cast<ptrdiff_t>(lead));
+  size_t in = lead;
+  size_t out = 0;
+  bool overwritten = false;
+  const auto put = [&](uint8_t byte) {
+    overwritten = overwritten || (out >= in && in < end) || out >= end;
+    memory[out++] = byte;
+  };
+  while (in < end) {
+    const uint8_t flags = memory[in++];
+    for (int item = 0; item < 8 && in < end; ++item) {
+      if ((flags >> item & 1) != 0) {
+        put(memory[in++]);
+        continue;
+      }
+      const unsigned word = memory[in] | memory[in + 1] << 8;
+      in += 2;
+      const size_t distance = (word & 0x0FFF) + 1;
+      for (size_t n = 0; n < (word >> 12) + dos_pack::min_match; ++n) {
+        put(memory[out - distance]);
+      }
+    }
+  }
+  if (overwritten) return std::nullopt;
+  memory.resize(out);
+  return memory;
+}
+
+// Unpacks in place with its lead, and with one byte less would not.
+void expect_unpacks_in_place(const Bytes& stream, const Bytes& data) {
+  const size_t lead = dos_pack::unpack_lead(stream);
+  EXPECT_EQ(unpack_in_place(stream, lead), std::optional<Bytes>(data));
+  if (lead > 0) {
+    EXPECT_EQ(unpack_in_place(stream, lead - 1), std::nullopt) << "a lead no shorter than needed";
+  }
+}
+
 Bytes text(const std::string& s) { return {s.begin(), s.end()}; }
 
 Bytes random_bytes(size_t count, uint32_t seed) {
@@ -73,11 +120,12 @@ void PrintTo(const PackCase& c, std::ostream* out) { *out << c.name; }
 
 class PackRoundTrip : public testing::TestWithParam<PackCase> {};
 
-TEST_P(PackRoundTrip, UnpacksToTheInputAndIsNeverLongerThanLiterals) {
+TEST_P(PackRoundTrip, UnpacksToTheInputInPlaceTooAndIsNeverLongerThanLiterals) {
   const Bytes& data = GetParam().data;
   const Bytes stream = dos_pack::pack(data);
   EXPECT_EQ(unpack(stream), data);
   EXPECT_LE(stream.size(), literal_only_size(data.size()));
+  expect_unpacks_in_place(stream, data);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -111,6 +159,7 @@ TEST(Pack, ShrinksTheProgramImage) {
   const Bytes stream = dos_pack::pack(image);
   EXPECT_EQ(unpack(stream), image);
   EXPECT_LT(stream.size(), image.size() * 3 / 4);
+  expect_unpacks_in_place(stream, image);
 }
 
 }  // namespace

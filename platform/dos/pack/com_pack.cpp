@@ -1,6 +1,7 @@
 // com_pack IMAGE STREAM INCLUDE: compresses a .COM program image for the
 // unpacker. Writes the packed stream, and an assembler include that tells
-// the unpacker how long the image is once unpacked.
+// the unpacker how long the image is once unpacked and how far the stream
+// must lie past the image's start to be unpacked in place.
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -32,9 +33,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   const std::vector<uint8_t> stream = dos_pack::pack(image);
-  char include[64];
+  char include[96];
   const int length =
-      std::snprintf(include, sizeof include, ".set unpacked_size, %zu\n", image.size());
+      std::snprintf(include, sizeof include, ".set unpacked_size, %zu\n.set unpack_lead, %zu\n",
+                    image.size(), dos_pack::unpack_lead(stream));
   if (!write_file(argv[2], stream.data(), stream.size()) ||
       !write_file(argv[3], include, static_cast<size_t>(length))) {
     std::fprintf(stderr, "com_pack: cannot write %s and %s\n", argv[2], argv[3]);

@@ -73,4 +73,25 @@ std::vector<uint8_t> pack(std::span<const uint8_t> data) {
   return stream;
 }
 
+size_t unpack_lead(std::span<const uint8_t> stream) {
+  size_t read = 0;
+  size_t written = 0;
+  size_t lead = 0;
+  while (read < stream.size()) {
+    const uint8_t flags = stream[read++];
+    for (int item = 0; item < 8 && read < stream.size(); ++item) {
+      if ((flags >> item & 1) != 0) {
+        read += 1;
+        written += 1;
+      } else {
+        const size_t word = stream[read] | (read + 1 < stream.size() ? stream[read + 1] << 8 : 0);
+        read += 2;
+        written += (word >> 12) + min_match;
+      }
+      if (written > read && written - read > lead) lead = written - read;
+    }
+  }
+  return lead;
+}
+
 }  // namespace dos_pack

@@ -27,4 +27,11 @@ inline constexpr size_t max_match = 18;
 // literal and a match of any usable length is weighed over the whole input.
 std::vector<uint8_t> pack(std::span<const uint8_t> data);
 
+// The most that the output of unpacking `stream` runs ahead of its input:
+// the largest count, after any item, of bytes written less bytes read. With
+// the stream's first byte that far past the output's first, the output never
+// reaches a byte of the stream before it has been read, so a program can be
+// unpacked in place, in little more memory than it needs unpacked.
+size_t unpack_lead(std::span<const uint8_t> stream);
+
 }  // namespace dos_pack
