@@ -11,7 +11,8 @@ memory is the peak resident set (VmHWM) just before the first key. Key to
 screen is the time from the write of the first key to the arrival of the
 byte that completes the blue screen, which both programs draw alike: the
 curses program is given the text that quibbletrap showed in the same round,
-and a model of the terminal (screen_model.py) checks that the two screens
+and the tests' model of the terminal (tests/terminal/vt_model, asked through
+the screen reader built beside the program) checks that the two screens
 hold the same text, backgrounds and cursor, and finds the moment each was
 complete. Before the second key each program must still be running and
 waiting, with nothing more written. Each round gives the ratio of the two
@@ -24,14 +25,14 @@ the first key. Its key to screen is the machine's own part, the floor no
 program goes below: on an idle virtual machine that is most of it, because
 every hop of the key and of the answer wakes a halted processor. The report
 gives it, and each program's time above it."""
-import fcntl, os, select, statistics, struct, subprocess, sys, tempfile, termios, time
+import fcntl, json, os, select, statistics, struct, subprocess, sys, tempfile, termios, time
 
 PROGRAM = sys.argv[1] if len(sys.argv) > 1 else "build/quibbletrap"
 ROUNDS = int(sys.argv[2]) if len(sys.argv) > 2 else 40
 HERE = os.path.dirname(os.path.abspath(__file__))
+READER = os.path.join(os.path.dirname(os.path.abspath(PROGRAM)), "tests/prank/screen_reader")
 sys.path.insert(0, HERE)
 from measure import NotWaiting, expect_waiting, read_until_quiet  # noqa: E402
-from screen_model import Screen, UnknownSequence  # noqa: E402
 
 # Paired ratio goals, quibbletrap / curses, on the median round.
 GOALS = {"CPU to the intro": 0.8, "peak memory": 0.6, "key to screen": 0.6}
@@ -58,16 +59,31 @@ def read_chunks(fd, quiet):
     return chunks
 
 
-def completed_at(screen, chunks):
-    """When the screen that `chunks` leave on `screen` was complete: the
-    arrival of the first chunk after which it shows what it shows at the
-    end. Bytes after it that change nothing shown (a colour reset) do not
-    count."""
-    states = []
-    for arrived, chunk in chunks:
-        screen.feed(chunk)
-        states.append((arrived, screen.state()))
-    return next(arrived for arrived, state in states if state == states[-1][1])
+class Misread(Exception):
+    pass
+
+
+def screens_shown(intro, chunks):
+    """What the terminal shows after the intro and after each chunk, as the
+    terminal model reads them; fails on any sequence it cannot take, so that
+    no figure rests on a misread screen."""
+    pieces = [intro, *(chunk for _, chunk in chunks)]
+    read = subprocess.run([READER, "terminal", *(str(len(p)) for p in pieces)],
+                          input=b"".join(pieces), capture_output=True)
+    if read.returncode != 0:
+        raise Misread(read.stderr.decode().strip())
+    screens = [json.loads(line) for line in read.stdout.splitlines()]
+    if screens[-1]["faults"]:
+        raise Misread("the terminal model could not take: " + "; ".join(screens[-1]["faults"]))
+    return screens
+
+
+def completed_at(screens, chunks):
+    """When the last of `screens` (one after each of `chunks`) was complete:
+    the arrival of the first chunk after which the terminal shows what it
+    shows at the end. Bytes after it that change nothing shown (a colour
+    reset) do not count."""
+    return next(arrived for (arrived, _), screen in zip(chunks, screens) if screen == screens[-1])
 
 
 def one_run(command, arguments=()):
@@ -92,17 +108,16 @@ def one_run(command, arguments=()):
     cpu_ms = schedstat_ms(pid)
     with open(f"/proc/{pid}/status") as f:
         peak_kb = int(next(l for l in f if l.startswith("VmHWM")).split()[1])
-    screen = Screen()
     try:
-        screen.feed(intro)
         sent = time.monotonic()
         os.write(fd, b"a")
         chunks = read_chunks(fd, quiet=0.2)
         if not chunks:
             sys.exit(f"versus_curses.py: {command} did not answer its first key")
-        complete = completed_at(screen, chunks)
         expect_waiting(pid, fd, b"".join(chunk for _, chunk in chunks), "after the first key")
-    except (UnknownSequence, NotWaiting) as e:
+        screens = screens_shown(intro, chunks)
+        complete = completed_at(screens[1:], chunks)
+    except (Misread, NotWaiting) as e:
         sys.exit(f"versus_curses.py: {command}: {e}")
     os.write(fd, b"b")
     read_until_quiet(fd, quiet=0.2)
@@ -110,19 +125,17 @@ def one_run(command, arguments=()):
     os.close(fd)
     figures = {"start to intro": (first - exec_time) * 1000, "CPU to the intro": cpu_ms,
                "peak memory": peak_kb, "key to screen": (complete - sent) * 1000}
-    return figures, screen, (intro, b"".join(chunk for _, chunk in chunks))
+    return figures, screens[-1], (intro, b"".join(chunk for _, chunk in chunks))
 
 
 def same_screen(ours, theirs):
     """Why the two screens differ, or None: text, which cells share a
     background, and the cursor."""
-    if ours.lines() != theirs.lines():
-        return "their text differs"
-    if ours.background_layout() != theirs.background_layout():
-        return "their backgrounds differ"
-    if (ours.row, ours.column, ours.cursor_visible) != (theirs.row, theirs.column,
-                                                        theirs.cursor_visible):
-        return "their cursors differ"
+    for part, difference in (("text", "their text differs"),
+                             ("backgrounds", "their backgrounds differ"),
+                             ("cursor", "their cursors differ")):
+        if ours[part] != theirs[part]:
+            return difference
     return None
 
 
@@ -143,8 +156,8 @@ def main():
         rounds, floors = [], []
         for _ in range(ROUNDS):
             ours, shown, ours_wrote = one_run(PROGRAM)
-            theirs, drawn, _ = one_run(reference, [str(shown.row), str(shown.column),
-                                                   *shown.lines()])
+            row, column, _ = shown["cursor"]
+            theirs, drawn, _ = one_run(reference, [str(row), str(column), *shown["text"]])
             difference = same_screen(shown, drawn)
             if difference:
                 sys.exit(f"versus_curses.py: the two blue screens are not the same: {difference}")

@@ -1,7 +1,7 @@
-// The golden screens and the frame reader for suites that are not C++ (the
-// browser suites and their benchmark): they ask this program instead of
-// parsing fixtures or reading pixels themselves, so that every suite checks
-// a screen by the same rules.
+// The golden screens, the frame reader and the terminal model for suites
+// and benchmarks that are not C++: they ask this program instead of parsing
+// fixtures, reading pixels or modelling a terminal themselves, so that every
+// suite and benchmark checks a screen by the same rules.
 //
 //   screen_reader cases
 //     the fake-screen cases: [{"fixture": NAME, "clock": [h, m, s, hundredths]}]
@@ -14,18 +14,35 @@
 //     TOP) of WIDTH x HEIGHT pixels in each; prints how they differ from the
 //     fixture, cell for cell, colours and cursor, and nothing when they show
 //     it.
+//   screen_reader share RGB... < PICTURE.ppm
+//     the share of the picture's pixels in each colour RGB (hex, as 0000aa),
+//     from 0 to 1, one a line.
+//   screen_reader terminal LENGTH... < BYTES
+//     feeds what a program wrote to an 80x25 terminal, in pieces of the
+//     LENGTHs given, to the tests' model of a terminal that also knows a
+//     curses program's sequences; after each piece, one line of what the
+//     screen shows: {"text": [one string a row, trailing blanks dropped],
+//     "backgrounds": [a row of numbers a row: each cell's background as the
+//     order in which it first appears, so that screens in different colour
+//     forms compare], "cursor": [row, column, visible] counted from 0,
+//     "default_background": what OSC 11 set, "faults": [what it could not
+//     take]}.
 //
 // Exits 1 with the reason on standard error when the fixture or the picture
 // cannot be read, 2 on a wrong command line.
 #include <cstdio>
 #include <iostream>
+#include <map>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "tests/prank/golden_cases.hpp"
+#include "tests/support/frame_reader.hpp"
 #include "tests/support/screen_image.hpp"
 #include "tests/support/shot_differences.hpp"
+#include "tests/terminal/vt_model.hpp"
 
 namespace {
 
@@ -97,6 +114,73 @@ std::string json_text(const std::string& text) {
   return out + "\"";
 }
 
+// Text as a JSON string, every character outside printable ASCII escaped.
+std::string json_string(const std::u32string& text) {
+  std::string out = "\"";
+  for (const char32_t c : text) {
+    if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\') {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c & 0xFFFF));
+      out += escaped;
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out + "\"";
+}
+
+std::u32string widened(const std::string& text) { return {text.begin(), text.end()}; }
+
+// What the terminal shows, as one JSON line.
+void print_terminal(const vt::Terminal& term) {
+  std::string out = "{\"text\":[";
+  for (int row = 0; row < term.rows(); ++row) {
+    out += (row > 0 ? "," : "") + json_string(term.row_text(row));
+  }
+  out += "],\"backgrounds\":[";
+  std::map<uint32_t, int> order;
+  for (int row = 0; row < term.rows(); ++row) {
+    out += row > 0 ? ",[" : "[";
+    for (int column = 0; column < term.columns(); ++column) {
+      const auto [at, added] =
+          order.emplace(term.at(row, column).background, static_cast<int>(order.size()));
+      out += (column > 0 ? "," : "") + std::to_string(at->second);
+    }
+    out += "]";
+  }
+  out += "],\"cursor\":[" + std::to_string(term.cursor_row) + "," +
+         std::to_string(term.cursor_column) + "," + (term.cursor_visible ? "true" : "false") +
+         "],\"default_background\":" + json_string(widened(term.default_background)) +
+         ",\"faults\":[";
+  for (size_t i = 0; i < term.faults.size(); ++i) {
+    out += (i > 0 ? "," : "") + json_string(widened(term.faults[i]));
+  }
+  std::cout << out << "]}\n";
+}
+
+void model_terminal(const std::vector<std::string>& lengths) {
+  std::ostringstream input;
+  input << std::cin.rdbuf();
+  const std::string bytes = input.str();
+  vt::Terminal term(25, 80);
+  term.knows_curses_sequences = true;
+  size_t at = 0;
+  for (const std::string& length : lengths) {
+    const size_t size = std::stoul(length);
+    if (size > bytes.size() - at) throw std::runtime_error("the pieces are longer than the input");
+    term.feed(bytes.substr(at, size));
+    at += size;
+    print_terminal(term);
+  }
+  if (at != bytes.size()) throw std::runtime_error("the pieces are shorter than the input");
+}
+
+double colour_share(const support::RgbPicture& picture, uint32_t rgb) {
+  const double pixels = static_cast<double>(picture.width) * picture.height;
+  const int other = support::margin_pixels_other_than(picture, {0, 0, 0, 0}, rgb);
+  return pixels > 0 ? 1 - other / pixels : 0;
+}
+
 void describe(const support::ScreenImage& image) {
   std::cout << "{\"columns\":" << image.columns << ",\"rows\":" << image.rows
             << ",\"cursor\":{\"row\":" << image.cursor_row << ",\"column\":" << image.cursor_column
@@ -123,9 +207,17 @@ int main(int argc, char** argv) {
                                                std::stoi(args[5]), std::stoi(args[6]),
                                                expected.columns};
       std::cout << support::shot_differences(expected, split(read_ppm(std::cin), shots), placement);
+    } else if (args.size() >= 2 && args[0] == "share") {
+      const support::RgbPicture picture = read_ppm(std::cin);
+      for (auto colour = args.begin() + 1; colour != args.end(); ++colour) {
+        std::cout << colour_share(picture, std::stoul(*colour, nullptr, 16)) << "\n";
+      }
+    } else if (args.size() >= 2 && args[0] == "terminal") {
+      model_terminal({args.begin() + 1, args.end()});
     } else {
       std::cerr << "usage: screen_reader cases | describe FIXTURE\n"
-                   "       | compare FIXTURE SHOTS LEFT TOP WIDTH HEIGHT < PICTURE.ppm\n";
+                   "       | compare FIXTURE SHOTS LEFT TOP WIDTH HEIGHT < PICTURE.ppm\n"
+                   "       | share RGB... < PICTURE.ppm | terminal LENGTH... < BYTES\n";
       return 2;
     }
   } catch (const std::exception& error) {

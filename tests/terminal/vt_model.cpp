@@ -95,6 +95,7 @@ void Terminal::put(char32_t glyph) {
     }
   }
   cells()[cursor_row * columns_ + cursor_column] = Cell{glyph, foreground_, background_};
+  last_glyph_ = glyph;
   if (cursor_column == columns_ - 1) {
     wrap_pending_ = true;
   } else {
@@ -113,10 +114,26 @@ void Terminal::feed(const std::string& bytes) {
       } else if (b == ']') {
         state_ = State::Osc;
         parameters_.clear();
+      } else if (knows_curses_sequences && (b == '(' || b == ')')) {
+        state_ = State::Charset;
+      } else if (knows_curses_sequences && (b == '=' || b == '>' || b == '7' || b == '8')) {
+        // The keypad's mode; the cursor saved or given back.
+        if (b == '7') {
+          saved_row_ = cursor_row;
+          saved_column_ = cursor_column;
+        } else if (b == '8') {
+          cursor_row = saved_row_;
+          cursor_column = saved_column_;
+        }
+        state_ = State::Ground;
       } else {
         faults.push_back("unknown escape " + std::string(1, ch));
         state_ = State::Ground;
       }
+      continue;
+    }
+    if (state_ == State::Charset) {  // the character set chosen: nothing shows
+      state_ = State::Ground;
       continue;
     }
     if (state_ == State::Osc || state_ == State::OscEscape) {
@@ -226,7 +243,7 @@ void Terminal::csi(const std::string& parameters, char intermediate, char final_
     sgr(parameters);
   } else if (final_byte == 'c' && (parameters.empty() || parameters == "0")) {
     if (answers_device_attributes) answers += "\x1b[?62;22c";
-  } else {
+  } else if (!knows_curses_sequences || !curses_csi(parameters, final_byte)) {
     faults.push_back("unknown control sequence " + parameters + final_byte);
   }
 }
@@ -254,9 +271,90 @@ void Terminal::sgr(const std::string& parameters) {
       background_ = default_colour;
     } else if (p >= 100 && p <= 107) {
       background_ = static_cast<uint32_t>(p - 100 + 8);
-    } else {
+    } else if (!knows_curses_sequences || !curses_sgr(p)) {
       faults.push_back("unknown SGR " + std::to_string(p));
     }
+  }
+}
+
+void Terminal::erase(int row, int first, int end) {
+  for (int column = std::max(first, 0); column < std::min(end, columns_); ++column) {
+    cells()[row * columns_ + column] = Cell{' ', foreground_, background_};
+  }
+}
+
+bool Terminal::curses_csi(const std::string& parameters, char final_byte) {
+  const bool mode = !parameters.empty() && parameters[0] == '?';
+  const std::vector<int> n = numbers(mode ? parameters.substr(1) : parameters);
+  const int count = std::max(n[0], 1);
+  if (mode && (final_byte == 'h' || final_byte == 'l')) return true;  // keypad, wrap, blink
+  if (mode) return false;
+  switch (final_byte) {
+    case 'r':  // the scroll region
+      return true;
+    case 'l':  // insert mode off
+      return parameters == "4";
+    case 'f':
+      cursor_row = std::clamp((n[0] > 0 ? n[0] : 1) - 1, 0, rows_ - 1);
+      cursor_column = std::clamp((n.size() > 1 && n[1] > 0 ? n[1] : 1) - 1, 0, columns_ - 1);
+      return true;
+    case 'd':
+      cursor_row = std::clamp(count, 1, rows_) - 1;
+      return true;
+    case 'G':
+    case '`':
+      cursor_column = std::clamp(count, 1, columns_) - 1;
+      return true;
+    case 'A':
+      cursor_row = std::max(cursor_row - count, 0);
+      return true;
+    case 'B':
+      cursor_row = std::min(cursor_row + count, rows_ - 1);
+      return true;
+    case 'D':
+      cursor_column = std::max(cursor_column - count, 0);
+      return true;
+    case 'b':
+      for (int k = 0; k < count; ++k) put(last_glyph_);
+      return true;
+    case 'K':
+      if (n[0] > 2) return false;
+      erase(cursor_row, n[0] == 0 ? cursor_column : 0, n[0] == 1 ? cursor_column + 1 : columns_);
+      return true;
+    case 'J':
+      if (n[0] == 0) {
+        erase(cursor_row, cursor_column, columns_);
+        for (int row = cursor_row + 1; row < rows_; ++row) erase(row, 0, columns_);
+      } else if (n[0] == 1) {
+        for (int row = 0; row < cursor_row; ++row) erase(row, 0, columns_);
+        erase(cursor_row, 0, cursor_column + 1);
+      } else {
+        return n[0] == 3;  // the scrollback: nothing shown
+      }
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool Terminal::curses_sgr(int parameter) {
+  switch (parameter) {
+    case 1:
+    case 2:
+    case 4:
+    case 5:
+    case 22:
+    case 24:
+    case 25:  // bold, dim, underline, blink, and their ends
+      return true;
+    case 39:
+      foreground_ = default_colour;
+      return true;
+    case 49:
+      background_ = default_colour;
+      return true;
+    default:
+      return false;
   }
 }
 

@@ -6,7 +6,9 @@
 // terminals do.
 // Anything else, and anything that would garble a real terminal (a control
 // byte, a C1 character, a wrap into the next row, a scroll that was not
-// allowed), is recorded as a fault.
+// allowed), is recorded as a fault. A terminal set to know a curses
+// program's sequences takes more, for the benchmark that compares the
+// program's screens with a curses program's.
 #pragma once
 
 #include <cstdint>
@@ -66,6 +68,11 @@ class Terminal {
   bool answers_colour_queries = true;
   bool answers_device_attributes = true;
   bool ignores_colour_resets = false;  // OSC 111 and 112 do nothing
+  // Also takes what a curses program sends to an xterm: relative and
+  // single-axis moves, erasing to either end of a row or the screen, the
+  // repeat of the last glyph, bold and the default colours, and the modes,
+  // character sets, scroll region and saved cursor that change nothing shown.
+  bool knows_curses_sequences = false;
   // What the terminal sent back, in order: the program's input.
   std::string answers;
   std::vector<std::string> faults;
@@ -73,6 +80,9 @@ class Terminal {
  private:
   void put(char32_t glyph);
   void csi(const std::string& parameters, char intermediate, char final_byte);
+  bool curses_csi(const std::string& parameters, char final_byte);
+  bool curses_sgr(int parameter);
+  void erase(int row, int first, int end);
   void sgr(const std::string& parameters);
   void osc(const std::string& text);
   void set_colour(const std::string& colour, std::string& into);
@@ -86,7 +96,8 @@ class Terminal {
   uint32_t foreground_ = default_colour, background_ = default_colour;
   bool wrap_pending_ = false;
   // Parser state.
-  enum class State { Ground, Escape, Csi, Osc, OscEscape } state_ = State::Ground;
+  enum class State { Ground, Escape, Charset, Csi, Osc, OscEscape } state_ = State::Ground;
+  char32_t last_glyph_ = ' ';
   std::string parameters_;
   char intermediate_ = 0;
   char32_t code_point_ = 0;
