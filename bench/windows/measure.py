@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""quibbletrap.exe against its goals, under wine on Xvfb displays of its own:
+"""quibbletrap.exe against its goals, under wine on Xvfb displays of its own,
+started and read as the tests start and read theirs (bench/screens.py):
 
 - the file's size (at most 200 KB) and the DLLs it imports (Windows' own only);
 - the time from start to the intro on screen;
@@ -30,9 +31,11 @@ SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "msvcrt.dll", "advapi3
 WAIT_SECONDS = 10
 DISPLAYS = [(1366, 768), (1920, 1080), (2560, 1440)]
 CPU_DISPLAY = (1920, 1080)
-BLUE = bytes((0, 0, 0xAA))
-GREY = bytes((0xAA, 0xAA, 0xAA))
+BLUE = 0x0000AA
+GREY = 0xAAAAAA
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, ".."))
+from screens import XDisplay, colour_shares  # noqa: E402
 
 
 class Failure(Exception):
@@ -110,43 +113,24 @@ def copy_prefix(base, prefix):
 class WineRun:
     """One program under wine on its own Xvfb display of `size`."""
 
-    def __init__(self, base_prefix, exe, title, size, other_titles=()):
+    def __init__(self, build, base_prefix, exe, title, size, other_titles=()):
+        self.build, self.title, self.size = build, title, size
         # The window may go by other names on some screens (the fake screen's).
-        self.title, self.size = title, size
         self.titles = "|".join((title, *other_titles))
         self.folder = tempfile.mkdtemp(prefix="quibbletrap-bench-")
         self.prefix = os.path.join(self.folder, "prefix")
         copy_prefix(base_prefix, self.prefix)
-        self.start_xvfb(size)
+        try:
+            self.xvfb = XDisplay(build, f"{size[0]}x{size[1]}x24", "-noreset")
+        except RuntimeError as e:
+            raise Failure(str(e))
+        self.env = {**os.environ, "DISPLAY": self.xvfb.display, "WINEPREFIX": self.prefix,
+                    "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml="}
         subprocess.run(["wineserver", "-p30"], env=self.env, check=True)
         self.started = time.monotonic()
         self.log = open(os.path.join(self.folder, "wine.log"), "w+")
         self.wine = subprocess.Popen(["wine", exe], env=self.env, stdin=subprocess.DEVNULL,
                                      stdout=subprocess.DEVNULL, stderr=self.log)
-
-    def start_xvfb(self, size):
-        """Xvfb on a display number of its own choosing. Two servers starting at
-        once may pick the same number, and the loser exits after writing it;
-        a start counts once the display answers while this server runs."""
-        for _ in range(10):
-            read_fd, write_fd = os.pipe()
-            self.xvfb = subprocess.Popen(
-                ["Xvfb", "-displayfd", str(write_fd), "-screen", "0",
-                 f"{size[0]}x{size[1]}x24", "-nolisten", "tcp", "-noreset"],
-                pass_fds=(write_fd,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-            os.close(write_fd)
-            self.display = ":" + os.read(read_fd, 16).decode().strip()
-            os.close(read_fd)
-            self.env = {**os.environ, "DISPLAY": self.display, "WINEPREFIX": self.prefix,
-                        "WINEDEBUG": "-all", "WINEDLLOVERRIDES": "mscoree,mshtml="}
-            deadline = time.monotonic() + 30
-            while self.xvfb.poll() is None and time.monotonic() < deadline:
-                if self.xdotool("getdisplaygeometry") and self.xvfb.poll() is None:
-                    return
-                time.sleep(0.05)
-            self.xvfb.kill()
-            self.xvfb.wait()
-        raise Failure("no X server would start")
 
     def xdotool(self, *arguments):
         return subprocess.run(["xdotool", *arguments], env=self.env, capture_output=True,
@@ -165,11 +149,7 @@ class WineRun:
 
     def shares(self):
         """The shares of the screen's pixels that are blue and light grey."""
-        shot = subprocess.run(["import", "-window", "root", "-depth", "8", "rgb:-"],
-                              capture_output=True, env=self.env).stdout
-        pixels = [shot[i:i + 3] for i in range(0, len(shot), 3)]
-        total = max(1, len(pixels))
-        return pixels.count(BLUE) / total, pixels.count(GREY) / total
+        return colour_shares(self.build, self.env, "root", BLUE, GREY)
 
     def check(self, screen):
         """Fails unless the program still runs and shows `screen`."""
@@ -214,8 +194,7 @@ class WineRun:
             self.wine.wait(timeout=30)
         except subprocess.TimeoutExpired:
             self.wine.kill()
-        self.xvfb.terminate()
-        self.xvfb.wait()
+        self.xvfb.close()
         shutil.rmtree(self.folder, ignore_errors=True)
 
 
@@ -248,7 +227,7 @@ def main():
 
     fake_cpu = None
     for display in DISPLAYS:
-        run = WineRun(base, exe, "Quibbletrap", display, other_titles=("Windows",))
+        run = WineRun(build, base, exe, "Quibbletrap", display, other_titles=("Windows",))
         try:
             name = f"{display[0]}x{display[1]}"
             run.wait_for("the intro")
@@ -271,7 +250,7 @@ def main():
         finally:
             run.stop()
 
-    run = WineRun(base, peer, "TextOut peer", CPU_DISPLAY)
+    run = WineRun(build, base, peer, "TextOut peer", CPU_DISPLAY)
     try:
         run.wait_for("the fake screen")
         time.sleep(1)
