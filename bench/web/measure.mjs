@@ -23,7 +23,7 @@ import { fileURLToPath, pathToFileURL } from "node:url";
 const here = path.dirname(fileURLToPath(import.meta.url));
 const require = createRequire(path.join(here, "../../tests/web/package.json"));
 const puppeteer = require("puppeteer-core");
-const { decodePng, freezeClock, holdableTimers, shownScreenDifferences } =
+const { colourShare, decodePng, freezeClock, holdableTimers, shownScreenDifferences } =
     await import(pathToFileURL(path.join(here, "../../tests/web/screens.mjs")).href);
 
 const file = path.resolve(process.argv[2] || "build/web/quibbletrap.html");
@@ -163,9 +163,7 @@ async function measure(name, launchOptions) {
     await page.keyboard.press(" ");
     await page.waitForFunction(() => window.quibbletrap.frames >= 2);
     const shot = decodePng(Buffer.from(await page.screenshot({ type: "png" })));
-    let count = 0;
-    for (let y = 0; y < shot.height; y++) for (let x = 0; x < shot.width; x++) if (shot.rgb(x, y) === blue) count++;
-    shares.push(`${display} ${(count / (shot.width * shot.height) * 100).toFixed(0)} %`);
+    shares.push(`${display} ${(colourShare(reader, shot, blue) * 100).toFixed(0)} %`);
     await page.close();
   }
   console.log(`${name}: blue share of the display on the fake screen: ${shares.join(", ")}`);

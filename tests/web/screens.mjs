@@ -91,6 +91,14 @@ export function cropShot(shot, width, height) {
   return { width, height, rgb: shot.rgb, rgbBytes: () => cropped };
 }
 
+// The share (0 to 1) of a decoded screenshot's pixels in the colour `rgb`
+// (0xRRGGBB), counted by the screen reader as for every benchmark.
+export function colourShare(reader, shot, rgb) {
+  const picture = Buffer.concat([Buffer.from(`P6\n${shot.width} ${shot.height}\n255\n`), shot.rgbBytes()]);
+  return Number(execFileSync(reader, ["share", rgb.toString(16).padStart(6, "0")],
+      { input: picture, encoding: "utf8", maxBuffer: 1 << 26 }));
+}
+
 // Runs in the page before its script: the clock stands still at
 // [hour, minute, second, hundredths] of a fixed day.
 export function freezeClock(clock) {
