@@ -2,7 +2,7 @@
 // Measures build/web/quibbletrap.html in the system's Chromium and Firefox:
 // the file's size raw and gzipped; the time from navigation to the intro's
 // first frame; the key-to-frame latency and the animation frames it took;
-// the share of the display the fake screen's blue covers at common display
+// the share of the monitor the fake screen's blue covers at common monitor
 // sizes and scalings; and, over 10 s of each wait, the CPU the browser's
 // processes used next to 10 s of about:blank in the same browser, and
 // (Chromium) the script time. Goals: <= 48 KB raw, <= 24 KB gzipped, the
@@ -148,25 +148,25 @@ async function measure(name, launchOptions) {
   console.log(`${name}: intro's first frame ${fmt(median(firstFrames))} after navigation; the page's script started at ${fmt(median(scriptStarts))}, the module was ready at ${fmt(median(moduleReady))} (medians of ${runs}; goal 100 ms)`);
   console.log(`${name}: key to frame ${fmt(median(latencies))} (median), painted at animation frame ${median(framesTaken)} after the key (goal 1)`);
 
-  // The share of the display in the fake screen's blue, per display.
-  const displays = [
+  // The share of the monitor in the fake screen's blue, per monitor.
+  const monitors = [
     ["1366x768 at 100 %", { width: 1366, height: 768, deviceScaleFactor: 1 }],
     ["1920x1080 at 100 %", { width: 1920, height: 1080, deviceScaleFactor: 1 }],
     ["1920x1080 at 150 %", { width: 1280, height: 720, deviceScaleFactor: 1.5 }],
     ["2560x1440 at 200 %", { width: 1280, height: 720, deviceScaleFactor: 2 }],
     ["3840x2160 at 200 %", { width: 1920, height: 1080, deviceScaleFactor: 2 }],
   ];
-  if (name === "chromium") displays.push(["phone 390x844 upright", { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true }]);
+  if (name === "chromium") monitors.push(["phone 390x844 upright", { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true }]);
   const shares = [];
-  for (const [display, viewport] of displays) {
+  for (const [monitor, viewport] of monitors) {
     const page = await openAt(browser, url, viewport);
     await page.keyboard.press(" ");
     await page.waitForFunction(() => window.quibbletrap.frames >= 2);
     const shot = decodePng(Buffer.from(await page.screenshot({ type: "png" })));
-    shares.push(`${display} ${(colourShare(reader, shot, blue) * 100).toFixed(0)} %`);
+    shares.push(`${monitor} ${(colourShare(reader, shot, blue) * 100).toFixed(0)} %`);
     await page.close();
   }
-  console.log(`${name}: blue share of the display on the fake screen: ${shares.join(", ")}`);
+  console.log(`${name}: blue share of the monitor on the fake screen: ${shares.join(", ")}`);
 
   // Each wait untouched for 10 s, after 10 s of about:blank in the same
   // browser: the intro (nothing blinks) and the fake screen (the cursor

@@ -4,11 +4,11 @@ started and read as the tests start and read theirs (bench/screens.py):
 
 - the file's size (at most 200 KB) and the DLLs it imports (Windows' own only);
 - the time from start to the intro on screen;
-- the share of the display that is blue on the fake screen, per display size
+- the share of the monitor that is blue on the fake screen, per monitor size
   (goal: all of it);
 - the CPU over 10 s of waiting at the intro (goal: none) and at the fake
   screen, next to a minimal Win32 peer (textout_peer.cpp: 80x25 TextOut and a
-  blinking caret) on the same display in the same run (goal: at most 1.5x).
+  blinking caret) on the same monitor in the same run (goal: at most 1.5x).
 
 Before and after each waiting figure the program must still run and show the
 screen it should; otherwise the benchmark fails with a non-zero status.
@@ -29,8 +29,8 @@ CPU_RATIO_GOAL = 1.5
 SYSTEM_DLLS = {"kernel32.dll", "user32.dll", "gdi32.dll", "msvcrt.dll", "advapi32.dll",
                "ntdll.dll", "shell32.dll"}
 WAIT_SECONDS = 10
-DISPLAYS = [(1366, 768), (1920, 1080), (2560, 1440)]
-CPU_DISPLAY = (1920, 1080)
+MONITORS = [(1366, 768), (1920, 1080), (2560, 1440)]
+CPU_MONITOR = (1920, 1080)
 BLUE = 0x0000AA
 GREY = 0xAAAAAA
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -226,12 +226,12 @@ def main():
     peer = build_peer(build)
 
     fake_cpu = None
-    for display in DISPLAYS:
-        run = WineRun(build, base, exe, "Quibbletrap", display, other_titles=("Windows",))
+    for monitor in MONITORS:
+        run = WineRun(build, base, exe, "Quibbletrap", monitor, other_titles=("Windows",))
         try:
-            name = f"{display[0]}x{display[1]}"
+            name = f"{monitor[0]}x{monitor[1]}"
             run.wait_for("the intro")
-            if display == DISPLAYS[0]:
+            if monitor == MONITORS[0]:
                 print(f"start to the intro on screen: "
                       f"{(time.monotonic() - run.started) * 1000:.0f} ms "
                       "(wine's own start-up included)")
@@ -242,20 +242,20 @@ def main():
             blue = run.wait_for("the fake screen")
             time.sleep(1)
             blue = run.check("the fake screen")
-            print(f"{name}: {blue:.1%} of the display blue on the fake screen (goal: 100%)")
-            if display == CPU_DISPLAY:
+            print(f"{name}: {blue:.1%} of the monitor blue on the fake screen (goal: 100%)")
+            if monitor == CPU_MONITOR:
                 fake_cpu = run.cpu_ms("the fake screen")
                 print(f"CPU over {WAIT_SECONDS} s waiting at the fake screen, {name}: "
                       f"{describe(fake_cpu)}")
         finally:
             run.stop()
 
-    run = WineRun(build, base, peer, "TextOut peer", CPU_DISPLAY)
+    run = WineRun(build, base, peer, "TextOut peer", CPU_MONITOR)
     try:
         run.wait_for("the fake screen")
         time.sleep(1)
         peer_cpu = run.cpu_ms("the fake screen")
-        print(f"CPU over {WAIT_SECONDS} s of the TextOut peer, {CPU_DISPLAY[0]}x{CPU_DISPLAY[1]}: "
+        print(f"CPU over {WAIT_SECONDS} s of the TextOut peer, {CPU_MONITOR[0]}x{CPU_MONITOR[1]}: "
               f"{describe(peer_cpu)}")
     finally:
         run.stop()

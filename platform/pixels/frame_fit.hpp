@@ -1,7 +1,7 @@
-// Where the text frame goes on a display, and how it is enlarged to get
+// Where the text frame goes on a monitor, and how it is enlarged to get
 // there. The frame is shown at the 4:3 shape of the monitors its picture was
-// made for, as large as the display allows and centred: the full height of a
-// display wider than 4:3, the full width of a narrower one (a phone held
+// made for, as large as the monitor allows and centred: the full height of a
+// monitor wider than 4:3, the full width of a narrower one (a phone held
 // upright). Everything counts in device pixels. Freestanding.
 #pragma once
 
@@ -9,7 +9,7 @@
 
 namespace pixels {
 
-// How the text_frame_width x text_frame_height frame reaches the display.
+// How the text_frame_width x text_frame_height frame reaches the monitor.
 //
 // Sharp at every size: where a text pixel is at least 2 device pixels wide
 // and tall (`smooth`), the frame is enlarged by whole factors with nearest
@@ -20,16 +20,16 @@ namespace pixels {
 // Below 2, the frame goes straight to the rectangle by nearest neighbour, no
 // colour mixed, and the whole size is the frame's own.
 struct FrameFit {
-  FrameRect frame;  // the frame's rectangle on the display
+  FrameRect frame;  // the frame's rectangle on the monitor
   int whole_width = text_frame_width;
   int whole_height = text_frame_height;
   bool smooth = false;
   bool operator==(const FrameFit&) const = default;
 };
 
-// The fit on a display of `width` x `height` device pixels. The frame's
+// The fit on a monitor of `width` x `height` device pixels. The frame's
 // size is rounded to the nearest pixel, the margins split evenly (the odd
-// pixel on the right or at the bottom). A display with no area gives an
+// pixel on the right or at the bottom). A monitor with no area gives an
 // empty rectangle.
 FrameFit fit_frame(int width, int height);
 

@@ -36,7 +36,7 @@ uint32_t display_colour_pixel(PixelFormat format, uint8_t colour);
 // the colour of every blank cell of a cleared screen. It turns blue with the
 // fake screen's palette change and black again with the reveal's, so a
 // machine that paints its margin in it whenever it paints the frame turns
-// the whole display at once.
+// the whole monitor at once.
 pc::Rgb margin_colour(const pc::TextScreen& screen);
 
 // A block of cells: `rows` x `columns` from (row, column), counted from 0.

@@ -58,7 +58,7 @@ class Renderer {
   // stands in the middle of its top-left part. Without back-colour erase
   // every cell around the grid costs a byte in each frame that paints the
   // margin, and this keeps such a frame to about 2 MB. The largest real
-  // terminals, a tiny font on an 8K display, stay well within it.
+  // terminals, a tiny font on an 8K monitor, stay well within it.
   static constexpr int largest_rows = 1024;
   static constexpr int largest_columns = 2048;
 

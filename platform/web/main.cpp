@@ -71,10 +71,10 @@ PAGE_EXPORT("pointer_down") uint32_t pointer_down() {
   return encode_press(pc::pointer_press);
 }
 
-// Where the frame goes on a display of `width` x `height` device pixels:
+// Where the frame goes on a monitor of `width` x `height` device pixels:
 // the address of seven numbers (x, y, width, height, whole-multiple width
 // and height, smooth 1 or 0).
-PAGE_EXPORT("fit_display") uint32_t fit_display(int32_t width, int32_t height) {
+PAGE_EXPORT("fit_monitor") uint32_t fit_monitor(int32_t width, int32_t height) {
   const pixels::FrameFit fit = pixels::fit_frame(width, height);
   fit_result[0] = fit.frame.x;
   fit_result[1] = fit.frame.y;

@@ -18,17 +18,17 @@ int at_least(int value, int limit) { return value > limit ? value : limit; }
 
 }  // namespace
 
-// Smoothed, a display pixel's centre falls in the whole multiple at
-// u = (x + 1/2) * whole / display - 1/2 whole pixels, counted in 256ths,
+// Smoothed, a monitor pixel's centre falls in the whole multiple at
+// u = (x + 1/2) * whole / monitor - 1/2 whole pixels, counted in 256ths,
 // between the whole pixels floor(u) and the next; each whole pixel belongs
 // to text pixel (its index) / (whole / text). Nearest, the text pixel its
 // centre falls in.
-void FrameScaler::set_taps(Tap* taps, int display, int text, int whole, bool smooth) {
+void FrameScaler::set_taps(Tap* taps, int monitor, int text, int whole, bool smooth) {
   const int factor = whole / text;  // at least 2 when enlarged and smoothed, 1 when reduced
-  for (int x = 0; x < display; ++x) {
+  for (int x = 0; x < monitor; ++x) {
     Tap& tap = taps[x];
     if (smooth && factor > 0) {
-      const long long centre = (2LL * x + 1) * whole * 256 / (2LL * display) - 128;
+      const long long centre = (2LL * x + 1) * whole * 256 / (2LL * monitor) - 128;
       const int position = centre < 0 ? 0 : static_cast<int>(centre);
       const int left = at_most(position >> 8, whole - 1);
       const int right = at_most(left + 1, whole - 1);
@@ -36,7 +36,7 @@ void FrameScaler::set_taps(Tap* taps, int display, int text, int whole, bool smo
       tap.second = static_cast<uint16_t>(right / factor);
       tap.weight = static_cast<uint16_t>(position & 255);
     } else {
-      const int index = at_most(static_cast<int>((2LL * x + 1) * text / (2LL * display)), text - 1);
+      const int index = at_most(static_cast<int>((2LL * x + 1) * text / (2LL * monitor)), text - 1);
       tap.first = tap.second = static_cast<uint16_t>(index);
       tap.weight = 0;
     }
@@ -47,7 +47,7 @@ bool FrameScaler::set_fit(const pixels::FrameFit& fit) {
   width_ = height_ = 0;
   const pixels::FrameRect& frame = fit.frame;
   if (tables_ == nullptr || frame.width <= 0 || frame.height <= 0 ||
-      frame.width > max_display_side || frame.height > max_display_side) {
+      frame.width > max_monitor_side || frame.height > max_monitor_side) {
     return false;
   }
   // An axis narrower than the frame drops text pixels by nearest neighbour,

@@ -141,7 +141,7 @@ void ScreenWindow::set_title(const wchar_t* title) {
 
 // A monitor added, removed or changed in size or scale: the fullscreen
 // window covers its monitor again as it now is, and the covers the others.
-void ScreenWindow::displays_changed() {
+void ScreenWindow::monitors_changed() {
   if (window_ == nullptr) return;
   if (fullscreen_) {
     place(window_, HWND_TOPMOST, monitor_area(monitor_of(window_), false), SWP_NOACTIVATE);
@@ -230,9 +230,9 @@ int clamped(int value, int low, int high) {
   return value < low ? low : value > high ? high : value;
 }
 
-// The display pixels that frame pixels `area` show on, one more on each
+// The monitor pixels that frame pixels `area` show on, one more on each
 // side, where smoothing mixes in the neighbours.
-RECT display_area(const pixels::FrameFit& fit, const pixels::FrameRect& area) {
+RECT monitor_pixels(const pixels::FrameFit& fit, const pixels::FrameRect& area) {
   const pixels::FrameRect& frame = fit.frame;
   return RECT{frame.x + scaled(area.x, frame.width, text_frame_width, false) - 1,
               frame.y + scaled(area.y, frame.height, text_frame_height, false) - 1,
@@ -284,7 +284,7 @@ HDC ScreenWindow::shown_frame(const pixels::FrameFit& fit, bool& fresh) {
   return shown_dc_;
 }
 
-// Shows the frame on the display pixels `area` of the client area (all of
+// Shows the frame on the monitor pixels `area` of the client area (all of
 // it when the enlarged frame is new); true when the frame could be shown.
 // Only that part is enlarged again: at a blink, the cursor's cell. The
 // enlarged frame goes to the window pixel for pixel.
@@ -306,7 +306,7 @@ bool ScreenWindow::show_frame(HDC dc, const pixels::FrameFit& fit, const RECT& a
 }
 
 // The frame and, in the same paint, the margin in its colour: the whole
-// display turns blue at once with the palette.
+// monitor turns blue at once with the palette.
 void ScreenWindow::paint() {
   PAINTSTRUCT paint{};
   HDC dc = BeginPaint(window_, &paint);
@@ -348,7 +348,7 @@ void ScreenWindow::blink_tick() {
   // Drawn at once rather than through a paint message: a blink is the only
   // drawing while the program waits, and the cheaper the better.
   const pixels::FrameFit fit = client_fit(window_);
-  const RECT shown = display_area(fit, area);
+  const RECT shown = monitor_pixels(fit, area);
   HDC dc = GetDC(window_);
   if (dc == nullptr || !show_frame(dc, fit, shown)) InvalidateRect(window_, &shown, FALSE);
   if (dc != nullptr) ReleaseDC(window_, dc);
@@ -452,11 +452,11 @@ LRESULT ScreenWindow::handle(UINT message, WPARAM wparam, LPARAM lparam) {
       owner_.pointer_pressed();
       return message == WM_XBUTTONDOWN ? TRUE : 0;
     case WM_DISPLAYCHANGE:
-      displays_changed();
+      monitors_changed();
       break;
     case WM_DPICHANGED:
       if (fullscreen_) {
-        displays_changed();
+        monitors_changed();
       } else {
         // The size the system suggests keeps the window's place and scale
         // on the monitor it has moved to.

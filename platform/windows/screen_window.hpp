@@ -58,12 +58,12 @@ class ScreenWindow {
 
   // Borderless and topmost over the whole monitor the window is on; every
   // other monitor is covered in black, and the mouse pointer is hidden. The
-  // display and the system stay awake until it is left. The window and its
+  // monitor and the system stay awake until it is left. The window and its
   // covers stay above every other window, even when another program takes
-  // the focus, and follow every change of the displays.
+  // the focus, and follow every change of the monitors.
   void enter_fullscreen();
   // Back to the ordinary window as it was, repainted at once, the pointer
-  // shown again and the display free to sleep; then the covers go.
+  // shown again and the monitor free to sleep; then the covers go.
   void leave_fullscreen();
   bool fullscreen() const { return fullscreen_; }
 
@@ -94,7 +94,7 @@ class ScreenWindow {
   void blink_tick();
   void cover_monitors();
   void remove_covers();
-  void displays_changed();
+  void monitors_changed();
 
   static constexpr int max_covers = 16;
 
@@ -108,7 +108,7 @@ class ScreenWindow {
   RECT windowed_{};
   HDC frame_dc_ = nullptr;  // holds the text frame's bitmap
   uint32_t* frame_ = nullptr;
-  HDC shown_dc_ = nullptr;  // holds the frame enlarged to the display's pixels
+  HDC shown_dc_ = nullptr;  // holds the frame enlarged to the monitor's pixels
   HBITMAP shown_bitmap_ = nullptr;
   uint32_t* shown_ = nullptr;
   pixels::FrameFit shown_fit_;

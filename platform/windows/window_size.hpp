@@ -1,12 +1,12 @@
 // The size of the ordinary window, before the program goes fullscreen: the
 // text frame at the 4:3 shape of the monitors it was made for, each of its
-// pixels a whole number of the display's pixels across where the work area
+// pixels a whole number of the monitor's pixels across where the work area
 // has room, and the window, border and title bar included, always inside it.
 #pragma once
 
 namespace win {
 
-// The client area at scale 1; a text pixel is then one display pixel wide.
+// The client area at scale 1; a text pixel is then one monitor pixel wide.
 inline constexpr int windowed_width = 720;
 inline constexpr int windowed_height = 540;
 

@@ -57,7 +57,7 @@ class WindowsMachine final : public pc::ScreenDisplay, private WindowOwner {
   void press(const console::KeyPress& key, bool repeat);
   // The program's key has come: the prank covers the screen from now on.
   void key_taken(const console::KeyPress& key);
-  // The fake screen's window over the whole display, by a neutral name.
+  // The fake screen's window over the whole monitor, by a neutral name.
   void cover_screen();
   [[noreturn]] void end_now(uint8_t status);
 

@@ -31,9 +31,9 @@ struct ScreenPlacement {
 // times with its top-left corner at (left, top).
 ScreenPlacement scaled_placement(int left, int top, int scale, int columns, int cell_width);
 
-// The placement of a frame that fills a display of `width` x `height`
+// The placement of a frame that fills a monitor of `width` x `height`
 // pixels as the pixel machines fit it there (pixels::fit_frame): what a
-// screenshot of a whole fullscreen display holds.
+// screenshot of a whole fullscreen monitor holds.
 ScreenPlacement fitted_placement(int width, int height, int columns = 80);
 
 // How many pixels of `picture` outside the placement's rectangle are not

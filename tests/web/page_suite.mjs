@@ -126,14 +126,14 @@ async function openPage(clock = [8, 0, 0, 0], { setUp = null, url = pageUrl, rea
 const record = (page) => page.evaluate(() => ({ ...window.quibbletrap }));
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-// The most common laptop display.
+// The most common laptop monitor.
 const laptop = { width: 1366, height: 768, deviceScaleFactor: 1 };
 
 const screenshot = async (page) => decodePng(Buffer.from(await page.screenshot({ type: "png", ...(chromium ? { optimizeForSpeed: true } : {}) })));
 
 // Reads the screen from screenshots, in both phases of the blink where the
 // cursor blinks, and compares it with `expected` cell for cell. Returns the
-// last shot, cut to the whole device pixels of the display.
+// last shot, cut to the whole device pixels of the monitor.
 async function expectScreen(page, expected, { waitFor = (expression) => page.waitForFunction(expression, { polling: "raf" }) } = {}) {
   let lastShot = null;
   const problems = await shownScreenDifferences({
@@ -142,7 +142,7 @@ async function expectScreen(page, expected, { waitFor = (expression) => page.wai
     screenshot: async () => (lastShot = await screenshot(page)),
   }, options.reader, expected);
   assert.equal(problems, "", `${path.basename(expected)} differs`);
-  const [width, height] = (await record(page)).fit.display;
+  const [width, height] = (await record(page)).fit.monitor;
   return cropShot(lastShot, width, height);
 }
 
@@ -474,7 +474,7 @@ test("Esc on the fake screen reveals the joke, though the browser may keep the k
   await page.close();
 });
 
-test("every mouse button is a key press and nothing else, in a tab that can go back; the first takes the display", async (t) => {
+test("every mouse button is a key press and nothing else, in a tab that can go back; the first takes the monitor", async (t) => {
   // Firefox lets the mouse take fullscreen with the left button, and with
   // the right one through its context menu, but never with the middle one.
   for (const button of ["left", "right", "middle", "back", "forward"]) {
@@ -565,7 +565,7 @@ test("with animation frames held back, the first screen shows at once and the en
   await page.close();
 });
 
-// Where the frame must be on a display of `width` x `height` device pixels:
+// Where the frame must be on a monitor of `width` x `height` device pixels:
 // 4:3, as large as fits, centred.
 function expectedFrame(width, height) {
   const wide = width * 3 >= height * 4;
@@ -596,8 +596,8 @@ function countColour(shot, colour) {
 const black = 0x000000;
 const blue = 0x0000aa;
 
-test("the whole prank fills the display at every size and scaling, sharp, edge to edge", async (t) => {
-  const displays = [
+test("the whole prank fills the monitor at every size and scaling, sharp, edge to edge", async (t) => {
+  const monitors = [
     { name: "1366x768 at scale 1", viewport: laptop, press: "key" },
     { name: "1280x720 at scale 1.5", viewport: { width: 1280, height: 720, deviceScaleFactor: 1.5 }, press: "key" },
     { name: "1280x720 at scale 2", viewport: { width: 1280, height: 720, deviceScaleFactor: 2 }, press: "mouse" },
@@ -608,23 +608,23 @@ test("the whole prank fills the display at every size and scaling, sharp, edge t
     { name: "414x896 at scale 2.75", viewport: { width: 414, height: 896, deviceScaleFactor: 2.75 }, press: "key" },
     { name: "891x411 at scale 2.625", viewport: { width: 891, height: 411, deviceScaleFactor: 2.625 }, press: "key" },
   ];
-  for (const display of displays) {
-    const touch = display.viewport.hasTouch;
-    await t.test(display.name, { skip: touch && !chromium ? "touch viewports are Chromium's" : false }, async () => {
-      const page = await openPage(undefined, { viewport: display.viewport });
+  for (const monitor of monitors) {
+    const touch = monitor.viewport.hasTouch;
+    await t.test(monitor.name, { skip: touch && !chromium ? "touch viewports are Chromium's" : false }, async () => {
+      const page = await openPage(undefined, { viewport: monitor.viewport });
       const press = async () => {
         const before = (await record(page)).frames;
-        if (display.press === "key") await page.keyboard.press(" ");
-        else if (display.press === "mouse") await page.mouse.click(100, 100, { button: "right" });
+        if (monitor.press === "key") await page.keyboard.press(" ");
+        else if (monitor.press === "mouse") await page.mouse.click(100, 100, { button: "right" });
         else await page.touchscreen.tap(200, 150);
         await page.waitForFunction((n) => window.quibbletrap.frames > n, {}, before);
       };
-      // The frame where the display says it must be, checked before each
+      // The frame where the monitor says it must be, checked before each
       // screen is read from it: in the whole device pixels of the window.
       const placed = async () => {
         const { fit } = await record(page);
         const [width, height] = await page.evaluate(() => [innerWidth * devicePixelRatio, innerHeight * devicePixelRatio].map((size) => Math.floor(size + 1e-6)));
-        assert.deepEqual(fit.display, [width, height], "the display");
+        assert.deepEqual(fit.monitor, [width, height], "the monitor");
         const frame = { x: fit.x, y: fit.y, width: fit.width, height: fit.height };
         assert.deepEqual(frame, expectedFrame(width, height), `frame on ${width}x${height}`);
         assert.ok(frame.width === width || frame.height === height, "fills the height or the width");
@@ -633,7 +633,7 @@ test("the whole prank fills the display at every size and scaling, sharp, edge t
       const introShot = await expectScreen(page, intro);
       assert.deepEqual(marginColours(introShot, await placed()), [black], "the intro on black");
 
-      if (display.press !== "key") {
+      if (monitor.press !== "key") {
         // Moving the pointer never ends a wait.
         await page.mouse.move(10, 10);
         await page.mouse.move(300, 200);
@@ -659,7 +659,7 @@ test("a resize to another size and scaling refits the frame", async () => {
   const page = await openPage();
   await page.setViewport({ width: 1280, height: 720, deviceScaleFactor: 2 });
   await page.waitForFunction(() => window.quibbletrap.fit.height === 1440);
-  assert.deepEqual((await record(page)).fit, { x: 320, y: 0, width: 1920, height: 1440, wholeWidth: 1440, wholeHeight: 1200, smooth: true, ratio: 2, display: [2560, 1440] });
+  assert.deepEqual((await record(page)).fit, { x: 320, y: 0, width: 1920, height: 1440, wholeWidth: 1440, wholeHeight: 1200, smooth: true, ratio: 2, monitor: [2560, 1440] });
   await expectScreen(page, intro);
   await page.close();
 });

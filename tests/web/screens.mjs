@@ -168,7 +168,7 @@ export async function shownScreenDifferences(target, reader, fixture) {
     const fit = await target.run("window.quibbletrap.fit");
     const shots = await screenShots(target, cursor.visible);
     const after = await target.run("window.quibbletrap.fit");
-    const [width, height] = fit.display;
+    const [width, height] = fit.monitor;
     const fits = (shot) => [shot.width - width, shot.height - height].every((over) => over === 0 || over === 1);
     if (JSON.stringify(after) === JSON.stringify(fit) && shots.every(fits)) {
       const picture = Buffer.concat([Buffer.from(`P6\n${width} ${height * shots.length}\n255\n`),

@@ -146,7 +146,7 @@ test("Esc on the fake screen, which leaves fullscreen, reveals the joke", async 
 // The driver releases a middle or right button without naming it, so the
 // browser takes that button to be down still and reports no second press
 // of it: the run ends there with a key.
-test("every mouse button as the first press takes the display", async (t) => {
+test("every mouse button as the first press takes the monitor", async (t) => {
   for (const [name, button] of [["left", 0], ["middle", 1], ["right", 2]]) {
     await t.test(name, async () => {
       const session = await openPage([8, 0, 0, 0]);

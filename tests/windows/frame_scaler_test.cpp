@@ -1,4 +1,4 @@
-// The text frame enlarged to display pixels at the sizes users have.
+// The text frame enlarged to monitor pixels at the sizes users have.
 #include "platform/windows/frame_scaler.hpp"
 
 #include <gtest/gtest.h>
@@ -14,11 +14,11 @@ namespace {
 using pixels::text_frame_height;
 using pixels::text_frame_width;
 
-struct DisplaySize {
+struct MonitorSize {
   int width, height;
   bool smooth;
 };
-void PrintTo(const DisplaySize& d, std::ostream* out) { *out << d.width << 'x' << d.height; }
+void PrintTo(const MonitorSize& d, std::ostream* out) { *out << d.width << 'x' << d.height; }
 
 // Every text pixel differs from each of its neighbours, so any mixing or
 // misplacement shows.
@@ -53,20 +53,20 @@ struct HeapScaler {
   HeapScaler() { scaler->use_tables(tables.get()); }
 };
 
-class Displays : public testing::TestWithParam<DisplaySize> {
+class Monitors : public testing::TestWithParam<MonitorSize> {
  protected:
   HeapScaler heap;
   FrameScaler* scaler = heap.scaler.get();
   std::vector<uint32_t> frame = checkered_frame();
 };
 
-// Below two display pixels a text pixel, no colour is mixed either.
-TEST_P(Displays, EachTextPixelsCentreHasExactlyItsColour) {
+// Below two monitor pixels a text pixel, no colour is mixed either.
+TEST_P(Monitors, EachTextPixelsCentreHasExactlyItsColour) {
   const pixels::FrameFit fit = pixels::fit_frame(GetParam().width, GetParam().height);
   ASSERT_EQ(fit.smooth, GetParam().smooth);
   ASSERT_TRUE(scaler->set_fit(fit));
   const Scaled out = scale_whole(*scaler, fit, frame);
-  // Smaller than the frame, some text pixels have no display pixel at all.
+  // Smaller than the frame, some text pixels have no monitor pixel at all.
   const bool every_text_pixel_shows =
       fit.frame.width >= text_frame_width && fit.frame.height >= text_frame_height;
   for (int y = 0; every_text_pixel_shows && y < text_frame_height; ++y) {
@@ -83,19 +83,19 @@ TEST_P(Displays, EachTextPixelsCentreHasExactlyItsColour) {
   }
 }
 
-// Where one display pixel along an axis samples the text frame, worked out
+// Where one monitor pixel along an axis samples the text frame, worked out
 // in floating point: bilinear between the two whole-multiple pixels around
 // its centre, or the text pixel its centre falls in.
 struct Sample {
   int first, second;
   double weight;
 };
-Sample reference_sample(int x, int display, int text, int whole, bool smooth) {
+Sample reference_sample(int x, int monitor, int text, int whole, bool smooth) {
   if (!smooth) {
-    const int index = std::min(static_cast<int>((x + 0.5) * text / display), text - 1);
+    const int index = std::min(static_cast<int>((x + 0.5) * text / monitor), text - 1);
     return {index, index, 0};
   }
-  const double u = std::max((x + 0.5) * whole / display - 0.5, 0.0);
+  const double u = std::max((x + 0.5) * whole / monitor - 0.5, 0.0);
   const int left = std::min(static_cast<int>(u), whole - 1);
   const int right = std::min(left + 1, whole - 1);
   const int factor = whole / text;
@@ -104,11 +104,11 @@ Sample reference_sample(int x, int display, int text, int whole, bool smooth) {
 
 double channel(uint32_t pixel, int shift) { return (pixel >> shift) & 0xFFU; }
 
-// Each display pixel mixes its neighbours by how near its centre lies to
+// Each monitor pixel mixes its neighbours by how near its centre lies to
 // each, across and down, enlarged or reduced, to within the rounding of
 // weights in 256ths (under 1 a channel for each of the three mixes, and as
 // much again for what the two mixes before the last carry into it).
-TEST_P(Displays, MixesNeighboursByTheDistanceOfTheirCentres) {
+TEST_P(Monitors, MixesNeighboursByTheDistanceOfTheirCentres) {
   const pixels::FrameFit fit = pixels::fit_frame(GetParam().width, GetParam().height);
   ASSERT_TRUE(scaler->set_fit(fit));
   const Scaled out = scale_whole(*scaler, fit, frame);
@@ -131,14 +131,14 @@ TEST_P(Displays, MixesNeighboursByTheDistanceOfTheirCentres) {
         const double expected =
             mixed_row(down.first) * (1 - down.weight) + mixed_row(down.second) * down.weight;
         ASSERT_NEAR(channel(out.at(x, y), shift), expected, 4)
-            << "display pixel " << x << ", " << y << ", channel at bit " << shift;
+            << "monitor pixel " << x << ", " << y << ", channel at bit " << shift;
       }
     }
   }
 }
 
 // A cell redrawn on its own, as at a blink, comes out as in the whole.
-TEST_P(Displays, APartDrawnOnItsOwnMatchesTheWhole) {
+TEST_P(Monitors, APartDrawnOnItsOwnMatchesTheWhole) {
   const pixels::FrameFit fit = pixels::fit_frame(GetParam().width, GetParam().height);
   ASSERT_TRUE(scaler->set_fit(fit));
   const Scaled whole = scale_whole(*scaler, fit, frame);
@@ -155,15 +155,15 @@ TEST_P(Displays, APartDrawnOnItsOwnMatchesTheWhole) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Sizes, Displays,
-    testing::Values(DisplaySize{1366, 768, false},   // 1.42 x 1.92: nearest
-                    DisplaySize{1280, 1024, false},  // 5:4: the width decides
-                    DisplaySize{1920, 1080, true}, DisplaySize{1920, 1440, true},
-                    DisplaySize{2560, 1440, true}, DisplaySize{3840, 2160, true},
-                    DisplaySize{640, 480, false},   // reduced across, enlarged down
-                    DisplaySize{588, 441, false},   // the ordinary window on a 640x480 display
-                    DisplaySize{390, 844, false}),  // reduced both ways
-    [](const testing::TestParamInfo<DisplaySize>& run) {
+    Sizes, Monitors,
+    testing::Values(MonitorSize{1366, 768, false},   // 1.42 x 1.92: nearest
+                    MonitorSize{1280, 1024, false},  // 5:4: the width decides
+                    MonitorSize{1920, 1080, true}, MonitorSize{1920, 1440, true},
+                    MonitorSize{2560, 1440, true}, MonitorSize{3840, 2160, true},
+                    MonitorSize{640, 480, false},   // reduced across, enlarged down
+                    MonitorSize{588, 441, false},   // the ordinary window on a 640x480 monitor
+                    MonitorSize{390, 844, false}),  // reduced both ways
+    [](const testing::TestParamInfo<MonitorSize>& run) {
       return std::to_string(run.param.width) + "x" + std::to_string(run.param.height);
     });
 
@@ -172,8 +172,8 @@ TEST(FrameScaler, TakesNoRectangleThatIsEmptyOrTooLargeNorAnyWithoutTables) {
   HeapScaler heap;
   FrameScaler* scaler = heap.scaler.get();
   EXPECT_FALSE(scaler->set_fit(pixels::fit_frame(0, 0)));
-  EXPECT_FALSE(scaler->set_fit(pixels::fit_frame(3 * max_display_side, 2 * max_display_side)));
-  EXPECT_TRUE(scaler->set_fit(pixels::fit_frame(max_display_side, max_display_side)));
+  EXPECT_FALSE(scaler->set_fit(pixels::fit_frame(3 * max_monitor_side, 2 * max_monitor_side)));
+  EXPECT_TRUE(scaler->set_fit(pixels::fit_frame(max_monitor_side, max_monitor_side)));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The size of the ordinary window on work areas of common displays.
+// The size of the ordinary window on work areas of common monitors.
 #include "platform/windows/window_size.hpp"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@ TEST(WindowedClient, LargestWholeScaleThatLeavesRoomForTheBorder) {
 }
 
 // Too small for 720x540: the largest 4:3 client area that fits, border and
-// title bar included, so that nothing of the window is off the display.
+// title bar included, so that nothing of the window is off the monitor.
 TEST(WindowedClient, BelowScaleOneTheLargestFourByThreeThatFits) {
   EXPECT_EQ(windowed_client(640, 480, 16, 39), (ClientSize{588, 441}));  // the height decides
   EXPECT_EQ(windowed_client(800, 480, 16, 39), (ClientSize{588, 441}));

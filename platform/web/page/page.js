@@ -57,7 +57,7 @@
   class ProgramEnded extends Error {}
 
   // The window in device pixels: `store`, the canvas size the browser
-  // shows one to one, and `display`, the whole device pixels it covers. A
+  // shows one to one, and `monitor`, the whole monitor pixels it covers. A
   // window whose size in device pixels is fractional (a phone at 2.625) ends
   // in a pixel it covers only in part, which the browser blends or cuts off:
   // the frame is fitted inside it. Where the browser reports the box in
@@ -67,12 +67,12 @@
     const box = document.documentElement.getBoundingClientRect();
     const exact = [box.width * ratio, box.height * ratio];
     if (observedBox && observedBox.every((size, i) => Math.abs(size - exact[i]) < 1)) {
-      return { store: observedBox, display: observedBox };
+      return { store: observedBox, monitor: observedBox };
     }
-    return { store: exact.map(Math.round), display: exact.map((size) => Math.floor(size + 1e-6)) };
+    return { store: exact.map(Math.round), monitor: exact.map((size) => Math.floor(size + 1e-6)) };
   }
 
-  // The module's fit of the frame on the display. The canvas covers the
+  // The module's fit of the frame on the monitor. The canvas covers the
   // whole window, one canvas pixel to a device pixel: the frame is enlarged
   // by whole factors, nearest neighbour, into `whole`, and from there drawn
   // to its final size, smoothed where a text pixel is at least 2 device
@@ -80,10 +80,10 @@
   function layout() {
     if (!exports) return;
     const ratio = devicePixelRatio || 1;
-    const { store, display: [width, height] } = windowPixels();
-    const values = new Int32Array(exports.memory.buffer, exports.fit_display(width, height), 7);
+    const { store, monitor: [width, height] } = windowPixels();
+    const values = new Int32Array(exports.memory.buffer, exports.fit_monitor(width, height), 7);
     const [x, y, frameAcross, frameDown, wholeWidth, wholeHeight, smooth] = values;
-    record.fit = { x, y, width: frameAcross, height: frameDown, wholeWidth, wholeHeight, smooth: smooth === 1, ratio, display: [width, height] };
+    record.fit = { x, y, width: frameAcross, height: frameDown, wholeWidth, wholeHeight, smooth: smooth === 1, ratio, monitor: [width, height] };
     [canvas.width, canvas.height] = store;
     whole.width = wholeWidth;
     whole.height = wholeHeight;
@@ -92,7 +92,7 @@
 
   // Layout again whenever the window's size in device pixels changes: a
   // resize, or a change of scaling (moved to another monitor, or zoomed).
-  function followDisplay() {
+  function followMonitor() {
     addEventListener("resize", layout);
     const followResolution = () => {
       matchMedia(`(resolution: ${devicePixelRatio || 1}dppx)`).addEventListener("change", () => {
@@ -148,10 +148,10 @@
   }
 
   // Draws the device pixels of `area` from `whole` at their final size into
-  // `target`, whose pixel (0, 0) is the display's (originX, originY). The
+  // `target`, whose pixel (0, 0) is the monitor's (originX, originY). The
   // smoothing around the area's edges reads the neighbouring pixels, as it
   // does when the whole frame is drawn.
-  function toDisplay(target, originX, originY, [left, top, right, bottom]) {
+  function toMonitor(target, originX, originY, [left, top, right, bottom]) {
     const { fit } = record;
     const scaleX = fit.width / whole.width;
     const scaleY = fit.height / whole.height;
@@ -183,7 +183,7 @@
     context.fillStyle = marginColour;
     context.fillRect(0, 0, canvas.width, canvas.height);
     toWhole(frameAddress, 0, 0, frameWidth, frameHeight);
-    toDisplay(context, 0, 0, deviceArea(0, 0, frameWidth, frameHeight));
+    toMonitor(context, 0, 0, deviceArea(0, 0, frameWidth, frameHeight));
     blinkLayer.hidden = true;
     delete blinkLayer.dataset.area;
     document.documentElement.style.background = marginColour;
@@ -240,7 +240,7 @@
       // Where the area reaches past the frame, it shows the margin.
       blinkContext.fillStyle = marginColour;
       blinkContext.fillRect(0, 0, blinkLayer.width, blinkLayer.height);
-      toDisplay(blinkContext, areaLeft, areaTop, area);
+      toMonitor(blinkContext, areaLeft, areaTop, area);
       blinkLayer.hidden = false;
       record.blinks++;
     }
@@ -364,7 +364,7 @@
 
   // A mouse button or a finger on the screen is a key press; moving the
   // pointer is nothing. Every press counts, so the first starts the prank:
-  // the display is asked for here, while the browser still counts it as
+  // the whole monitor is asked for here, while the browser still counts it as
   // the user's.
   function onPointerDown(event) {
     if (over) {
@@ -523,7 +523,7 @@
   }
 
   async function start() {
-    followDisplay();
+    followMonitor();
     addEventListener("keydown", onKeyDown, true);
     addEventListener("pointerdown", onPointerDown, true);
     addEventListener("keyup", onKeyUp, true);
