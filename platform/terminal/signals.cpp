@@ -79,6 +79,10 @@ extern "C" void on_stop(int signal) {
   // A terminal that is not the controlling one has no foreground to leave.
   const pid_t foreground = crash_fd >= 0 ? tcgetpgrp(crash_fd) : -1;
   if (foreground > 0 && foreground != getpgrp()) {
+    // A terminating signal came while the job waited for the foreground
+    // (`timeout` sends one with a SIGCONT): the call that stopped it would
+    // only stop it again, and nothing of the terminal is ours to give back.
+    if (terminate_signal != 0) die_by_signal(terminate_signal);
     stop_by_default(signal);
   } else {
     suspend_requested = signal;

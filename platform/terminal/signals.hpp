@@ -46,7 +46,8 @@ int terminate_pending();
 void forget_own_pipe_signal();
 
 // Ends the process by `signal` with its default action, as if it had
-// never been caught. For use after the terminal was given back.
+// never been caught. For use after the terminal was given back; safe in a
+// signal handler.
 [[noreturn]] void die_by_signal(int signal);
 
 // Stops the process as the default action of `signal` (SIGTSTP, SIGTTIN or

@@ -3,6 +3,7 @@
 // screen, and the terminal given back after every way a run can end.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -403,30 +404,48 @@ TEST(ProgramInTmux, StopsUnderJobControlGiveTheTerminalBack) {
 
 // Started as a background job, the program stops as soon as it would take
 // the terminal, as any program does, and runs once it is brought to the
-// foreground.
+// foreground. A terminating signal that comes while it waits there (as
+// `timeout` sends one, with a SIGCONT) ends it by that signal.
 TEST(ProgramInTmux, ABackgroundStartWaitsForTheForeground) {
-  Scratch scratch;
-  TmuxSession session("PS1='$ ' ENV= dash -i");
-  auto type_line = [&](const std::string& line) {
-    session.send_keys("-l " + e2e::shell_quote(line));
-    session.send_keys("Enter");
-  };
-  type_line("TERM=xterm-256color COLORTERM=truecolor LANG=C.UTF-8 " +
-            std::string(QUIBBLETRAP_PROGRAM) + " &");
-  type_line("echo $! > " + scratch.dir + "/pid");
-  ASSERT_TRUE(session.wait_for([&](const TmuxSession&) { return !scratch.read("pid").empty(); }));
-  std::string program = scratch.read("pid");
-  while (!program.empty() && program.back() == '\n') program.pop_back();
-  ASSERT_TRUE(session.wait_for([&](const TmuxSession&) {
-    return e2e::run("ps -o stat= -p " + program).find('T') != std::string::npos;
-  })) << "the program did not stop in the background: "
-      << e2e::run("ps -o stat= -p " + program);
-  type_line("fg");
-  expect_screen(session, "intro.screen");
-  session.send_keys("a");
-  ASSERT_TRUE(session.wait_for_row(23, "                           Press any key to continue..."));
-  session.send_keys("b");
-  ASSERT_TRUE(session.wait_for_row(1, "Gotcha!!"));
+  for (const bool terminated : {false, true}) {
+    SCOPED_TRACE(terminated ? "terminated" : "brought to the foreground");
+    Scratch scratch;
+    TmuxSession session("PS1='$ ' ENV= dash -i");
+    auto type_line = [&](const std::string& line) {
+      session.send_keys("-l " + e2e::shell_quote(line));
+      session.send_keys("Enter");
+    };
+    type_line("TERM=xterm-256color COLORTERM=truecolor LANG=C.UTF-8 " +
+              std::string(QUIBBLETRAP_PROGRAM) + " &");
+    type_line("echo $! > " + scratch.dir + "/pid");
+    ASSERT_TRUE(session.wait_for([&](const TmuxSession&) { return !scratch.read("pid").empty(); }));
+    std::string program = scratch.read("pid");
+    while (!program.empty() && program.back() == '\n') program.pop_back();
+    const std::string state = "ps -o stat= -p " + program;
+    ASSERT_TRUE(session.wait_for([&](const TmuxSession&) {
+      return e2e::run(state).find('T') != std::string::npos;
+    })) << "the program did not stop in the background: "
+        << e2e::run(state);
+    if (terminated) {
+      std::string kills = "kill -TERM " + program;
+      kills += "; kill -CONT " + program;
+      e2e::run(kills);
+      type_line("wait " + program + "; echo $? > " + scratch.dir + "/status");
+      ASSERT_TRUE(session.wait_for([&](const TmuxSession&) {
+        return !scratch.read("status").empty();
+      })) << "still there: "
+          << e2e::run(state);
+      EXPECT_EQ(scratch.read("status"), std::to_string(128 + SIGTERM) + "\n");
+      continue;
+    }
+    type_line("fg");
+    expect_screen(session, "intro.screen");
+    session.send_keys("a");
+    ASSERT_TRUE(
+        session.wait_for_row(23, "                           Press any key to continue..."));
+    session.send_keys("b");
+    ASSERT_TRUE(session.wait_for_row(1, "Gotcha!!"));
+  }
 }
 
 }  // namespace
