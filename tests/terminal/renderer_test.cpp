@@ -169,6 +169,45 @@ TEST(Renderer, WholeScreenInANewBackgroundIsOneErase) {
   EXPECT_EQ(render(renderer, screen), "\x1b[48;2;0;0;170m\x1b[2J");
 }
 
+// On a terminal with back-colour erase, a run of blanks to paint costs
+// fewer bytes erased than written as spaces from 6 cells on (the erase
+// leaves the cursor where it was, so what follows usually needs a move);
+// shorter runs are spaces. The same holds in a row of the grid and in the
+// margin beside it.
+TEST(Renderer, BlankRunsAreErasedFromSixCellsAndWrittenAsSpacesBelow) {
+  for (const int cells : {1, 5, 6, 7, 12}) {
+    SCOPED_TRACE(std::to_string(cells) + " cells");
+    const std::string erased = "\x1b[" + std::to_string(cells) + "X";
+    const std::string spaces(static_cast<size_t>(cells), ' ');
+    const std::string& wanted = cells >= 6 ? erased : spaces;
+    const std::string& other = cells >= 6 ? spaces : erased;
+    {
+      TextScreen screen;
+      show_cursor(screen, false);
+      Renderer renderer(options(ColourDepth::Indexed16, true, true));
+      write_text(screen, 3, 10, std::string(20, '#'), 0x07);
+      render(renderer, screen);
+      write_text(screen, 3, 10, spaces, 0x07);
+      const std::string frame = render(renderer, screen);
+      EXPECT_NE(frame.find(wanted), std::string::npos) << "grid: " << frame;
+      EXPECT_EQ(frame.find(other), std::string::npos) << "grid: " << frame;
+    }
+    {
+      // The grid all on background 1, so a change of palette entry 0
+      // repaints the margin alone.
+      TextScreen screen;
+      show_cursor(screen, false);
+      screen.fill_rows(0, 24, 0x17);
+      Renderer renderer(options(ColourDepth::Indexed16, true, true), 25, 80 + 2 * cells);
+      render(renderer, screen);
+      screen.set_palette_entry(0, 4);
+      const std::string frame = render(renderer, screen);
+      EXPECT_NE(frame.find("C" + wanted), std::string::npos) << "margin: " << frame;
+      EXPECT_EQ(frame.find(other), std::string::npos) << "margin: " << frame;
+    }
+  }
+}
+
 TEST(Renderer, CursorShownAsBlinkingUnderlineAndHandedBack) {
   TextScreen screen;
   screen.place_cursor(23, 0);

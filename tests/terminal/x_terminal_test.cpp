@@ -57,7 +57,7 @@ struct XTerminal {
 // The run in the terminal: a shell script that waits for a line, runs the
 // program, notes its status, then reads the shell's next line into a file.
 std::string write_script(const std::string& folder) {
-  const std::string script = folder + "/run.sh";
+  std::string script = folder + "/run.sh";
   std::ofstream out(script);
   out << "tty > '" << folder << "/tty.tmp' && mv '" << folder << "/tty.tmp' '" << folder
       << "/tty'\n"
