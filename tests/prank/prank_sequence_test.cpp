@@ -209,6 +209,7 @@ struct FoundHeight {
   bool restorable;
   int reveal_rows;
 };
+void PrintTo(const FoundHeight& h, std::ostream* out) { *out << h.name; }
 
 class StartInAHeightNotOffered : public testing::TestWithParam<FoundHeight> {};
 
