@@ -68,6 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
         TranslationCase{"ctrl_keypad_enter", with_ctrl(extended(typed(0x1C, 10))), true, 10, 224},
         // Alt with a letter is the Alt code, whatever the layout types.
         TranslationCase{"alt_x", with_alt(typed(0x2D, 'x')), true, 0, 0x2D},
+        // DEL is no character AltGr types: Ctrl+Alt+Backspace stays the Alt key.
+        TranslationCase{"ctrl_alt_backspace", with_alt_gr(typed(0x0E, 127)), true, 0, 0x0E},
         TranslationCase{"f10", typed(0x44, 0), true, 0, 0x44},
         TranslationCase{"alt_f10", with_alt(typed(0x44, 0)), true, 0, 0x71},
         TranslationCase{"a_dead_key", dead(typed(0x0D, 0)), false, 0, 0},

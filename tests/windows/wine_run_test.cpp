@@ -45,6 +45,9 @@ Geometry whole_screen(const WineSession& session) {
 // began no later than the reveal was seen.
 void wait_out_the_reveals_hold() { std::this_thread::sleep_for(std::chrono::milliseconds(1600)); }
 
+// Two monitors of different sizes side by side, as wine sees them.
+const std::vector<MonitorSize> two_monitors = {{1920, 1080}, {1280, 1024}};
+
 // The program's own name, and the neutral one of the fake screen.
 const std::string own_title = "Quibbletrap";
 const std::string fake_screen_title = "Windows";
@@ -302,36 +305,51 @@ TEST(Keys, AKeyHeldFromTheRunRepeatsWithoutClosingTheReveal) {
 // reveal: the keys typed with the one that ends the fake screen leave it
 // up, and only a key well after it closes the window. The program times
 // each key by when it was typed, so a key 250 ms after the last stays
-// within the hold however slow the machine is.
-class Reveal : public testing::TestWithParam<bool> {};
+// within the hold however slow the machine is. The hold starts when the
+// reveal shows, not when the covers of other monitors have gone, which
+// can hold the program up for two seconds.
+struct RevealKeys {
+  const char* name;
+  std::vector<std::string> keys;  // the first ends the fake screen
+  bool queued_together;           // else 250 ms apart
+  std::vector<MonitorSize> monitors;
+};
+void PrintTo(const RevealKeys& k, std::ostream* out) { *out << k.name; }
+
+class Reveal : public testing::TestWithParam<RevealKeys> {};
 
 TEST_P(Reveal, StaysUpForTheKeysTypedWithTheOneThatEndsTheFakeScreen) {
-  const bool queued_together = GetParam();
   WineSetup setup;
   setup.clock = console::ClockReading{8, 0, 0, 0};
+  setup.monitors = GetParam().monitors;
   START_OR_SKIP(session, setup);
   const auto windowed = session->window();
+  ASSERT_TRUE(windowed.has_value());
   wait_for_screen(*session, is_intro, "the intro");
   session->key("space");
-  ASSERT_TRUE(session->wait_for_window(whole_screen(*session)));
+  ASSERT_TRUE(session->wait_for_window(setup.monitors.empty() ? whole_screen(*session)
+                                                              : Geometry{0, 0, 1920, 1080}));
   EXPECT_EQ(differences_once_shown(*session, golden_screen("fake-v0.screen")), "");
-  if (queued_together) {
-    session->keys_while_stopped({"Escape", "Escape", "space", "Return"});
+  if (GetParam().queued_together) {
+    session->keys_while_stopped(GetParam().keys);
   } else {
-    session->keys({"Escape", "Escape"}, std::chrono::milliseconds(250));
+    session->keys(GetParam().keys, std::chrono::milliseconds(250));
   }
   ASSERT_TRUE(session->wait_for_window(windowed)) << "the reveal closed at once";
   EXPECT_EQ(differences_once_shown(*session, golden_screen("reveal.screen")), "");
   wait_out_the_reveals_hold();
   EXPECT_EQ(session->window(), windowed) << "a key typed with the last one closed the reveal";
   session->click(1);
-  EXPECT_EQ(session->wait_for_exit(seconds(30)), 0);
+  EXPECT_EQ(session->wait_for_exit(seconds(30)), 0) << "a click after the hold must close it";
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, Reveal, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& run) {
-                           return run.param ? "queued_together" : "pressed_twice";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Keys, Reveal,
+    testing::Values(RevealKeys{"pressed_twice", {"Escape", "Escape"}, false, {}},
+                    RevealKeys{
+                        "queued_together", {"Escape", "Escape", "space", "Return"}, true, {}},
+                    RevealKeys{"one_key_on_two_monitors", {"Escape"}, false, two_monitors}),
+    [](const testing::TestParamInfo<RevealKeys>& run) { return std::string(run.param.name); });
 
 // --- the mouse and other programs -----------------------------------------------
 
@@ -556,9 +574,6 @@ TEST(Window, ShowsTheProgramsOwnIcon) {
 
 // --- several monitors ---------------------------------------------------------
 
-// Two monitors of different sizes side by side, as wine sees them.
-const std::vector<MonitorSize> two_monitors = {{1920, 1080}, {1280, 1024}};
-
 // Where each monitor lies: side by side from the left.
 std::vector<Geometry> layout(const std::vector<MonitorSize>& monitors) {
   std::vector<Geometry> areas;
@@ -657,6 +672,26 @@ TEST_P(TwoMonitors, TheRevealShowsBeforeTheCoverGoes) {
   ASSERT_FALSE(session->calls().empty()) << "the cover was never taken away";
   EXPECT_NE(session->screenshot().at(frame.x + 1, frame.y + 1), 0x0000AAU)
       << "the fake screen still shows while the cover goes";
+}
+
+// A click on the other monitor's cover is no key, and leaves the keyboard
+// with the fake screen: the victim's next key still ends the wait.
+TEST(TwoMonitors, AClickOnTheCoverLeavesTheKeyboardWithTheFakeScreen) {
+  WineSetup setup;
+  setup.clock = console::ClockReading{8, 0, 0, 0};
+  setup.monitors = two_monitors;
+  START_OR_SKIP(session, setup);
+  const auto windowed = session->window();
+  wait_for_screen(*session, is_intro, "the intro");
+  session->key("space");
+  ASSERT_TRUE(session->wait_for_window(monitor_area(0)));
+  EXPECT_EQ(differences_once_shown(*session, golden_screen("fake-v0.screen")), "");
+  const Geometry cover = monitor_area(1);
+  session->click_at(cover.x + cover.width / 2, cover.y + cover.height / 2, 1);
+  std::this_thread::sleep_for(seconds(1));
+  EXPECT_EQ(differences_once_shown(*session, golden_screen("fake-v0.screen")), "");
+  session->key_to_whatever_has_the_keyboard("Return");
+  EXPECT_TRUE(session->wait_for_window(windowed)) << "the key did not reach the fake screen";
 }
 
 INSTANTIATE_TEST_SUITE_P(Pointer, TwoMonitors, testing::Values(0, 1),

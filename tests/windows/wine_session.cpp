@@ -319,6 +319,10 @@ void WineSession::key(const std::string& keysym) const {
   run_xdotool({"key", keysym});
 }
 
+void WineSession::key_to_whatever_has_the_keyboard(const std::string& keysym) const {
+  run_xdotool({"key", keysym});
+}
+
 void WineSession::keys(const std::vector<std::string>& keysyms,
                        std::chrono::milliseconds apart) const {
   focus();
@@ -363,6 +367,10 @@ void WineSession::click(int button) const {
   if (!at) return;
   run_xdotool({"mousemove", std::to_string(at->x + at->width / 2),
                std::to_string(at->y + at->height / 2), "click", std::to_string(button)});
+}
+
+void WineSession::click_at(int x, int y, int button) const {
+  run_xdotool({"mousemove", std::to_string(x), std::to_string(y), "click", std::to_string(button)});
 }
 
 void WineSession::resize_window(int width, int height) const {

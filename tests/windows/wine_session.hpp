@@ -75,6 +75,9 @@ class WineSession {
   // keyboard: with no window manager it has it only when given it, and
   // loses it when it changes between ordinary and fullscreen.
   void key(const std::string& keysym) const;
+  // A key typed to whichever window has the keyboard now, as a person types
+  // without looking where the focus is.
+  void key_to_whatever_has_the_keyboard(const std::string& keysym) const;
   // Keys typed one after another, `apart` between them.
   void keys(const std::vector<std::string>& keysyms, std::chrono::milliseconds apart) const;
   // A key held down for `held`, the X server repeating it as a keyboard
@@ -87,6 +90,8 @@ class WineSession {
   // `button` (1 left, 2 middle, 3 right) in its middle.
   void move_pointer_across() const;
   void click(int button) const;
+  // A press and release of `button` at (x, y) on the screen.
+  void click_at(int x, int y, int button) const;
   // The window's client area set to a new size, as a user drags its border.
   void resize_window(int width, int height) const;
   // Asks the program's windows to close, as the system does at log-off:
