@@ -154,7 +154,8 @@ def traced_program(tracer):
 
 def syscalls_during_wait():
     """The system calls per second that the waiting program makes, from a run
-    under strace: the calls that start inside the wait's window."""
+    under strace: the calls that start inside the wait's window; and the
+    calls of the whole run, from its exec to its exit."""
     if shutil.which("strace") is None:
         return None
     with tempfile.TemporaryDirectory() as scratch:
@@ -172,13 +173,16 @@ def syscalls_during_wait():
         os.write(fd, b"b")
         read_until_quiet(fd)
         os.waitpid(pid, 0)
-        calls = 0
+        calls = whole_run = 0
         with open(log) as f:
             for line in f:
                 fields = line.split(None, 2)
-                if len(fields) == 3 and t0 <= float(fields[1]) < t1:
+                if len(fields) != 3 or fields[2].startswith(("+++", "---", "<...")):
+                    continue  # an exit, a signal, or the end of a call already counted
+                whole_run += 1
+                if t0 <= float(fields[1]) < t1:
                     calls += 1
-    return calls / (t1 - t0)
+    return calls / (t1 - t0), whole_run
 
 
 def main():
@@ -190,7 +194,8 @@ def main():
     if calls is None:
         print("system calls during the wait: not measured (no strace)")
     else:
-        print(f"system calls during the wait: {calls:.1f} per second (goal 0)")
+        print(f"system calls during the wait: {calls[0]:.1f} per second (goal 0)")
+        print(f"system calls in the whole run: {calls[1]}")
     print(f"key-to-screen latency, median of {len(runs)} runs: "
           f"{statistics.median(r[0] for r in runs):.2f} ms")
     print(f"start to intro, median: {statistics.median(r[1] for r in runs):.1f} ms")

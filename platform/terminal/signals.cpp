@@ -110,12 +110,13 @@ extern "C" void on_crash(int signal) {
   raise(signal);
 }
 
-bool ignored_at_start(int signal) {
-  struct sigaction found {};
-  return sigaction(signal, nullptr, &found) == 0 && found.sa_handler == SIG_IGN;
-}
+enum class Ignored { Kept, Overridden };
 
-void install(int signal, void (*handler)(int), UndoStack& undo) {
+// Installs `handler` for `signal`; with Ignored::Kept, a signal that was
+// ignored stays ignored (found out by the same call that installs, and put
+// back at once, which is rare).
+void install(int signal, void (*handler)(int), UndoStack& undo,
+             Ignored ignored = Ignored::Overridden) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
@@ -123,6 +124,10 @@ void install(int signal, void (*handler)(int), UndoStack& undo) {
   if (handler == on_crash) action.sa_flags |= SA_RESETHAND | SA_NODEFER;
   struct sigaction previous {};
   if (sigaction(signal, &action, &previous) != 0) return;
+  if (ignored == Ignored::Kept && previous.sa_handler == SIG_IGN) {
+    sigaction(signal, &previous, nullptr);
+    return;
+  }
   undo.push([signal, previous] { sigaction(signal, &previous, nullptr); });
 }
 
@@ -143,11 +148,11 @@ void install_signal_handlers(UndoStack& undo, int terminal_fd, const termios& fo
   // A signal ignored when the program started (nohup, a background job)
   // stays ignored.
   for (const int s : terminating) {
-    if (!ignored_at_start(s)) install(s, on_terminate, undo);
+    install(s, on_terminate, undo, Ignored::Kept);
   }
 #ifdef SIGRTMIN
   for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) {
-    if (!ignored_at_start(s)) install(s, on_terminate, undo);
+    install(s, on_terminate, undo, Ignored::Kept);
   }
 #endif
   for (const int s : crashing) install(s, on_crash, undo);
@@ -169,6 +174,9 @@ void set_crash_hand_back(std::string_view crash_hand_back) {
 int signal_wake_fd() { return wake_pipe[0]; }
 
 PendingSignals take_pending_signals() {
+  // A handler sets its flag before it writes to the pipe, and runs whole
+  // before the program goes on: with no flag set the pipe is empty.
+  if (!signals_waiting()) return {};
   drain_signal_wakes();
   PendingSignals pending;
   pending.terminate = terminate_signal;
@@ -194,7 +202,9 @@ void drain_signal_wakes() {
 int terminate_pending() { return terminate_signal; }
 
 void forget_own_pipe_signal() {
-  if (terminate_signal == SIGPIPE) terminate_signal = 0;
+  if (terminate_signal != SIGPIPE) return;
+  terminate_signal = 0;
+  drain_signal_wakes();  // no flag is left for its byte: it would wake every wait
 }
 
 void die_by_signal(int signal) {

@@ -117,17 +117,22 @@ TerminalMachine::TerminalMachine(int terminal_fd, const Capabilities& capabiliti
 void TerminalMachine::ask_terminal_colours() {
   send(default_colours_query);
   DefaultColours answered;
-  read_until_fenced([&](const TerminalReply& reply) {
-    if (std::string colour = colour_to_set(reply.colour); !colour.empty()) {
-      (reply.kind == TerminalReply::Kind::Background ? answered.background : answered.cursor) =
-          std::move(colour);
-    }
-  });
+  // Input after the answers is keys for the run: the answers may be read in
+  // chunks.
+  read_until_fenced(
+      [&](const TerminalReply& reply) {
+        if (std::string colour = colour_to_set(reply.colour); !colour.empty()) {
+          (reply.kind == TerminalReply::Kind::Background ? answered.background : answered.cursor) =
+              std::move(colour);
+        }
+      },
+      true);
   renderer_.set_terminal_colours(std::move(answered));
   set_crash_hand_back(renderer_.emergency_hand_back());
 }
 
-void TerminalMachine::read_until_fenced(const std::function<void(const TerminalReply&)>& on_reply) {
+void TerminalMachine::read_until_fenced(const std::function<void(const TerminalReply&)>& on_reply,
+                                        bool in_chunks) {
   const int64_t give_up_at = monotonic_ms() + default_colours_timeout_ms;
   bool fenced = false;
   while (!fenced) {
@@ -140,19 +145,30 @@ void TerminalMachine::read_until_fenced(const std::function<void(const TerminalR
       continue;
     }
     if (n <= 0) break;
-    uint8_t byte = 0;
-    const ByteRead read = read_one_byte(fd_, byte);
-    // Before the run has asked whether its input is the terminal, which a
-    // hung-up terminal no longer is.
-    if (read == ByteRead::HungUp) hang_up();
-    if (read == ByteRead::None) continue;
-    decoder_.feed(byte, monotonic_ms());
-    TerminalReply reply;
-    while (decoder_.take_reply(reply)) {
-      if (reply.kind == TerminalReply::Kind::DeviceAttributes) {
-        fenced = true;
-      } else {
-        on_reply(reply);
+    std::array<uint8_t, 64> bytes{};
+    size_t count = 1;
+    // A hang-up ends the run here, before the run has asked whether its
+    // input is the terminal, which a hung-up terminal no longer is.
+    if (in_chunks) {
+      const ssize_t got = read(fd_, bytes.data(), bytes.size());
+      if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) continue;
+      if (got <= 0) hang_up();
+      count = static_cast<size_t>(got);
+    } else {
+      const ByteRead read = read_one_byte(fd_, bytes[0]);  // never a byte past the fence
+      if (read == ByteRead::HungUp) hang_up();
+      if (read == ByteRead::None) continue;
+    }
+    const int64_t at = monotonic_ms();
+    for (size_t i = 0; i < count; ++i) {
+      decoder_.feed(bytes[i], at);
+      TerminalReply reply;
+      while (!fenced && decoder_.take_reply(reply)) {
+        if (reply.kind == TerminalReply::Kind::DeviceAttributes) {
+          fenced = true;
+        } else {
+          on_reply(reply);
+        }
       }
     }
   }

@@ -95,8 +95,11 @@ class TerminalMachine final : public pc::ScreenDisplay {
   void ask_terminal_colours();
   // Reads the terminal's input into the decoder up to the answer to a
   // device-attributes request, or for default_colours_timeout_ms at most,
-  // handing every other reply to `on_reply`.
-  void read_until_fenced(const std::function<void(const TerminalReply&)>& on_reply);
+  // handing every other reply to `on_reply`. One byte at a time, so that
+  // what follows the answer stays on the terminal; `in_chunks` where what
+  // follows is the run's keys anyway.
+  void read_until_fenced(const std::function<void(const TerminalReply&)>& on_reply,
+                         bool in_chunks = false);
   // Takes the release reports of a click that ended the run off the input.
   void take_release_reports();
   // Waits until `fd` is readable or `timeout_ms` passes (-1: no limit),
