@@ -180,8 +180,9 @@ void TerminalMachine::read_until_fenced(const std::function<void(const TerminalR
 // comes after any such report: all the input up to it is the run's, so
 // nothing of the click is left for the shell.
 void TerminalMachine::take_release_reports() {
-  if (capabilities_.plain || !decoder_.button_held()) return;
-  write_all(fd_, "\x1b[c");
+  // A run ended by a signal does not wait for the answer.
+  if (capabilities_.plain || !decoder_.button_held() || terminate_pending() != 0) return;
+  if (!send("\x1b[c") || hung_up_) return;
   read_until_fenced([](const TerminalReply&) {});
 }
 
