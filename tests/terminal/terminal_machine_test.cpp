@@ -146,6 +146,23 @@ TEST(TerminalMachine, TheReleaseOfTheClickThatEndsTheRunIsNotLeftForTheShell) {
   }
 }
 
+// The error report's prompt drops the keys typed before it: they are gone
+// from the terminal as well as from the decoder, so only a key typed after
+// it ends its wait.
+TEST(TerminalMachine, DiscardedKeysAreGoneFromTheTerminalToo) {
+  Pty pty;
+  TerminalMachine machine(pty.slave, colour);
+  pty.type("ab");
+  pollfd p{pty.slave, POLLIN, 0};
+  ASSERT_EQ(poll(&p, 1, 5000), 1) << "the keys never reached the terminal";
+  machine.discard_keys();
+  console::KeyPress key;
+  EXPECT_FALSE(machine.take_key(key, console::KeyWait::Poll));
+  pty.type("c");
+  ASSERT_TRUE(machine.take_key(key, console::KeyWait::Rest));
+  EXPECT_EQ(key.character, 'c');
+}
+
 TEST(TerminalMachine, EmptyPollsReturnAndAKeyEndsTheWaitAtOnce) {
   Pty pty;
   TerminalMachine machine(pty.slave, colour);
