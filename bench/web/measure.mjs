@@ -1,18 +1,25 @@
 #!/usr/bin/env node
-// Measures build/web/quibbletrap.html in the system's Chromium and Firefox:
-// the file's size raw and gzipped; the time from navigation to the intro's
-// first frame; the key-to-frame latency and the animation frames it took;
+// Measures build/web/quibbletrap.html in the system's Chromium and Firefox,
+// and its blink in WebKit: the file's size raw and gzipped; the time from
+// navigation to the intro's first frame, and its first contentful paint as
+// a paired ratio against a minimal canvas page's (peers/first_frame.html);
+// the key-to-frame latency and the animation frames it took;
 // the share of the monitor the fake screen's blue covers at common monitor
 // sizes and scalings; and, over 10 s of each wait, the CPU the browser's
 // processes used next to 10 s of about:blank in the same browser, and
-// (Chromium) the script time. Goals: <= 48 KB raw, <= 24 KB gzipped, the
-// intro within 100 ms, a key's screen on the next animation frame, no
-// script on the intro, the fake screen <= 1.5 % of a core above
-// about:blank in Chromium. Before and after each waiting figure it checks,
+// (Chromium) the script time, with the fake screen's blink as a paired ratio
+// against a minimal canvas page that blinks a cursor at the same cadence
+// (peers/blink.html). Goals: <= 48 KB raw, <= 24 KB gzipped, the intro
+// within 100 ms and painted no later than the minimal page's (ratio <= 1),
+// a key's screen on the next animation frame, no script on the intro, the
+// fake screen's blink no dearer than the minimal blink (ratio <= 1) in every
+// engine. Before and after each waiting figure it checks,
 // cell for cell, that the page still runs and shows the screen it should,
 // and exits non-zero if not; the goals themselves are only reported.
 //
 // node bench/web/measure.mjs [build/web/quibbletrap.html] [runs] [rounds of each wait]
+// The WebKit figures need WebKitWebDriver and Xvfb; they are skipped, with
+// a line saying so, where those are missing.
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
@@ -25,6 +32,7 @@ const require = createRequire(path.join(here, "../../tests/web/package.json"));
 const puppeteer = require("puppeteer-core");
 const { colourShare, decodePng, freezeClock, holdableTimers, shownScreenDifferences } =
     await import(pathToFileURL(path.join(here, "../../tests/web/screens.mjs")).href);
+const { startSession, startXvfb } = await import(pathToFileURL(path.join(here, "../../tests/web/webdriver.mjs")).href);
 
 const file = path.resolve(process.argv[2] || "build/web/quibbletrap.html");
 const buildDir = path.resolve(path.dirname(file), "..");
@@ -37,12 +45,33 @@ const runs = Number(process.argv[3] || 5);
 const waitSeconds = 10;
 const waitRounds = Number(process.argv[4] || 3);
 const ticksPerSecond = 100;  // USER_HZ on Linux
+const firstFramePeer = pathToFileURL(path.join(here, "peers/first_frame.html")).href;
+// The blink's cadence, from the one place the machines take it.
+const cadence = fs.readFileSync(path.join(here, "../../platform/pixels/blink_phase.hpp"), "utf8");
+const constant = (name) => Number(cadence.match(new RegExp(`${name} = (\\d+);`))[1]);
+const blinkTurnMs = constant("frames_per_blink_turn") * 1000 / constant("display_frames_per_second");
+const blinkPeer = `${pathToFileURL(path.join(here, "peers/blink.html")).href}?turn=${blinkTurnMs}`;
 
 const bytes = fs.readFileSync(file);
 console.log(`file: ${bytes.length} bytes raw (goal 49152), ${zlib.gzipSync(bytes, { level: 9 }).length} bytes gzipped (goal 24576)`);
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const fmt = (ms) => `${ms.toFixed(1)} ms`;
+// Paired ratios: their median and their spread.
+function ratioLine(ratios) {
+  const sorted = [...ratios].sort((a, b) => a - b);
+  return `${median(ratios).toFixed(2)}x (from ${sorted[0].toFixed(2)}x to ${sorted.at(-1).toFixed(2)}x over ${ratios.length} paired rounds)`;
+}
+
+// Runs in a page: resolves to the time of its first contentful paint.
+const firstContentfulPaint = () => new Promise((resolve) => {
+  const find = () => {
+    const [entry] = performance.getEntriesByName("first-contentful-paint");
+    if (entry) resolve(entry.startTime);
+    else setTimeout(find, 10);
+  };
+  find();
+});
 
 // User plus system CPU time, in seconds, of a process and each of its
 // descendants, read from /proc: pid to seconds.
@@ -148,6 +177,31 @@ async function measure(name, launchOptions) {
   console.log(`${name}: intro's first frame ${fmt(median(firstFrames))} after navigation; the page's script started at ${fmt(median(scriptStarts))}, the module was ready at ${fmt(median(moduleReady))} (medians of ${runs}; goal 100 ms)`);
   console.log(`${name}: key to frame ${fmt(median(latencies))} (median), painted at animation frame ${median(framesTaken)} after the key (goal 1)`);
 
+  // First contentful paint at 1366x768, the page's and the minimal canvas
+  // page's in turn, which goes first alternating from round to round.
+  const paints = { page: [], peer: [] };
+  const paintRatios = [];
+  for (let round = 0; round < runs * 2; round++) {
+    const order = round % 2 === 0 ? ["page", "peer"] : ["peer", "page"];
+    const times = {};
+    for (const which of order) {
+      const page = await browser.newPage();
+      await page.setViewport({ width: 1366, height: 768, deviceScaleFactor: 1 });
+      await page.goto(which === "page" ? url : firstFramePeer);
+      times[which] = await page.evaluate(firstContentfulPaint);
+      if (which === "page") {
+        await page.waitForFunction(() => window.quibbletrap && window.quibbletrap.frames >= 1);
+        const { error } = await page.evaluate(() => window.quibbletrap);
+        if (error !== null) fail(`${name}: the page failed to start: ${error}`);
+      }
+      await page.close();
+    }
+    paints.page.push(times.page);
+    paints.peer.push(times.peer);
+    paintRatios.push(times.page / times.peer);
+  }
+  console.log(`${name}: first contentful paint at 1366x768 ${fmt(median(paints.page))}, the minimal canvas page's ${fmt(median(paints.peer))} (medians); the page against it ${ratioLine(paintRatios)} (goal 1)`);
+
   // The share of the monitor in the fake screen's blue, per monitor.
   const monitors = [
     ["1366x768 at 100 %", { width: 1366, height: 768, deviceScaleFactor: 1 }],
@@ -188,9 +242,23 @@ async function measure(name, launchOptions) {
     await blankPage.close();
     return cpu;
   };
-  const above = { intro: [], "fake screen": [] };
-  for (let round = 0; round < waitRounds; round++) for (const [wait, keys, screen] of [["intro", 0, intro], ["fake screen", 1, fakeScreen]]) {
+  const above = { intro: [], "fake screen": [], "minimal blink": [] };
+  for (let round = 0; round < waitRounds; round++) for (const [wait, keys, screen] of [["minimal blink"], ["intro", 0, intro], ["fake screen", 1, fakeScreen]]) {
     const blank = await blankCpu();
+    if (wait === "minimal blink") {
+      const page = await browser.newPage();
+      await page.setViewport({ width: 1366, height: 768, deviceScaleFactor: 1 });
+      await page.goto(blinkPeer);
+      await new Promise((resolve) => setTimeout(resolve, 1000));
+      const blinksBefore = await page.evaluate(() => window.peer.blinks);
+      const cpu = await cpuOver();
+      const blinks = await page.evaluate(() => window.peer.blinks) - blinksBefore;
+      if (blinks === 0) fail(`${name}: the minimal blink stopped`);
+      above[wait].push(cpu - blank);
+      console.log(`${name}: ${waitSeconds} s of the minimal blink: ${(cpu - blank).toFixed(2)} % of a core above about:blank's ${blank.toFixed(2)} %, ${blinks} turns`);
+      await page.close();
+      continue;
+    }
     const page = await openAt(browser, url, { width: 1366, height: 768, deviceScaleFactor: 1 });
     for (let k = 0; k < keys; k++) await page.keyboard.press(" ");
     await page.waitForFunction((n) => window.quibbletrap.frames >= n, {}, keys + 1);
@@ -211,7 +279,7 @@ async function measure(name, launchOptions) {
     const blinks = (await page.evaluate(() => window.quibbletrap.blinks)) - blinksBefore;
     above[wait].push(cpu - blank);
     let line = `${name}: ${waitSeconds} s waiting on the ${wait}: ${cpu.toFixed(2)} % of a core, ${(cpu - blank).toFixed(2)} % above about:blank's ${blank.toFixed(2)} %`;
-    if (wait === "fake screen") line += `${name === "chromium" ? " (goal 1.5 %)" : ""}, ${blinks} turns of the blink`;
+    if (wait === "fake screen") line += `, ${blinks} turns of the blink`;
     if (client) line += `, script ${((await scriptSeconds() - scriptBefore) * 1000).toFixed(2)} ms${wait === "intro" ? " (goal 0)" : ""}`;
     await expectRunning(page, screen, `${wait}, after its figure`);
     if (wait === "fake screen" && blinks === 0) fail(`${name}: the cursor stopped blinking on the fake screen`);
@@ -220,9 +288,79 @@ async function measure(name, launchOptions) {
   }
   for (const [wait, values] of Object.entries(above)) {
     const sorted = [...values].sort((a, b) => a - b);
-    console.log(`${name}: the ${wait} above about:blank: median ${median(values).toFixed(2)} % of a core over ${values.length} paired rounds (from ${sorted[0].toFixed(2)} to ${sorted.at(-1).toFixed(2)})${wait === "fake screen" && name === "chromium" ? ", goal 1.5 %" : ""}`);
+    console.log(`${name}: the ${wait} above about:blank: median ${median(values).toFixed(2)} % of a core over ${values.length} rounds (from ${sorted[0].toFixed(2)} to ${sorted.at(-1).toFixed(2)})`);
   }
+  blinkRatio(name, above["fake screen"], above["minimal blink"]);
   await browser.close();
+}
+
+// The fake screen's blink against the minimal blink measured in the same
+// round. A figure at or below about:blank's counts as the noise floor, 0.05 %.
+function blinkRatio(name, page, peer) {
+  const floor = (value) => Math.max(value, 0.05);
+  console.log(`${name}: the fake screen's blink against the minimal blink: ${ratioLine(page.map((value, i) => floor(value) / floor(peer[i])))} (goal 1)`);
+}
+
+// WebKit through its WebDriver on an X display of its own: the CPU of the
+// driver's process tree (the browser's processes are its descendants) over
+// about:blank, the minimal blink and the fake screen, paired in each round.
+async function measureWebKit() {
+  const driver = "/usr/bin/WebKitWebDriver";
+  const clockLibrary = path.join(buildDir, "tests/support/libwall_clock_preload.so");
+  if (!fs.existsSync(driver)) return console.log("webkit: skipped, WebKitWebDriver is not installed");
+  const xvfb = await startXvfb("1366x768x24");
+  const session = await startSession(driver, {
+    ...process.env, DISPLAY: xvfb.display, TZ: "UTC", LD_PRELOAD: clockLibrary,
+    WALL_CLOCK_SECONDS: String(Date.UTC(2026, 0, 15, 8, 0, 0, 0) / 1000),
+  });
+  try {
+    const pid = session.driver.pid;
+    const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+    const cpuOf = async (url, settle) => {
+      await session.navigate(url);
+      await settle();
+      await sleep(1000);
+      const before = processTreeTimes(pid);
+      await sleep(waitSeconds * 1000);
+      return cpuBetween(before, processTreeTimes(pid)) / waitSeconds * 100;
+    };
+    const target = {
+      run: (expression) => session.execute(`return ${expression};`),
+      waitFor: (expression) => session.waitFor(expression, "a turn of the blink"),
+      screenshot: async () => decodePng(await session.screenshot()),
+    };
+    const expectFakeScreen = async (when) => {
+      await session.execute(`(${holdableTimers})();`);
+      const problems = await shownScreenDifferences(target, reader, fakeScreen);
+      if (problems !== "") fail(`webkit, ${when}: not showing the fake screen:\n${problems.split("\n").slice(0, 8).join("\n")}`);
+    };
+    const above = { "fake screen": [], "minimal blink": [] };
+    for (let round = 0; round < waitRounds; round++) {
+      const blankForPeer = await cpuOf("about:blank", async () => {});
+      const peer = await cpuOf(blinkPeer, async () => {});
+      const blinksPeer = await session.execute("return window.peer.blinks;");
+      if (!(blinksPeer > 0)) fail("webkit: the minimal blink stopped");
+      const blank = await cpuOf("about:blank", async () => {});
+      let blinksBefore = 0;
+      const cpu = await cpuOf(pathToFileURL(file).href, async () => {
+        await session.waitFor("window.quibbletrap && window.quibbletrap.frames >= 1", "the intro");
+        await session.press(" ");
+        await session.waitFor("window.quibbletrap.frames >= 2", "the fake screen");
+        await sleep(500);
+        blinksBefore = await session.execute("return window.quibbletrap.blinks;");
+      });
+      const blinks = await session.execute("return window.quibbletrap.blinks;") - blinksBefore;
+      if (blinks === 0) fail("webkit: the cursor stopped blinking on the fake screen");
+      await expectFakeScreen("after its figure");
+      above["minimal blink"].push(peer - blankForPeer);
+      above["fake screen"].push(cpu - blank);
+      console.log(`webkit: ${waitSeconds} s of the minimal blink ${(peer - blankForPeer).toFixed(2)} % of a core above about:blank's ${blankForPeer.toFixed(2)} %; of the fake screen ${(cpu - blank).toFixed(2)} % above ${blank.toFixed(2)} %, ${blinks} turns of the blink`);
+    }
+    blinkRatio("webkit", above["fake screen"], above["minimal blink"]);
+  } finally {
+    await session.close();
+    await xvfb.close();
+  }
 }
 
 const profile = (name) => fs.mkdtempSync(path.join(os.tmpdir(), `quibbletrap-bench-${name}-`));
@@ -233,6 +371,7 @@ try {
   await measure("chromium", { executablePath: "/usr/bin/chromium", headless: true,
     args: [`--user-data-dir=${chromiumProfile}`, ...(root ? ["--no-sandbox"] : [])] });
   await measure("firefox", { browser: "firefox", executablePath: "/usr/bin/firefox-esr", headless: true, userDataDir: firefoxProfile });
+  await measureWebKit();
 } finally {
   fs.rmSync(chromiumProfile, { recursive: true, force: true });
   fs.rmSync(firefoxProfile, { recursive: true, force: true });

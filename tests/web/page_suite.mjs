@@ -325,9 +325,9 @@ test("keys typed before the module is ready are kept, in order", async () => {
   const page = await openPage(undefined, {
     ready: false,
     setUp: () => {
-      const instantiate = WebAssembly.instantiate;
+      const compile = WebAssembly.compile;
       const held = new Promise((resolve) => { window.releaseModule = resolve; });
-      WebAssembly.instantiate = async (...args) => { await held; return instantiate.apply(WebAssembly, args); };
+      WebAssembly.compile = async (...args) => { await held; return compile.apply(WebAssembly, args); };
     },
   });
   await page.waitForFunction(() => window.releaseModule && window.quibbletrap);

@@ -36,7 +36,8 @@
   const wholeContext = whole.getContext("2d", { alpha: false });
   const spoken = document.getElementById("spoken");
   const blinkLayer = document.getElementById("blink");
-  const blinkContext = blinkLayer.getContext("2d", { alpha: false });
+  const blinkStrip = blinkLayer.firstElementChild;
+  const blinkContext = blinkStrip.getContext("2d", { alpha: false });
   let exports = null;
   let frameWidth = 0;  // the module's frame, in pixels
   let frameHeight = 0;
@@ -44,6 +45,11 @@
   let framesPerTurn = 0;    // and display frames to a turn of the blink
   let paintRequested = false;
   let blinkTimer = null;
+  // The blink of the screen shown, drawn in advance: the cells it changes
+  // in each phase, one below the other on blinkStrip.
+  let blinkRows = null;  // {height (CSS pixels), changed: whether the turn into each row changes a cell}
+  let blinkRowShown = null;
+  let blinkTurnShown = null;
   let frameAddress = 0;
   let marginColour = null;  // palette entry 0's colour, from the first draw
   let keyArrived = null;  // resolves the module's wait for a key
@@ -184,11 +190,78 @@
     context.fillRect(0, 0, canvas.width, canvas.height);
     toWhole(frameAddress, 0, 0, frameWidth, frameHeight);
     toMonitor(context, 0, 0, deviceArea(0, 0, frameWidth, frameHeight));
-    blinkLayer.hidden = true;
-    delete blinkLayer.dataset.area;
     document.documentElement.style.background = marginColour;
     canvas.hidden = false;
+    prepareBlink(frame);
     scheduleBlink();
+  }
+
+  // The cursor turns at each turn of the blink and blinking text at every
+  // second: four turns hold every phase, and the fifth is the first again.
+  const blinkPhases = 4;
+
+  // Draws every phase of the cells the blink changes on the screen just
+  // painted at display frame `frame`, phase by phase down blinkStrip, and
+  // shows the one of that frame's turn. A turn then only moves the strip
+  // in its small window, which the browser composes without drawing.
+  function prepareBlink(frame) {
+    blinkRows = null;
+    blinkRowShown = null;
+    blinkLayer.hidden = true;
+    if (!exports.screen_blinks()) return;
+    const turn = Math.floor(frame / framesPerTurn);
+    const frameOfTurn = (phase) => (turn + phase) * framesPerTurn;
+    // The rectangle that holds every cell a turn changes.
+    let bounds = null;
+    const changed = new Array(blinkPhases).fill(false);
+    for (let phase = 1; phase <= blinkPhases; phase++) {
+      if (!exports.blink_to(frameOfTurn(phase))) continue;
+      changed[(turn + phase) % blinkPhases] = true;
+      const [x, y, width, height] = new Int32Array(exports.memory.buffer, exports.blink_bounds(), 4);
+      bounds = bounds ? [Math.min(bounds[0], x), Math.min(bounds[1], y),
+        Math.max(bounds[2], x + width), Math.max(bounds[3], y + height)] : [x, y, x + width, y + height];
+    }
+    if (!bounds) return;
+    const [x, y, width, height] = [bounds[0], bounds[1], bounds[2] - bounds[0], bounds[3] - bounds[1]];
+    const area = alignedArea(deviceArea(x, y, width, height));
+    const [areaLeft, areaTop, areaRight, areaBottom] = area;
+    const rowHeight = areaBottom - areaTop;
+    blinkStrip.width = areaRight - areaLeft;
+    blinkStrip.height = rowHeight * blinkPhases;
+    const { ratio } = record.fit;
+    Object.assign(blinkLayer.style, {
+      left: `${areaLeft / ratio}px`, top: `${areaTop / ratio}px`,
+      width: `${(areaRight - areaLeft) / ratio}px`, height: `${rowHeight / ratio}px`,
+    });
+    Object.assign(blinkStrip.style, { width: `${blinkStrip.width / ratio}px`, height: `${blinkStrip.height / ratio}px` });
+    // Where the area reaches past the frame, it shows the margin.
+    blinkContext.fillStyle = marginColour;
+    blinkContext.fillRect(0, 0, blinkStrip.width, blinkStrip.height);
+    for (let phase = 0; phase < blinkPhases; phase++) {
+      exports.blink_to(frameOfTurn(phase));
+      toWhole(frameAddress, x, y, width, height);
+      const row = (turn + phase) % blinkPhases;
+      toMonitor(blinkContext, areaLeft, areaTop - row * rowHeight, area);
+    }
+    // The module's frame is left in the phase shown.
+    exports.blink_to(frame);
+    blinkRows = { height: rowHeight / ratio, changed };
+    showBlinkTurn(turn);
+    blinkLayer.hidden = false;
+  }
+
+  // Shows the row of blinkStrip for turn `turn` of the blink.
+  function showBlinkTurn(turn) {
+    const row = turn % blinkPhases;
+    if (row !== blinkRowShown) {
+      blinkStrip.style.transform = `translateY(${-row * blinkRows.height}px)`;
+      // A turn counts where it changes a cell: each one a turn apart, any
+      // after a longer wait.
+      if (blinkRowShown !== null && (turn - blinkTurnShown !== 1 || blinkRows.changed[row])) record.blinks++;
+      blinkRowShown = row;
+    }
+    blinkTurnShown = turn;
+    record.blinkTurn = turn;
   }
 
   // A new screen from the module.
@@ -200,50 +273,20 @@
     if (record.firstFrameAt === null) record.firstFrameAt = record.lastFrameAt;
   }
 
-  // While something blinks, a timer at each turn of the blink redraws just
-  // the cells that turn; nothing runs while nothing blinks, or while the
-  // page is hidden.
+  // While something blinks, a timer shows each turn of the blink; nothing
+  // runs while nothing blinks, or while the page is hidden.
   function scheduleBlink() {
     clearTimeout(blinkTimer);
     blinkTimer = null;
-    if (document.hidden || !exports.screen_blinks()) return;
+    if (document.hidden || !blinkRows) return;
     const nextTurn = (Math.floor(displayFrame() / framesPerTurn) + 1) * framesPerTurn;
     const delay = Math.max(0, nextTurn * 1000 / framesPerSecond - performance.now()) + 1;
     blinkTimer = setTimeout(blink, delay);
   }
 
-  // The cells a turn of the blink changes are drawn on a small layer of
-  // their own over the canvas, so that the browser redraws and composites
-  // only that much; the canvas below keeps the screen as last painted.
   function blink() {
-    const frame = displayFrame();
-    const redrawn = exports.blink_to(frame);
-    record.blinkTurn = Math.floor(frame / framesPerTurn);
-    if (redrawn) {
-      const [x, y, width, height] = new Int32Array(exports.memory.buffer, exports.blink_bounds(), 4);
-      toWhole(frameAddress, x, y, width, height);
-      const area = alignedArea(deviceArea(x, y, width, height));
-      const [areaLeft, areaTop, areaRight, areaBottom] = area;
-      // Placed anew only where the area moved, so that a turn restyles
-      // nothing.
-      const placement = area.join();
-      if (blinkLayer.dataset.area !== placement) {
-        blinkLayer.dataset.area = placement;
-        blinkLayer.width = areaRight - areaLeft;
-        blinkLayer.height = areaBottom - areaTop;
-        const { ratio } = record.fit;
-        Object.assign(blinkLayer.style, {
-          left: `${areaLeft / ratio}px`, top: `${areaTop / ratio}px`,
-          width: `${(areaRight - areaLeft) / ratio}px`, height: `${(areaBottom - areaTop) / ratio}px`,
-        });
-      }
-      // Where the area reaches past the frame, it shows the margin.
-      blinkContext.fillStyle = marginColour;
-      blinkContext.fillRect(0, 0, blinkLayer.width, blinkLayer.height);
-      toMonitor(blinkContext, areaLeft, areaTop, area);
-      blinkLayer.hidden = false;
-      record.blinks++;
-    }
+    if (!blinkRows) return;
+    showBlinkTurn(Math.floor(displayFrame() / framesPerTurn));
     scheduleBlink();
   }
 
@@ -488,7 +531,7 @@
   async function runSuspending(module) {
     const page = { ...plainImports };
     for (const [name, wait] of Object.entries(waits)) page[name] = new WebAssembly.Suspending(wait);
-    moduleReady(await WebAssembly.instantiate(module, { page }));
+    moduleReady(new WebAssembly.Instance(module, { page }));
     await WebAssembly.promising(exports.run)();
   }
 
@@ -511,7 +554,7 @@
         exports.asyncify_start_unwind(data);
       };
     }
-    moduleReady(await WebAssembly.instantiate(module, { page }));
+    moduleReady(new WebAssembly.Instance(module, { page }));
     for (;;) {
       exports.run();
       if (!pending) return;
@@ -520,6 +563,15 @@
       pending = null;
       exports.asyncify_start_rewind(exports.suspension_data());
     }
+  }
+
+  // The browser's own decoder where it has one.
+  function fromBase64(text) {
+    if (typeof Uint8Array.fromBase64 === "function") return Uint8Array.fromBase64(text);
+    const characters = atob(text);
+    const bytes = new Uint8Array(characters.length);
+    for (let i = 0; i < characters.length; i++) bytes[i] = characters.charCodeAt(i);
+    return bytes;
   }
 
   async function start() {
@@ -535,10 +587,10 @@
     if (typeof WebAssembly !== "object") {
       throw new Error("this browser runs no WebAssembly, or has it turned off.");
     }
-    const text = atob(quibbletrapModule);
-    const packed = new Uint8Array(text.length);
-    for (let i = 0; i < text.length; i++) packed[i] = text.charCodeAt(i);
-    const inflated = new Blob([packed]).stream().pipeThrough(new DecompressionStream("gzip"));
+    // The module is instantiated at once once compiled, in the same task:
+    // each wait for a promise the browser settles lets it run other work
+    // first, which delayed the first screen by tens of milliseconds.
+    const inflated = new Response(fromBase64(quibbletrapModule)).body.pipeThrough(new DecompressionStream("gzip"));
     const module = await WebAssembly.compile(await new Response(inflated).arrayBuffer());
     const suspending = typeof WebAssembly.Suspending === "function" && typeof WebAssembly.promising === "function";
     record.suspension = suspending ? "jspi" : "asyncify";
