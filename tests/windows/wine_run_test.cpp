@@ -142,17 +142,17 @@ INSTANTIATE_TEST_SUITE_P(Screens, ScreenSizes,
                                   std::to_string(run.param.height);
                          });
 
-// The three screens of a run at 08:00 as the in-memory machine draws them,
-// with the window's cursor shape.
+// The three screens of a run at `clock` as the in-memory machine draws
+// them, with the window's cursor shape.
 struct RunScreens {
   pc::TextScreen intro, fake_screen, reveal;
 };
-RunScreens screens_in_memory() {
+RunScreens screens_in_memory(console::ClockReading clock = {8, 0, 0, 0}) {
   console::DisplayFound found;
   found.cursor_start = 6;
   found.cursor_stop = 7;
   support::MemoryMachine machine(found);
-  machine.clock = {8, 0, 0, 0};
+  machine.clock = clock;
   std::vector<pc::TextScreen> waits;
   machine.on_poll = [&waits](support::MemoryMachine& m, int) {
     if (!m.keys.empty()) return;
@@ -203,6 +203,23 @@ INSTANTIATE_TEST_SUITE_P(Screens, SmallScreens,
                            return std::to_string(run.param.width) + "x" +
                                   std::to_string(run.param.height);
                          });
+
+// The clock's hundredths reach the program whole: a time whose hundredths
+// are no multiple of ten gives the fake screen the in-memory machine draws
+// at that time.
+TEST(Clock, EveryHundredthReachesTheFakeScreen) {
+  WineSetup setup;
+  setup.clock = console::ClockReading{8, 0, 3, 37};
+  START_OR_SKIP(session, setup);
+  const RunScreens expected = screens_in_memory(*setup.clock);
+  ASSERT_NE(support::image_of(expected.fake_screen).cells,
+            support::image_of(screens_in_memory({8, 0, 3, 30}).fake_screen).cells)
+      << "the hundredths must show on the fake screen for this test to see them";
+  wait_for_screen(*session, is_intro, "the intro");
+  session->key("space");
+  ASSERT_TRUE(session->wait_for_window(whole_screen(*session)));
+  EXPECT_EQ(differences_once_shown(*session, support::image_of(expected.fake_screen)), "");
+}
 
 // --- keys ---------------------------------------------------------------------
 
