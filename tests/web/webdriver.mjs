@@ -137,9 +137,19 @@ export class Session {
   // returns its result.
   execute(body, args = []) { return this.send("POST", "/execute/sync", { script: body, args }); }
 
-  // The window's content as it shows, as PNG bytes: shots are taken until
-  // two in a row agree.
-  screenshot() { return settledShot(async () => Buffer.from(await this.send("GET", "/screenshot"), "base64")); }
+  // Resolves once the page has been through two rendering updates, so that
+  // what it drew before is on its screen.
+  presented() {
+    const script = "const done = arguments[0]; requestAnimationFrame(() => requestAnimationFrame(() => done(true)));";
+    return this.send("POST", "/execute/async", { script, args: [] });
+  }
+
+  // The window's content as it shows, as PNG bytes: once the page has
+  // presented what it drew, shots are taken until two in a row agree.
+  async screenshot() {
+    await this.presented();
+    return settledShot(async () => Buffer.from(await this.send("GET", "/screenshot"), "base64"));
+  }
 
   // Presses and releases each key in turn, as the keyboard would.
   async press(...keys) {
