@@ -111,13 +111,25 @@ export async function pollUntil(check, what, { seconds = 60, interval = 20, erro
   }
 }
 
+// A command the driver never answers (its browser is gone) fails after
+// `commandSeconds`, naming the command, instead of holding the run.
+const commandSeconds = 60;
+
 async function command(base, method, path, body) {
-  const reply = await fetch(base + path, {
-    method,
-    headers: { "Content-Type": "application/json; charset=utf-8" },
-    body: body === undefined ? undefined : JSON.stringify(body),
-  });
-  const { value } = await reply.json();
+  let reply;
+  let value;
+  try {
+    reply = await fetch(base + path, {
+      method,
+      headers: { "Content-Type": "application/json; charset=utf-8" },
+      body: body === undefined ? undefined : JSON.stringify(body),
+      signal: AbortSignal.timeout(commandSeconds * 1000),
+    });
+    ({ value } = await reply.json());
+  } catch (error) {
+    if (error.name !== "TimeoutError") throw error;
+    throw new Error(`WebDriver ${method} ${path}: no answer in ${commandSeconds} s`);
+  }
   if (!reply.ok) throw new Error(`WebDriver ${method} ${path}: ${value.error}: ${value.message}`);
   return value;
 }
