@@ -4,11 +4,13 @@
 // paints the intro first; "cold" also evicts the caches before the frame,
 // as the program's sleep until the key does. Prints the least and the
 // median microseconds of each, and fails if the frame no longer shows the
-// blue screen or a frame with nothing changed sends anything. From the
-// repository's top folder, as one command:
+// blue screen, as the tests' model of a terminal reads it, or a frame with
+// nothing changed sends anything. Built by `cmake --build build --target
+// renderer_bench`, or from the repository's top folder, as one command:
 //   c++ -std=c++20 -O2 -I. -o renderer_bench bench/terminal/renderer_bench.cpp
 //     platform/terminal/{renderer,colours,glyphs,default_colours}.cpp
 //     platform/pc/{text_screen,cp437,cursor_shape,display_colours}.cpp
+//     tests/terminal/vt_model.cpp
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -16,13 +18,31 @@
 #include <string>
 #include <vector>
 
+#include "platform/pc/cp437.hpp"
 #include "platform/terminal/renderer.hpp"
+#include "tests/terminal/vt_model.hpp"
 
 namespace {
 
 void write_text(pc::TextScreen& screen, int row, int column, const char* text, uint8_t attribute) {
   screen.write(row, column, reinterpret_cast<const uint8_t*>(text),
                static_cast<int>(std::strlen(text)), attribute);
+}
+
+// Whether `bytes` leave `screen` on an 80x25 terminal, as the tests' model
+// of a terminal reads them: every cell's glyph, the screen in the fake
+// screen's blue, and nothing it cannot take.
+bool terminal_shows(const std::string& bytes, const pc::TextScreen& screen) {
+  vt::Terminal term(25, 80);
+  term.feed(bytes);
+  if (!term.faults.empty() || term.at(0, 0).background != 0x0000AA) return false;
+  for (int row = 0; row < 25; ++row) {
+    for (int column = 0; column < 80; ++column) {
+      const uint8_t code = screen.cell(row, column).code;
+      if (term.at(row, column).glyph != pc::glyph_code_point(code)) return false;
+    }
+  }
+  return true;
 }
 
 struct Figures {
@@ -69,13 +89,14 @@ int main() {
   // code or data in them.
   std::vector<char> evictor(size_t{64} << 20);
   std::vector<double> hot, cold;
-  std::string frame;
+  std::string shown, frame;
   for (int i = 0; i < 4000; ++i) {
     const bool evict = i % 20 == 0;
     terminal::Renderer renderer(options);
     renderer.set_terminal_colours({"rgb:0000/0000/0000", "rgb:ffff/ffff/ffff"});
     std::string out;
     renderer.render(intro, out);
+    shown = out;
     renderer.invalidate();  // the mode change
     if (evict) {
       for (size_t k = 0; k < evictor.size(); k += 64) ++evictor[k];
@@ -87,11 +108,15 @@ int main() {
     (evict ? cold : hot).push_back(std::chrono::duration<double, std::micro>(took).count());
     std::string again;
     renderer.render(blue, again);
-    if (out.find("Press any key to continue...") == std::string::npos || !again.empty()) {
+    if (!again.empty()) {
       std::fprintf(stderr, "renderer_bench: the frame no longer paints the blue screen alone\n");
       return 1;
     }
     frame = out;
+  }
+  if (!terminal_shows(shown + frame, blue)) {
+    std::fprintf(stderr, "renderer_bench: the frame no longer paints the blue screen\n");
+    return 1;
   }
   const Figures warm = of(hot), evicted = of(cold);
   std::printf("blue screen over the intro: %zu bytes\n", frame.size());
