@@ -2,10 +2,11 @@
 // the fake blue screen with its cursor, drawn again and again, and a blink
 // phase change, which redraws only the cells that blink. Prints the mean
 // time of each in microseconds, and fails if a blink stopped changing the
-// cursor's cell. From the repository's top folder:
-//   c++ -std=c++20 -O2 -I. bench/pixels/raster_bench.cpp platform/pixels/blink.cpp \
-//     platform/pixels/font.cpp platform/pixels/font_data.cpp platform/pixels/raster.cpp \
-//     platform/pc/text_screen.cpp platform/pc/cursor_shape.cpp \
+// cursor's cell. Built by `cmake --build build --target raster_bench`, or
+// from the repository's top folder, as one command:
+//   c++ -std=c++20 -O2 -I. bench/pixels/raster_bench.cpp platform/pixels/blink.cpp
+//     platform/pixels/font.cpp platform/pixels/font_data.cpp platform/pixels/raster.cpp
+//     platform/pc/text_screen.cpp platform/pc/cursor_shape.cpp
 //     platform/pc/display_colours.cpp -o raster_bench
 #include <chrono>
 #include <cstdio>
