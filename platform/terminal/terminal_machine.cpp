@@ -25,11 +25,13 @@ extern "C" const char __executable_start[];  // provided by the linker
 namespace terminal {
 namespace {
 
-int64_t monotonic_ms() {
+int64_t monotonic_us() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+  return static_cast<int64_t>(now.tv_sec) * 1'000'000 + now.tv_nsec / 1000;
 }
+
+int64_t monotonic_ms() { return monotonic_us() / 1000; }
 
 // The poll() timeout that sleeps until `deadline_ms`: -1 (no limit) when
 // there is none, 0 once it has passed, else the milliseconds left.
@@ -454,9 +456,11 @@ void TerminalMachine::present() {
 // Sleeps on the signal pipe alone, so that a signal is still acted on and
 // the keys typed meanwhile stay on the terminal.
 void TerminalMachine::pause(uint8_t hundredths) {
-  const int64_t until = monotonic_ms() + int64_t{hundredths} * 10;
-  for (int64_t now = monotonic_ms(); now < until; now = monotonic_ms()) {
-    wait_readable(-1, static_cast<int>(until - now));
+  // Counted in microseconds: milliseconds cut down from the clock could end
+  // the pause up to one short.
+  const int64_t until = monotonic_us() + int64_t{hundredths} * 10'000;
+  for (int64_t now = monotonic_us(); now < until; now = monotonic_us()) {
+    wait_readable(-1, static_cast<int>((until - now + 999) / 1000));  // poll sleeps at least that
   }
 }
 
