@@ -284,6 +284,11 @@ TEST(ProgramEndings, AWriteToAPipeThatNobodyReadsIsAHangUp) {
 // With no descriptor left to open the terminfo entry, the terminal types
 // it knows by heart still get their colours: the fake screen shows.
 TEST(ProgramEndings, WithTooFewDescriptorsToReadTerminfoTheColoursStillShow) {
+#if defined(__SANITIZE_ADDRESS__)
+  // The sanitizer's own checks open pipes; with no descriptor left they
+  // fail, and it then reports objects it could not look at as faults.
+  GTEST_SKIP() << "the sanitizer runtime needs descriptors of its own";
+#endif
   Launch few;
   few.colorterm = "";
   few.open_files = 4;  // the standard streams and the terminal
