@@ -1,9 +1,10 @@
 # Writes the single-file page: the shell with the script (after the key
 # constants the build wrote for it) and the module put in their places. The
 # module goes in gzipped, then base64: the page inflates it with the
-# browser's own DecompressionStream. The script loses its whole-line comments
-# and its indentation. Run as cmake -DMODULE=... -DSHELL=... -DKEYS=...
-# -DSCRIPT=... -DOUTPUT=... -P make_page.cmake
+# browser's own DecompressionStream. The script loses its comments (whole
+# lines, and those after two spaces at a line's end) and its indentation.
+# Run as cmake -DMODULE=... -DSHELL=... -DKEYS=... -DSCRIPT=... -DOUTPUT=...
+# -P make_page.cmake
 foreach(input MODULE SHELL KEYS SCRIPT OUTPUT)
   if(NOT DEFINED ${input})
     message(FATAL_ERROR "make_page: ${input} is not set")
@@ -30,6 +31,7 @@ file(READ ${KEYS} keys)
 file(READ ${SCRIPT} script)
 string(PREPEND script "${keys}")
 string(REGEX REPLACE "\n[ ]*//[^\n]*" "" script "\n${script}")
+string(REGEX REPLACE "  // [^\n]*" "" script "${script}")
 string(REGEX REPLACE "\n[ ]+" "\n" script "${script}")
 string(STRIP "${script}" script)
 string(REPLACE "@PAGE_SCRIPT@" "${script}" page "${page}")
