@@ -75,7 +75,8 @@ class Keyboard {
  public:
   // Takes the oldest waiting key press, or returns false when none is
   // waiting. Returns at once while key presses wait, and with KeyWait::Poll
-  // also when none does.
+  // also when none does. A poll may leave a key press that has only just
+  // come for a poll a moment later or for the rest, which wakes on it.
   virtual bool take_key(KeyPress& key, KeyWait wait) = 0;
   // Drops every key press typed ahead.
   virtual void discard_keys() = 0;

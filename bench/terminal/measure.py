@@ -16,6 +16,8 @@ TICKS = os.sysconf("SC_CLK_TCK")
 
 
 WAIT_SECONDS = 5
+# The key polls the console makes before each rest (empty_polls_before_rest).
+QUICK_POLLS_BEFORE_REST = 64
 # Text the fake screen shows while the program waits on it.
 FAKE_SCREEN_TEXT = b"Press any key to continue"
 
@@ -173,16 +175,17 @@ def syscalls_during_wait():
         os.write(fd, b"b")
         read_until_quiet(fd)
         os.waitpid(pid, 0)
-        calls = whole_run = 0
+        calls = whole_run = polls = 0
         with open(log) as f:
             for line in f:
                 fields = line.split(None, 2)
                 if len(fields) != 3 or fields[2].startswith(("+++", "---", "<...")):
                     continue  # an exit, a signal, or the end of a call already counted
                 whole_run += 1
+                polls += fields[2].startswith("poll(")
                 if t0 <= float(fields[1]) < t1:
                     calls += 1
-    return calls / (t1 - t0), whole_run
+    return calls / (t1 - t0), whole_run, polls
 
 
 def main():
@@ -195,7 +198,12 @@ def main():
         print("system calls during the wait: not measured (no strace)")
     else:
         print(f"system calls during the wait: {calls[0]:.1f} per second (goal 0)")
-        print(f"system calls in the whole run: {calls[1]}")
+        print(f"system calls in the whole run: {calls[1]}, of them {calls[2]} polls")
+        # The console polls for a key many times before each rest; only the
+        # first poll of such a run may ask the kernel.
+        if calls[2] >= QUICK_POLLS_BEFORE_REST:
+            sys.exit(f"measure.py: FAILED: {calls[2]} polls in the whole run: "
+                     "the key polls before a rest are system calls again")
     print(f"key-to-screen latency, median of {len(runs)} runs: "
           f"{statistics.median(r[0] for r in runs):.2f} ms")
     print(f"start to intro, median: {statistics.median(r[1] for r in runs):.1f} ms")

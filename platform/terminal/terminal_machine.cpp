@@ -25,6 +25,11 @@ extern "C" const char __executable_start[];  // provided by the linker
 namespace terminal {
 namespace {
 
+// How long a poll that found the terminal empty stands for the polls after
+// it: a key typed meanwhile waits at most this long, or until the console
+// rests.
+constexpr int64_t empty_recheck_ms = 2;
+
 int64_t monotonic_us() {
   timespec now{};
   clock_gettime(CLOCK_MONOTONIC, &now);
@@ -387,14 +392,34 @@ void TerminalMachine::beep() { output_.push_back('\a'); }
 
 bool TerminalMachine::take_key(console::KeyPress& key, console::KeyWait wait) {
   service_signals();
-  if (decoder_.take(key) || decode_waiting_bytes(key)) return true;
-  if (wait == console::KeyWait::Poll) return false;
+  if (decoder_.take(key)) return true;
+  if (wait == console::KeyWait::Poll) return poll_key_quickly(key);
+  found_empty_at_.reset();
+  if (decode_waiting_bytes(key)) return true;
   const int timeout = sleep_timeout_ms(decoder_.deadline(), monotonic_ms());
   if (timeout == 0) return false;
   // The program is waiting for a key: sleep on the terminal until a byte
   // comes, a signal arrives or held bytes fall due.
   wait_readable(fd_, timeout);
   return decode_waiting_bytes(key);
+}
+
+// The console polls many times in a row before it rests, and the rest's
+// sleep on the terminal wakes on a key at once: so after a poll that found
+// the terminal empty, the polls that follow soon after ask the kernel
+// nothing, and the clock they read instead is no system call.
+bool TerminalMachine::poll_key_quickly(console::KeyPress& key) {
+  const int64_t now = monotonic_ms();
+  if (found_empty_at_ && now - *found_empty_at_ < empty_recheck_ms) {
+    decoder_.tick(now);
+    return decoder_.take(key);
+  }
+  if (decode_waiting_bytes(key)) {
+    found_empty_at_.reset();
+    return true;
+  }
+  found_empty_at_ = now;
+  return false;
 }
 
 void TerminalMachine::discard_keys() {

@@ -109,6 +109,9 @@ class TerminalMachine final : public pc::ScreenDisplay {
   // Feeds the decoder with the bytes waiting on the terminal, one at a time,
   // until a key press comes out or none is left: never more than it needs.
   bool decode_waiting_bytes(console::KeyPress& key);
+  // A poll that may not rest: asks the terminal only when no poll has found
+  // it empty just before.
+  bool poll_key_quickly(console::KeyPress& key);
   bool is_this_terminal(int fd) const;
 
   int fd_;
@@ -128,6 +131,8 @@ class TerminalMachine final : public pc::ScreenDisplay {
   bool frame_cut_ = false;
   // When writes give up, once a terminating signal has come.
   std::optional<int64_t> last_write_at_;
+  // When a poll last found the terminal empty, until a key or a rest.
+  std::optional<int64_t> found_empty_at_;
 };
 
 }  // namespace terminal

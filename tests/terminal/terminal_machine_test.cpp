@@ -171,9 +171,8 @@ TEST(TerminalMachine, EmptyPollsReturnAndAKeyEndsTheWaitAtOnce) {
   // However many there are, polls that may not rest return at once.
   for (int i = 0; i < 1000; ++i) ASSERT_FALSE(machine.take_key(key, console::KeyWait::Poll));
   pty.type("\x03");
-  bool got = false;
-  for (int i = 0; i < 100 && !got; ++i) got = machine.take_key(key, console::KeyWait::Poll);
-  ASSERT_TRUE(got);
+  // The rest that follows them sees the key at once.
+  ASSERT_TRUE(machine.take_key(key, console::KeyWait::Rest));
   EXPECT_EQ(key.character, 3);  // Ctrl+C is a key, not a signal
 }
 
