@@ -395,12 +395,11 @@ bool TerminalMachine::take_key(console::KeyPress& key, console::KeyWait wait) {
   if (decoder_.take(key)) return true;
   if (wait == console::KeyWait::Poll) return poll_key_quickly(key);
   found_empty_at_.reset();
-  if (decode_waiting_bytes(key)) return true;
-  const int timeout = sleep_timeout_ms(decoder_.deadline(), monotonic_ms());
-  if (timeout == 0) return false;
   // The program is waiting for a key: sleep on the terminal until a byte
-  // comes, a signal arrives or held bytes fall due.
-  wait_readable(fd_, timeout);
+  // comes, a signal arrives or held bytes fall due. A byte already waiting
+  // ends the sleep at once, so the terminal is not asked before it.
+  const int timeout = sleep_timeout_ms(decoder_.deadline(), monotonic_ms());
+  if (timeout != 0) wait_readable(fd_, timeout);
   return decode_waiting_bytes(key);
 }
 
