@@ -52,7 +52,7 @@ export async function startSession(driver, env, capabilities = {}) {
     }
     try {
       const created = await command(base, "POST", "/session", { capabilities: { alwaysMatch: capabilities } });
-      return new Session(base, created.sessionId, child);
+      return new Session(base, created.sessionId, child, () => log);
     } catch (error) {
       await stop(child);
       throw new Error(`${error.message}; the driver said: ${log}`);
@@ -135,10 +135,12 @@ async function command(base, method, path, body) {
 }
 
 export class Session {
-  constructor(base, id, driver) {
+  // `driverLog` gives what the driver has written to its standard error.
+  constructor(base, id, driver, driverLog) {
     this.base = base;
     this.path = `/session/${id}`;
     this.driver = driver;
+    this.driverLog = driverLog;
   }
 
   send(method, path, body) { return command(this.base, method, this.path + path, body); }

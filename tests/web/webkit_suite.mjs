@@ -77,6 +77,14 @@ async function openPage([hour, minute, second, hundredths]) {
   return session;
 }
 
+// `error` with the end of what the driver said, which names a browser
+// process that crashed.
+function withDriverLog(error, session) {
+  const log = session.driverLog().trim();
+  if (log !== "") error.message += `\nthe driver said: ${log.slice(-2000)}`;
+  return error;
+}
+
 const record = (session) => session.execute("return { ...window.quibbletrap };");
 
 // Reads the screen from the browser's screenshots, cell for cell.
@@ -122,6 +130,8 @@ test("every golden case: intro, fake screen, reveal, fullscreen and status", asy
         assert.equal(ended.status, 0);
         assert.equal(ended.error, null);
         await session.waitFor("document.fullscreenElement === null", "fullscreen to be left");
+      } catch (error) {
+        throw withDriverLog(error, session);
       } finally {
         await session.close();
       }
@@ -138,6 +148,8 @@ test("Esc on the fake screen, which leaves fullscreen, reveals the joke", async 
     await session.waitFor("window.quibbletrap.status !== null", "the end");
     await expectScreen(session, reveal);
     assert.deepEqual((await record(session)).lastKeyPress, { character: 27, key: 1 }, "Esc's press");
+  } catch (error) {
+    throw withDriverLog(error, session);
   } finally {
     await session.close();
   }
@@ -159,6 +171,8 @@ test("every mouse button as the first press takes the monitor", async (t) => {
         else await session.press(" ");
         await session.waitFor("window.quibbletrap.status !== null", "the end");
         await expectScreen(session, reveal);
+      } catch (error) {
+        throw withDriverLog(error, session);
       } finally {
         await session.close();
       }
