@@ -20,6 +20,39 @@ volatile sig_atomic_t resize_seen = 0;
 
 int wake_pipe[2] = {-1, -1};
 
+// What each signal did before its handler was installed. Once the process
+// is ending, a handler acts as that did instead of giving it back: the
+// process exits without a system call per handler.
+std::array<struct sigaction, NSIG> found_actions{};
+std::array<bool, NSIG> handled{};
+volatile sig_atomic_t exit_coming = 0;
+volatile sig_atomic_t acting_as_found = 0;
+
+// Async-signal-safe. The signal is blocked in its handler (but for a crash,
+// whose handler is already reset), so the one raised here comes as soon as
+// the handler returns, to the disposition found.
+bool act_as_found(int signal) {
+  if (acting_as_found == 0) return false;
+  const int saved_errno = errno;
+  sigaction(signal, &found_actions[static_cast<size_t>(signal)], nullptr);
+  raise(signal);
+  errno = saved_errno;
+  return true;
+}
+
+void give_handlers_back() {
+  if (exit_coming != 0) {
+    acting_as_found = 1;
+    return;
+  }
+  for (int s = 1; s < NSIG; ++s) {
+    if (handled[static_cast<size_t>(s)]) {
+      sigaction(s, &found_actions[static_cast<size_t>(s)], nullptr);
+      handled[static_cast<size_t>(s)] = false;
+    }
+  }
+}
+
 // Read by the crash and stop handlers; written once before they are installed.
 int crash_fd = -1;
 termios crash_termios{};
@@ -48,6 +81,7 @@ void wake() {
 }
 
 extern "C" void on_terminate(int signal) {
+  if (act_as_found(signal)) return;
   terminate_signal = signal;
   wake();
 }
@@ -75,6 +109,7 @@ void stop_by_default(int signal) {
 // handler interrupted: the process stops at once, as by default, and that
 // call goes on once it is continued.
 extern "C" void on_stop(int signal) {
+  if (act_as_found(signal)) return;
   const int saved_errno = errno;
   // A terminal that is not the controlling one has no foreground to leave.
   const pid_t foreground = crash_fd >= 0 ? tcgetpgrp(crash_fd) : -1;
@@ -91,17 +126,20 @@ extern "C" void on_stop(int signal) {
   errno = saved_errno;
 }
 
-extern "C" void on_continue(int) {
+extern "C" void on_continue(int signal) {
+  if (act_as_found(signal)) return;
   resume_seen = 1;
   wake();
 }
 
-extern "C" void on_resize(int) {
+extern "C" void on_resize(int signal) {
+  if (act_as_found(signal)) return;
   resize_seen = 1;
   wake();
 }
 
 extern "C" void on_crash(int signal) {
+  if (act_as_found(signal)) return;
   if (crash_fd >= 0) {
     tcsetattr(crash_fd, TCSANOW, &crash_termios);
     [[maybe_unused]] const ssize_t ignored = write(crash_fd, crash_bytes.data(), crash_byte_count);
@@ -115,8 +153,7 @@ enum class Ignored { Kept, Overridden };
 // Installs `handler` for `signal`; with Ignored::Kept, a signal that was
 // ignored stays ignored (found out by the same call that installs, and put
 // back at once, which is rare).
-void install(int signal, void (*handler)(int), UndoStack& undo,
-             Ignored ignored = Ignored::Overridden) {
+void install(int signal, void (*handler)(int), Ignored ignored = Ignored::Overridden) {
   struct sigaction action {};
   action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
@@ -128,7 +165,8 @@ void install(int signal, void (*handler)(int), UndoStack& undo,
     sigaction(signal, &previous, nullptr);
     return;
   }
-  undo.push([signal, previous] { sigaction(signal, &previous, nullptr); });
+  found_actions[static_cast<size_t>(signal)] = previous;
+  handled[static_cast<size_t>(signal)] = true;
 }
 
 }  // namespace
@@ -148,18 +186,21 @@ void install_signal_handlers(UndoStack& undo, int terminal_fd, const termios& fo
   // A signal ignored when the program started (nohup, a background job)
   // stays ignored.
   for (const int s : terminating) {
-    install(s, on_terminate, undo, Ignored::Kept);
+    install(s, on_terminate, Ignored::Kept);
   }
 #ifdef SIGRTMIN
   for (int s = SIGRTMIN; s <= SIGRTMAX; ++s) {
-    install(s, on_terminate, undo, Ignored::Kept);
+    install(s, on_terminate, Ignored::Kept);
   }
 #endif
-  for (const int s : crashing) install(s, on_crash, undo);
-  for (const int s : stopping) install(s, on_stop, undo);
-  install(SIGCONT, on_continue, undo);
-  install(SIGWINCH, on_resize, undo);
+  for (const int s : crashing) install(s, on_crash);
+  for (const int s : stopping) install(s, on_stop);
+  install(SIGCONT, on_continue);
+  install(SIGWINCH, on_resize);
+  undo.push(give_handlers_back);
 }
+
+void keep_handlers_until_exit() { exit_coming = 1; }
 
 void set_crash_hand_back(std::string_view crash_hand_back) {
   // A crash while the bytes change writes none of them, never half.

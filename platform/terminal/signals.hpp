@@ -24,6 +24,11 @@ struct PendingSignals {
 void install_signal_handlers(UndoStack& undo, int terminal_fd, const termios& found,
                              std::string_view crash_hand_back);
 
+// For a process about to exit: giving the handlers back leaves them
+// installed, each acting from then on as its signal did when the run began
+// (a signal that ends the process still ends it by that signal).
+void keep_handlers_until_exit();
+
 // Replaces what the crash handler writes, once more is known of the
 // terminal (its own colours, answered at the start).
 void set_crash_hand_back(std::string_view crash_hand_back);

@@ -503,6 +503,7 @@ uint16_t TerminalMachine::code_offset(console::CallSite call_site) {
 }
 
 void TerminalMachine::exit_process(uint8_t status, bool with_status) {
+  keep_handlers_until_exit();
   hand_back();
   note_stream_error(write_all(STDERR_FILENO, capabilities_.advice));
   // A signal that came while the last bytes went out, or a stream that hung

@@ -3,11 +3,13 @@
 #include "platform/terminal/terminal_machine.hpp"
 
 #include "platform/terminal/glyphs.hpp"
+#include "platform/terminal/signals.hpp"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <time.h>
 #include <unistd.h>
@@ -323,6 +325,48 @@ TEST(TerminalMachine, APauseKeepsTheKeysTypedMeanwhile) {
       typed.push_back(static_cast<char>(key.character));
   }
   EXPECT_EQ(typed, "ab");
+}
+
+// A process about to exit keeps the handlers once it has given the terminal
+// back, and each acts as its signal did when the run began: a signal that
+// ends a process still ends it by that signal, one that was ignored or does
+// nothing by default lets it go on.
+TEST(TerminalMachine, OnceTheExitIsComingSignalsActAsTheyDidBeforeTheRun) {
+  Pty pty;
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    signal(SIGTSTP, SIG_IGN);
+    TerminalMachine machine(pty.slave, colour);
+    terminal::keep_handlers_until_exit();
+    machine.hand_back();
+    raise(SIGTSTP);
+    raise(SIGWINCH);
+    raise(SIGCONT);
+    if (terminal::terminate_pending() != 0) _exit(2);  // caught as during the run
+    raise(SIGUSR1);
+    _exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, WUNTRACED), child);
+  if (WIFSTOPPED(status)) {
+    kill(child, SIGKILL);
+    waitpid(child, &status, 0);
+    FAIL() << "stopped by an ignored stop signal";
+  }
+  ASSERT_TRUE(WIFSIGNALED(status)) << "exit status " << WEXITSTATUS(status);
+  EXPECT_EQ(WTERMSIG(status), SIGUSR1);
+}
+
+// Given back without an exit to come, every handler is gone.
+TEST(TerminalMachine, HandedBackTheHandlersAreTheFoundOnes) {
+  Pty pty;
+  { TerminalMachine machine(pty.slave, colour); }
+  for (const int s : {SIGTERM, SIGTSTP, SIGWINCH, SIGSEGV, SIGRTMIN}) {
+    struct sigaction now {};
+    sigaction(s, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL) << "signal " << s;
+  }
 }
 
 TEST(TerminalMachine, ClockAndVersion) {
