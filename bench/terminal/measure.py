@@ -9,9 +9,14 @@ strace, so that tracing slows none of the other figures. Before and after each
 waiting figure it checks that the program still runs and still shows the fake
 screen, and fails with a non-zero exit if not: a program that has ended would
 otherwise look perfectly idle."""
-import fcntl, os, pty, select, shutil, statistics, struct, sys, tempfile, termios, time
+import fcntl, json, os, pty, select, shutil, statistics, struct, subprocess, sys, tempfile
+import termios, time
 
 PROGRAM = sys.argv[1] if len(sys.argv) > 1 else "build/quibbletrap"
+HERE = os.path.dirname(os.path.abspath(__file__))
+READER = os.path.join(os.path.dirname(os.path.abspath(PROGRAM)), "tests/prank/screen_reader")
+# The peer for bytes: a shell script drawing the same screens with tput.
+TPUT_PEER = os.path.join(HERE, "tput_peer.sh")
 TICKS = os.sysconf("SC_CLK_TCK")
 
 
@@ -52,11 +57,11 @@ def expect_waiting(pid, fd, shown, what):
         raise NotWaiting(f"{what}: the program wrote to the terminal while it should wait")
 
 
-def start(prefix=()):
+def start(prefix=(), command=None):
     pid, fd = pty.fork()
     if pid == 0:
         os.environ.update(TERM="xterm-256color", COLORTERM="truecolor", LANG="C.UTF-8")
-        command = [*prefix, PROGRAM]
+        command = [*prefix, *(command or [PROGRAM])]
         os.execvp(command[0], command)
     fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
     return pid, fd
@@ -79,8 +84,8 @@ def voluntary_switches(pid):
 
 # What the pseudo-terminal answers, as a terminal with a black background and
 # a white cursor would: its colours, then its device attributes.
-ANSWERS = ((b"\x1b]11;?", b"\x1b]11;rgb:0000/0000/0000\x1b\\"),
-           (b"\x1b]12;?", b"\x1b]12;rgb:ffff/ffff/ffff\x1b\\"),
+ANSWERS = ((b"\x1b]11;?\x07", b"\x1b]11;rgb:0000/0000/0000\x1b\\"),
+           (b"\x1b]12;?\x07", b"\x1b]12;rgb:ffff/ffff/ffff\x1b\\"),
            (b"\x1b[c", b"\x1b[?62;22c"))
 
 
@@ -143,6 +148,54 @@ def one_run(report):
     return latency, t_intro * 1000
 
 
+def three_screens(command):
+    """The bytes `command` writes for the intro, the answer to the first key
+    and the answer to the second (the last screen and the hand-back)."""
+    pid, fd = start(command=command)
+    intro, _ = read_until_quiet(fd)
+    os.write(fd, b"a")
+    fake, _ = read_until_quiet(fd)
+    os.write(fd, b"b")
+    reveal, _ = read_until_quiet(fd)
+    os.waitpid(pid, 0)
+    os.close(fd)
+    return intro, fake, reveal
+
+
+def shown(screens):
+    """What the terminal shows after each of `screens`, as the tests' model
+    of a terminal reads them; fails on any sequence it cannot take."""
+    read = subprocess.run([READER, "terminal", *(str(len(s)) for s in screens)],
+                          input=b"".join(screens), capture_output=True)
+    if read.returncode != 0:
+        raise NotWaiting(read.stderr.decode().strip())
+    return [json.loads(line) for line in read.stdout.splitlines()]
+
+
+def versus_tput():
+    """Bytes per screen of the program and of the tput peer drawing the same
+    screens (given the fake screen the program showed), and their ratios.
+    Fails if the peer's screens do not hold the program's text, or, for the
+    intro and the fake screen, its backgrounds: the last screen's text
+    stands on the terminal's own background in both, which the program
+    may name as a colour of its own."""
+    ours = three_screens([PROGRAM])
+    our_screens = shown(ours)
+    fake = our_screens[1]
+    row, column, _ = fake["cursor"]
+    theirs = three_screens(["bash", TPUT_PEER, str(row), str(column), *fake["text"]])
+    their_screens = shown(theirs)
+    for k, name in enumerate(("intro", "fake screen", "last screen")):
+        for part in ("text", "backgrounds")[:2 if k < 2 else 1]:
+            if our_screens[k][part] != their_screens[k][part]:
+                raise NotWaiting(f"the tput peer's {name} differs from ours in its {part}")
+    print("bytes, quibbletrap / tput peer:")
+    for name, a, b in zip(("intro", "fake", "reveal"), ours, theirs):
+        print(f"  {name:7s} {len(a):5d} / {len(b):5d} = {len(a) / len(b):.2f}x")
+    a, b = sum(map(len, ours)), sum(map(len, theirs))
+    print(f"  whole   {a:5d} / {b:5d} = {a / b:.2f}x, goal <= 1x: {'met' if a <= b else 'NOT met'}")
+
+
 def traced_program(tracer):
     """The pid of the program that strace `tracer` started."""
     children = []
@@ -192,6 +245,7 @@ def main():
     try:
         runs = [one_run(True)] + [one_run(False) for _ in range(10)]
         calls = syscalls_during_wait()
+        versus_tput()
     except NotWaiting as e:
         sys.exit(f"measure.py: FAILED: {e}; no waiting figure is valid")
     if calls is None:
