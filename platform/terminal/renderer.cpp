@@ -30,11 +30,12 @@ void append_position(std::string& out, int row, int column) {
 // Mouse button reporting, in the form that names press and release (SGR):
 // a turn of the wheel arrives as a report, which the key decoder drops,
 // instead of as arrow keys, which would end a wait.
-constexpr const char* mouse_reporting_on = "\x1b[?1000h\x1b[?1006h";
-constexpr const char* mouse_reporting_off = "\x1b[?1006l\x1b[?1000l";
+constexpr const char* mouse_reporting_on = "\x1b[?1000;1006h";
+constexpr const char* mouse_reporting_off = "\x1b[?1006;1000l";
 
-// OSC `number` with display colour `colour` as #rrggbb, ended by BEL.
-void append_colour_setting(std::string& out, const char* number, uint8_t colour) {
+// Display colour `colour` as #rrggbb, the form the terminal's answers are
+// kept in.
+std::string colour_text(uint8_t colour) {
   constexpr const char* hex = "0123456789abcdef";
   const Rgb rgb = ega_rgb(colour);
   std::string text = "#";
@@ -42,7 +43,22 @@ void append_colour_setting(std::string& out, const char* number, uint8_t colour)
     text.push_back(hex[level >> 4]);
     text.push_back(hex[level & 15]);
   }
+  return text;
+}
+
+// Sets OSC `number` to `colour` unless the terminal shows it already.
+void follow_colour(std::string& out, const char* number, uint8_t colour, std::string& shown) {
+  std::string text = colour_text(colour);
+  if (text == shown) return;
   out += colour_setting(number, text);
+  shown = std::move(text);
+}
+
+// Sets OSC `number` back to the terminal's `own` colour if another shows.
+void set_colour_back(std::string& out, const char* number, const std::string& own,
+                     std::string& shown) {
+  if (shown != own) out += colour_setting(number, own);
+  shown = own;
 }
 
 }  // namespace
@@ -89,8 +105,8 @@ void Renderer::render(const pc::TextScreen& screen, std::string& out) {
 // colour, and a change of entry 0 turns them all at once.
 void Renderer::read_palette(const pc::TextScreen& screen) {
   const bool own_background_is_entry_0 = options_.depth != ColourDepth::Direct &&
-                                         default_background_sent_ >= 0 &&
-                                         default_background_sent_ == screen.palette(0);
+                                         !terminal_colours_.background.empty() &&
+                                         background_shown_ == colour_text(screen.palette(0));
   for (int i = 0; i < 16; ++i) {
     palette_values_[i] = terminal_colour(options_.depth, screen.palette(i));
     background_values_[i] = own_background_is_entry_0 && screen.palette(i) == screen.palette(0)
@@ -161,11 +177,9 @@ void Renderer::take_over(std::string& out) {
 // The terminal's own background shows in the frame around the cells: it
 // follows the screen's background, in the same write as the cells.
 void Renderer::update_default_colours(const pc::TextScreen& screen, std::string& out) {
-  if (terminal_colours_.background.empty() || screen.palette(0) == default_background_sent_) {
-    return;
+  if (!terminal_colours_.background.empty()) {
+    follow_colour(out, "11", screen.palette(0), background_shown_);
   }
-  append_colour_setting(out, "11", screen.palette(0));
-  default_background_sent_ = screen.palette(0);
 }
 
 // Blanks the whole terminal in palette entry 0's colour: by an erase, or by
@@ -321,10 +335,7 @@ void Renderer::paint_cursor(const pc::TextScreen& screen, std::string& out) {
     }
     // The PC's cursor takes the foreground colour of the cell under it.
     const uint8_t colour = screen.palette(screen.cell(cursor.row, cursor.column).attribute & 15);
-    if (!terminal_colours_.cursor.empty() && colour != cursor_colour_sent_) {
-      append_colour_setting(out, "12", colour);
-      cursor_colour_sent_ = colour;
-    }
+    if (!terminal_colours_.cursor.empty()) follow_colour(out, "12", colour, cursor_colour_shown_);
     cursor_shown_ = true;
     cursor_block_ = block;
   } else {
@@ -339,9 +350,8 @@ void Renderer::paint_cursor(const pc::TextScreen& screen, std::string& out) {
 
 void Renderer::append_colours_back(std::string& out) {
   if (taken_over_) out += mouse_reporting_off;
-  if (default_background_sent_ >= 0) out += colour_setting("11", terminal_colours_.background);
-  if (cursor_colour_sent_ >= 0) out += colour_setting("12", terminal_colours_.cursor);
-  default_background_sent_ = cursor_colour_sent_ = -1;
+  set_colour_back(out, "11", terminal_colours_.background, background_shown_);
+  set_colour_back(out, "12", terminal_colours_.cursor, cursor_colour_shown_);
 }
 
 void Renderer::append_cursor_back(std::string& out) {

@@ -47,7 +47,11 @@ class Renderer {
   // around the cells, in palette entry 0's colour; the cursor colour: the
   // cell under the cursor's), and every ending sets them back to exactly
   // the answer. Set before the first frame.
-  void set_terminal_colours(DefaultColours colours) { terminal_colours_ = std::move(colours); }
+  void set_terminal_colours(DefaultColours colours) {
+    terminal_colours_ = std::move(colours);
+    background_shown_ = terminal_colours_.background;
+    cursor_colour_shown_ = terminal_colours_.cursor;
+  }
 
   // The terminal's size is now this: if it changed, the next frame centres
   // the grid again and repaints everything.
@@ -225,10 +229,12 @@ class Renderer {
   bool cursor_state_known_ = false;
   bool cursor_shown_ = false;
   bool cursor_block_ = false;
-  // The display colours last sent with OSC 11 and OSC 12; -1: none.
+  // The terminal's own colours as it answered, and the ones it shows now
+  // (as #rrggbb): each is set only when it is not shown already, and set
+  // back only when another shows.
   DefaultColours terminal_colours_;
-  int default_background_sent_ = -1;
-  int cursor_colour_sent_ = -1;
+  std::string background_shown_;
+  std::string cursor_colour_shown_;
 };
 
 }  // namespace terminal

@@ -126,8 +126,7 @@ TEST(Renderer, FirstFrameErasesInBlackAndHidesTheCursor) {
   show_cursor(screen, false);
   Renderer renderer(options(ColourDepth::Direct, true, true));
   // Mouse buttons are reported from the first frame on.
-  EXPECT_EQ(render(renderer, screen),
-            "\x1b[?1000h\x1b[?1006h\x1b[0;48;2;0;0;0m\x1b[2J\x1b[H\x1b[?25l");
+  EXPECT_EQ(render(renderer, screen), "\x1b[?1000;1006h\x1b[0;48;2;0;0;0m\x1b[2J\x1b[H\x1b[?25l");
   // Nothing changed: nothing is sent.
   EXPECT_EQ(render(renderer, screen), "");
 }
@@ -220,7 +219,7 @@ TEST(Renderer, CursorShownAsBlinkingUnderlineAndHandedBack) {
   // colours.
   std::string out;
   renderer.append_hand_back(screen, out);
-  EXPECT_EQ(out, "\x1b[?1006l\x1b[?1000l\x1b[0m\x1b[2J\x1b[0 q");
+  EXPECT_EQ(out, "\x1b[?1006;1000l\x1b[0m\x1b[2J\x1b[0 q");
 }
 
 // From the cursor after an "A" at the top-left, each cell is reached by the
@@ -510,6 +509,45 @@ TEST(Renderer, AnsweredColoursFollowTheScreenAndEveryEndingSetsThemBack) {
       EXPECT_EQ(all.find("\x1b]111"), std::string::npos);
       EXPECT_EQ(all.find("\x1b]112"), std::string::npos);
     }
+  }
+}
+
+// A colour the terminal shows already is not sent, and one never changed
+// is not set back: a terminal with a black background and a white cursor
+// is given only the blue screen's background, and that one back.
+TEST(Renderer, AColourTheTerminalShowsAlreadyIsNeitherSentNorSetBack) {
+  for (const bool suspend : {false, true}) {
+    SCOPED_TRACE(suspend ? "suspend" : "hand back");
+    Renderer renderer(options(ColourDepth::Direct, true, true));
+    renderer.set_terminal_colours({"#000000", "#ffffff"});
+    vt::Terminal term(25, 80);
+    term.own_background = "#000000";
+    term.own_cursor_colour = "#ffffff";
+    TextScreen screen;
+    write_text(screen, 0, 0, "Quibbletrap", 0x07);
+    show_cursor(screen, false);
+    const std::string intro = render(renderer, screen);
+    term.feed(intro);
+    EXPECT_EQ(intro.find("\x1b]"), std::string::npos);
+    screen.fill_rows(0, 24, 0x1F);
+    screen.set_palette_entry(0, 1);
+    screen.place_cursor(23, 0);
+    screen.shape_cursor(6, 7, true);
+    const std::string blue = render(renderer, screen);
+    term.feed(blue);
+    EXPECT_EQ(term.default_background, "#0000aa");
+    EXPECT_EQ(blue.find("\x1b]12"), std::string::npos);  // the cell under it is white
+    std::string end;
+    if (suspend) {
+      renderer.append_suspend(screen, end);
+    } else {
+      renderer.append_hand_back(screen, end);
+    }
+    term.feed(end);
+    EXPECT_EQ(term.background_shown(), "#000000");
+    EXPECT_NE(end.find("\x1b]11;#000000"), std::string::npos);
+    EXPECT_EQ(end.find("\x1b]12"), std::string::npos);
+    EXPECT_TRUE(term.faults.empty()) << term.faults.front();
   }
 }
 

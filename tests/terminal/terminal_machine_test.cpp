@@ -140,7 +140,7 @@ TEST(TerminalMachine, TheReleaseOfTheClickThatEndsTheRunIsNotLeftForTheShell) {
     const size_t fence = out.find("\x1b[c");
     if (click) {
       ASSERT_NE(fence, std::string::npos);
-      EXPECT_LT(out.find("\x1b[?1000l"), fence);
+      EXPECT_LT(out.find("\x1b[?1006;1000l"), fence);
     } else {
       EXPECT_EQ(fence, std::string::npos);
     }

@@ -207,6 +207,9 @@ void Terminal::csi(const std::string& parameters, char intermediate, char final_
   wrap_pending_ = wrap_pending_ && final_byte == 'm';
   if (parameters == "?25" && (final_byte == 'h' || final_byte == 'l')) {
     cursor_visible = final_byte == 'h';
+  } else if ((parameters == "?1000;1006" || parameters == "?1006;1000") &&
+             (final_byte == 'h' || final_byte == 'l')) {
+    reports_mouse_buttons = sgr_mouse_reports = final_byte == 'h';
   } else if (parameters == "?1000" && (final_byte == 'h' || final_byte == 'l')) {
     reports_mouse_buttons = final_byte == 'h';
   } else if (parameters == "?1006" && (final_byte == 'h' || final_byte == 'l')) {
