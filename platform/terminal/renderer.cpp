@@ -103,8 +103,11 @@ void Renderer::render(const pc::TextScreen& screen, std::string& out) {
 // nearest palette colour may be another shade (16 or 256 colours): the
 // cells, the margin and the window's padding around them are then one
 // colour, and a change of entry 0 turns them all at once.
-void Renderer::read_palette(const pc::TextScreen& screen) {
-  const bool own_background_is_entry_0 = options_.depth != ColourDepth::Direct &&
+// At the end, when the terminal's own background is entry 0's colour,
+// the text takes it at 24-bit colour too: it is the same colour, named in
+// fewer bytes.
+void Renderer::read_palette(const pc::TextScreen& screen, bool at_the_end) {
+  const bool own_background_is_entry_0 = (options_.depth != ColourDepth::Direct || at_the_end) &&
                                          !terminal_colours_.background.empty() &&
                                          background_shown_ == colour_text(screen.palette(0));
   for (int i = 0; i < 16; ++i) {
@@ -384,7 +387,7 @@ void Renderer::append_hand_back(const pc::TextScreen& screen, std::string& out) 
   // The terminal's own colours come back first: all the screen leaves
   // on the terminal is its text, and every other cell is in those colours.
   append_colours_back(out);
-  read_palette(screen);
+  read_palette(screen, true);
   reset_colours(out);
   if (has_alternate_screen()) {
     // The run's screens stay off the normal screen's history: what the
@@ -517,7 +520,8 @@ void Renderer::move_to(int row, int column, std::string& out) {
 void Renderer::reset_colours(std::string& out) {
   out += "\x1b[0m";
   foreground_known_ = false;
-  background_known_ = false;
+  background_known_ = true;  // the terminal's own
+  background_ = own_colour;
 }
 
 void Renderer::set_colours(uint32_t foreground, uint32_t background, bool need_foreground,

@@ -159,7 +159,7 @@ class Renderer {
   void paint_area(const pc::TextScreen& screen, std::string& out);
   void spill_if_full(std::string& out);
 
-  void read_palette(const pc::TextScreen& screen);
+  void read_palette(const pc::TextScreen& screen, bool at_the_end = false);
   // Everything but the cursor.
   void paint_cells(const pc::TextScreen& screen, std::string& out);
   void take_over(std::string& out);

@@ -537,6 +537,11 @@ TEST(Renderer, AColourTheTerminalShowsAlreadyIsNeitherSentNorSetBack) {
     term.feed(blue);
     EXPECT_EQ(term.default_background, "#0000aa");
     EXPECT_EQ(blue.find("\x1b]12"), std::string::npos);  // the cell under it is white
+    // The last screen's text stands on entry 0's black, the terminal's own
+    // background once it is back: it takes that one, unnamed.
+    screen.set_palette_entry(0, 0);
+    screen.fill_rows(0, 24, 0x07);
+    write_text(screen, 0, 0, "Gotcha!!", 0x0F);
     std::string end;
     if (suspend) {
       renderer.append_suspend(screen, end);
@@ -547,6 +552,11 @@ TEST(Renderer, AColourTheTerminalShowsAlreadyIsNeitherSentNorSetBack) {
     EXPECT_EQ(term.background_shown(), "#000000");
     EXPECT_NE(end.find("\x1b]11;#000000"), std::string::npos);
     EXPECT_EQ(end.find("\x1b]12"), std::string::npos);
+    if (!suspend) {
+      EXPECT_EQ(term.row_text(0).substr(0, 8), U"Gotcha!!");
+      EXPECT_EQ(term.at(0, 0).background, vt::default_colour);
+      EXPECT_EQ(end.find("48;"), std::string::npos);
+    }
     EXPECT_TRUE(term.faults.empty()) << term.faults.front();
   }
 }
