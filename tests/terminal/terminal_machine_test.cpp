@@ -19,8 +19,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "tests/support/pty.hpp"
 
@@ -358,14 +360,22 @@ TEST(TerminalMachine, OnceTheExitIsComingSignalsActAsTheyDidBeforeTheRun) {
   EXPECT_EQ(WTERMSIG(status), SIGUSR1);
 }
 
-// Given back without an exit to come, every handler is gone.
+// Given back without an exit to come, every handler is the one found at
+// the start (a sanitizer runtime has its own for the crash signals).
 TEST(TerminalMachine, HandedBackTheHandlersAreTheFoundOnes) {
+  const int signals[] = {SIGTERM, SIGTSTP, SIGWINCH, SIGSEGV, SIGRTMIN};
+  std::vector<void (*)(int)> found;
+  for (const int s : signals) {
+    struct sigaction before {};
+    sigaction(s, nullptr, &before);
+    found.push_back(before.sa_handler);
+  }
   Pty pty;
   { TerminalMachine machine(pty.slave, colour); }
-  for (const int s : {SIGTERM, SIGTSTP, SIGWINCH, SIGSEGV, SIGRTMIN}) {
+  for (size_t i = 0; i < std::size(signals); ++i) {
     struct sigaction now {};
-    sigaction(s, nullptr, &now);
-    EXPECT_EQ(now.sa_handler, SIG_DFL) << "signal " << s;
+    sigaction(signals[i], nullptr, &now);
+    EXPECT_EQ(now.sa_handler, found[i]) << "signal " << signals[i];
   }
 }
 
