@@ -19,6 +19,7 @@ constexpr Modifiers shift{true, false, false};
 constexpr Modifiers alt{false, true, false};
 constexpr Modifiers ctrl{false, false, true};
 constexpr Modifiers ctrl_shift{true, false, true};
+constexpr Modifiers ctrl_alt{false, true, true};
 constexpr LockKeys no_locks{};
 constexpr LockKeys caps{true, false};
 constexpr LockKeys num{false, true};
@@ -72,6 +73,9 @@ TEST(KeyEntry, KeysGiveThePressesOfAPcWithTheUsersLayout) {
       {"beyond the basic plane", key(0x12, 0x1F600), {'?', 0x12}},
       // The shared table's: by the physical key, whatever the layout types.
       {"AZERTY Alt+A", key(0x10, 'a', alt), {0, 0x10}},
+      {"Ctrl+Alt+A: Alt's press, no control character", key(0x1E, 'a', ctrl_alt), {0, 0x1E}},
+      {"Backspace where the system types DEL", key(0x0E, 127), {8, 0x0E}},
+      {"keypad Delete where the system types DEL", key(0x53, 127), {0, 83}},
       {"Alt+1", key(0x02, '1', alt), {0, 120}},
       {"Esc", key(0x01, 0), {27, 0x01}},
       {"Backspace", key(0x0E, 8), {8, 0x0E}},
