@@ -84,6 +84,11 @@ TEST(TextScreen, ScrollMovesRowsFirstToLastAndBlanksTheLastInTheAttribute) {
   EXPECT_EQ(row_text(s, 23), "Y");
   EXPECT_EQ(row_text(s, 24), "");
   EXPECT_EQ(s.cell(24, 0).attribute, 0x11);
+
+  s.scroll_up(6, 6, 0x22);  // a one-row region is blanked
+  EXPECT_EQ(row_text(s, 6), "");
+  EXPECT_EQ(s.cell(6, 0).attribute, 0x22);
+  EXPECT_EQ(row_text(s, 7), "H");
 }
 
 TEST(TextScreen, ResetKeepsTheCursorShapeAndBringsBackTheDefaultPalette) {
