@@ -22,6 +22,10 @@ TEST(FrameFit, FourByThreeAsLargeAsTheMonitorAllowsCentred) {
   const Case cases[] = {
       // Wider than 4:3: the full height.
       {"1366x768 laptop", 1366, 768, {{171, 0, 1024, 768}, 720, 400, false}},
+      {"an odd margin across: its odd pixel on the right",
+       1365,
+       768,
+       {{170, 0, 1024, 768}, 720, 400, false}},
       {"1920x1080", 1920, 1080, {{240, 0, 1440, 1080}, 1440, 800, true}},
       {"1280x720 at 1.5", 1920, 1080, {{240, 0, 1440, 1080}, 1440, 800, true}},
       {"1280x720 at 2", 2560, 1440, {{320, 0, 1920, 1440}, 1440, 1200, true}},
