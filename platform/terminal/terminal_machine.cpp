@@ -346,7 +346,13 @@ bool TerminalMachine::wait_readable(int fd, int timeout_ms) {
       continue;
     }
     if (n <= 0) return false;
-    if ((fds[1].revents & POLLIN) != 0) service_signals();
+    if ((fds[1].revents & POLLIN) != 0) {
+      // Emptied whatever the flags say: a byte whose flag was already taken
+      // (a handler on another thread, between its flag and its write) would
+      // otherwise wake every wait after it.
+      drain_signal_wakes();
+      service_signals();
+    }
     if ((fds[0].revents & readable_events) != 0) return true;
     if (timeout_ms >= 0) return false;  // a signal ended a bounded wait early
   }
