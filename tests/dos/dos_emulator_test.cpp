@@ -35,15 +35,18 @@ support::ScreenImage golden_screen(const std::string& name) {
   if (!session) FAIL() << "DOSBox did not start, though its tools are installed: " << why_not
 // NOLINTEND(bugprone-macro-parentheses)
 
+// Adds `lines` at the end of the autoexec lines `to`.
+void append(std::vector<std::string>& to, const std::vector<std::string>& lines) {
+  to.insert(to.end(), lines.begin(), lines.end());
+}
+
 // The autoexec lines that record the DOS clock in `clock_file` just before
 // DIDIDUZE runs with `arguments`, and its exit status in `status_file`.
 std::vector<std::string> run_after_clock(const std::string& arguments,
                                          const std::string& clock_file,
                                          const std::string& status_file) {
   std::vector<std::string> lines = {"CLOCK > " + clock_file};
-  for (auto& line : run_recording_status("DIDIDUZE" + arguments, status_file)) {
-    lines.push_back(std::move(line));
-  }
+  append(lines, run_recording_status("DIDIDUZE" + arguments, status_file));
   return lines;
 }
 
@@ -76,6 +79,33 @@ bool is_fake_screen(const support::ScreenImage& s) {
          row_starts_with(s, 23, "                           Press any key");
 }
 bool is_reveal(const support::ScreenImage& s) { return row_starts_with(s, 1, "Gotcha!!"); }
+
+// The golden fixtures a run played through must show, `columns` across.
+struct PlayedScreens {
+  const char* intro = "intro.screen";
+  const char* reveal = "reveal.screen";  // none: the reveal is not looked at
+  int columns = 80;
+};
+constexpr PlayedScreens without_reveal{"intro.screen", nullptr, 80};
+
+// Plays a run through as a person does: the intro, a key, the fake screen, a
+// key, then the exit status 0 in STATUS.TXT and the reveal. The intro and
+// the reveal must be the fixtures `screens` names; returns the fake screen.
+support::ScreenImage play_through(DosSession& session, const PlayedScreens& screens = {}) {
+  EXPECT_EQ(session.differences(golden_screen(screens.intro),
+                                session.wait_for(is_intro, "the intro", screens.columns)),
+            "");
+  session.key();
+  support::ScreenImage fake = session.wait_for(is_fake_screen, "the fake screen");
+  session.key();
+  EXPECT_EQ(session.wait_for_file("STATUS.TXT").substr(0, 1), "0");
+  if (screens.reveal != nullptr) {
+    EXPECT_EQ(session.differences(golden_screen(screens.reveal),
+                                  session.wait_for(is_reveal, "the reveal", screens.columns)),
+              "");
+  }
+  return fake;
+}
 
 // --- all three screens on a VGA, started at several times of day ----------
 
@@ -146,17 +176,18 @@ struct PaletteDisplay {
 };
 void PrintTo(const PaletteDisplay& c, std::ostream* out) { *out << c.name; }
 
-console::DisplayFound ega_found(console::DisplayClass display_class) {
+// The display the core finds on `adapter` with a display of `display_class`.
+console::DisplayFound found_on(console::Adapter adapter, console::DisplayClass display_class) {
   console::DisplayFound found;
   found.display_class = display_class;
-  found.adapter = console::Adapter::Ega;
+  found.adapter = adapter;
   return found;
 }
 
-console::DisplayFound monochrome_vga_found() {
-  console::DisplayFound found;
-  found.display_class = console::DisplayClass::Mono3;
-  found.adapter = console::Adapter::Vga;
+// The same with a monochrome display, in the monochrome text mode and its
+// cursor.
+console::DisplayFound monochrome_on(console::Adapter adapter, console::DisplayClass display_class) {
+  console::DisplayFound found = found_on(adapter, display_class);
   found.monochrome = true;
   found.mode.native = 7;
   found.cursor_start = found.cursor_stop = 12;
@@ -178,9 +209,7 @@ TEST_P(PaletteDisplayRun, ShowsTheScreensTheCoreDrawsForThatDisplay) {
   setup.machine = display.machine;
   setup.clock = support::LocalTime{2026, 3, 2, 15, 5, 0};
   setup.autoexec = display.set_up;
-  for (auto& line : run_after_clock("", "CLOCK.TXT", "STATUS.TXT")) {
-    setup.autoexec.push_back(std::move(line));
-  }
+  append(setup.autoexec, run_after_clock("", "CLOCK.TXT", "STATUS.TXT"));
   setup.autoexec.push_back("HOLD");
   START_OR_SKIP(session, setup);
 
@@ -205,22 +234,22 @@ TEST_P(PaletteDisplayRun, ShowsTheScreensTheCoreDrawsForThatDisplay) {
   session->wait_for_exit();
 }
 
-INSTANTIATE_TEST_SUITE_P(Displays, PaletteDisplayRun,
-                         testing::Values(PaletteDisplay{"EgaWithAnEnhancedDisplay",
-                                                        "ega",
-                                                        {},
-                                                        ega_found(console::DisplayClass::Colour64)},
-                                         PaletteDisplay{"EgaWithA200LineDisplay",
-                                                        "ega",
-                                                        {"CARD 1"},
-                                                        ega_found(console::DisplayClass::Colour16)},
-                                         PaletteDisplay{"VgaWithAMonochromeDisplay",
-                                                        "svga_s3",
-                                                        {"CARD 2", "VGA 7 > NUL"},
-                                                        monochrome_vga_found()}),
-                         [](const testing::TestParamInfo<PaletteDisplay>& run) {
-                           return std::string(run.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Displays, PaletteDisplayRun,
+    testing::Values(
+        PaletteDisplay{"EgaWithAnEnhancedDisplay",
+                       "ega",
+                       {},
+                       found_on(console::Adapter::Ega, console::DisplayClass::Colour64)},
+        PaletteDisplay{"EgaWithA200LineDisplay",
+                       "ega",
+                       {"CARD 1"},
+                       found_on(console::Adapter::Ega, console::DisplayClass::Colour16)},
+        PaletteDisplay{"VgaWithAMonochromeDisplay",
+                       "svga_s3",
+                       {"CARD 2", "VGA 7 > NUL"},
+                       monochrome_on(console::Adapter::Vga, console::DisplayClass::Mono3)}),
+    [](const testing::TestParamInfo<PaletteDisplay>& run) { return std::string(run.param.name); });
 
 // --- keys only the enhanced keyboard functions pass on ---------------------
 
@@ -292,9 +321,7 @@ TEST_P(NoPaletteRun, ReportsTheRefusedPaletteChangeOnScreenAndToARedirectedOutpu
   setup.clock = support::LocalTime{2026, 3, 2, 15, 5, 0};
   setup.autoexec = run_recording_status("DIDIDUZE", "STATUS1.TXT");
   setup.autoexec.push_back("HOLD");
-  for (const auto& line : run_recording_status("DIDIDUZE > REPORT.TXT", "STATUS2.TXT")) {
-    setup.autoexec.push_back(line);
-  }
+  append(setup.autoexec, run_recording_status("DIDIDUZE > REPORT.TXT", "STATUS2.TXT"));
   setup.autoexec.push_back("HOLD");
   START_OR_SKIP(session, setup);
   const ExpectedRun expected = run_in_memory(GetParam().found, {15, 5, 0, 0});
@@ -337,41 +364,23 @@ TEST_P(NoPaletteRun, ReportsTheRefusedPaletteChangeOnScreenAndToARedirectedOutpu
   session->wait_for_exit();
 }
 
-console::DisplayFound cga_found() {
-  console::DisplayFound found;
-  found.display_class = console::DisplayClass::NoPalette;
-  found.adapter = console::Adapter::Cga;
-  return found;
-}
-
-console::DisplayFound hercules_found() {
-  console::DisplayFound found;
-  found.display_class = console::DisplayClass::NoPalette;
-  found.adapter = console::Adapter::Hercules;
-  found.monochrome = true;
-  found.mode.native = 7;
-  found.cursor_start = found.cursor_stop = 12;
-  return found;
-}
-
-INSTANTIATE_TEST_SUITE_P(Displays, NoPaletteRun,
-                         testing::Values(NoPaletteDisplay{"cga", cga_found()},
-                                         NoPaletteDisplay{"hercules", hercules_found()}),
-                         [](const testing::TestParamInfo<NoPaletteDisplay>& run) {
-                           return std::string(run.param.machine);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Displays, NoPaletteRun,
+    testing::Values(NoPaletteDisplay{"cga", found_on(console::Adapter::Cga,
+                                                     console::DisplayClass::NoPalette)},
+                    NoPaletteDisplay{"hercules", monochrome_on(console::Adapter::Hercules,
+                                                               console::DisplayClass::NoPalette)}),
+    [](const testing::TestParamInfo<NoPaletteDisplay>& run) {
+      return std::string(run.param.machine);
+    });
 
 // --- the system and the streams ---------------------------------------------
 
 TEST(DosVersion, BelowTwoTenIsRefusedOnScreenAndOnARedirectedOutput) {
   EmulatorSetup setup;
   setup.autoexec = {"ver set 2 0"};
-  for (const auto& line : run_recording_status("DIDIDUZE", "STATUS1.TXT")) {
-    setup.autoexec.push_back(line);
-  }
-  for (const auto& line : run_recording_status("DIDIDUZE > REFUSAL.TXT", "STATUS2.TXT")) {
-    setup.autoexec.push_back(line);
-  }
+  append(setup.autoexec, run_recording_status("DIDIDUZE", "STATUS1.TXT"));
+  append(setup.autoexec, run_recording_status("DIDIDUZE > REFUSAL.TXT", "STATUS2.TXT"));
   setup.autoexec.push_back("HOLD");
   START_OR_SKIP(session, setup);
 
@@ -497,18 +506,11 @@ TEST(KeysWhileBusy, EachKeySentWhileTheEmulatorIsStoppedArrives) {
 TEST(Multitasker, TheWaitsGiveUpTheTimeSliceAndAKeyStillEndsThem) {
   EmulatorSetup setup;
   setup.autoexec = {"TASKER"};
-  for (auto& line : run_recording_status("DIDIDUZE", "STATUS.TXT")) {
-    setup.autoexec.push_back(std::move(line));
-  }
+  append(setup.autoexec, run_recording_status("DIDIDUZE", "STATUS.TXT"));
   setup.autoexec.insert(setup.autoexec.end(), {"TASKER 1 > RELEASES.TXT", "HOLD"});
   START_OR_SKIP(session, setup);
 
-  session->wait_for(is_intro, "the intro");
-  session->key();
-  session->wait_for(is_fake_screen, "the fake screen");
-  session->key();
-  session->wait_for(is_reveal, "the reveal");
-  EXPECT_EQ(session->wait_for_file("STATUS.TXT").substr(0, 1), "0");
+  play_through(*session);
   // Each wait lasted a second or more: many releases, one at least per tick.
   const std::string releases = session->wait_for_file("RELEASES.TXT");
   EXPECT_GE(std::stoi(releases), 10) << releases;
@@ -523,9 +525,7 @@ TEST(Multitasker, TheWaitsGiveUpTheTimeSliceAndAKeyStillEndsThem) {
 // AFTER.TXT; then a line of DOS text and a key wait.
 std::vector<std::string> run_between_display_readings(const std::string& set_up) {
   std::vector<std::string> lines = {"VGA " + set_up + " > FOUND.TXT"};
-  for (auto& line : run_recording_status("DIDIDUZE", "STATUS.TXT")) {
-    lines.push_back(std::move(line));
-  }
+  append(lines, run_recording_status("DIDIDUZE", "STATUS.TXT"));
   lines.insert(lines.end(), {"VGA > AFTER.TXT", "echo Readable", "HOLD"});
   return lines;
 }
@@ -544,15 +544,9 @@ TEST(FoundDisplay, AVgaPaletteAndColourTableOfTheUsersOwnLeaveTheRunAsEverAndCom
       "3 00 09 02 03 04 05 14 2A 38 39 3A 3B 3C 3D 3E 3F 05 01 3F 00 00 07 3F 00 3F");
   START_OR_SKIP(session, setup);
 
-  EXPECT_EQ(
-      session->differences(golden_screen("intro.screen"), session->wait_for(is_intro, "the intro")),
-      "")
-      << "the run has the default palette and colours";
-  session->key();
-  const auto fake = session->wait_for(is_fake_screen, "the fake screen");
+  // The intro as its fixture: the run has the default palette and colours.
+  const auto fake = play_through(*session, without_reveal);
   EXPECT_EQ(fake.at(1, 1).background, 1) << "a blue fake screen";
-  session->key();
-  EXPECT_EQ(session->wait_for_file("STATUS.TXT").substr(0, 1), "0");
   const std::string found = session->wait_for_file("FOUND.TXT");
   EXPECT_EQ(mode_and_registers(found), "03 00 09 02 03 04 05 14 2A 38 39 3A 3B 3C 3D 3E 3F 05\r\n");
   EXPECT_EQ(found.substr(found.find('\n') + 1, 3 * 2 * 2), "0000003F0000") << "entry 1 red";
@@ -579,26 +573,16 @@ TEST_P(TextModeFoundRun, TheFakeScreenIsBlueAndTheRevealIsDrawnInTheModeFoundAnd
   const TextModeFound& found_mode = GetParam();
   EmulatorSetup setup;
   setup.autoexec = {"VGA " + std::string(found_mode.mode) + " > FOUND.TXT"};
-  for (auto& line : run_recording_status("DIDIDUZE", "STATUS.TXT")) {
-    setup.autoexec.push_back(std::move(line));
-  }
+  append(setup.autoexec, run_recording_status("DIDIDUZE", "STATUS.TXT"));
   setup.autoexec.insert(setup.autoexec.end(), {"VGA > AFTER.TXT", "HOLD"});
   START_OR_SKIP(session, setup);
 
-  EXPECT_EQ(session->differences(golden_screen(found_mode.intro),
-                                 session->wait_for(is_intro, "the intro", found_mode.columns)),
-            "");
-  session->key();
-  const auto fake = session->wait_for(is_fake_screen, "the fake screen");
+  const auto fake =
+      play_through(*session, {found_mode.intro, found_mode.reveal, found_mode.columns});
   EXPECT_EQ(fake.at(1, 1).background, 1) << "a blue fake screen, in a colour mode";
-  session->key();
-  EXPECT_EQ(session->wait_for_file("STATUS.TXT").substr(0, 1), "0");
   const std::string found = session->wait_for_file("FOUND.TXT");
   EXPECT_EQ(mode_and_registers(found).substr(0, 2), "0" + std::string(found_mode.mode));
   EXPECT_EQ(session->wait_for_file("AFTER.TXT"), found) << "the mode, palette and colours again";
-  EXPECT_EQ(session->differences(golden_screen(found_mode.reveal),
-                                 session->wait_for(is_reveal, "the reveal", found_mode.columns)),
-            "");
   session->key();
   session->wait_for_exit();
 }
@@ -683,9 +667,7 @@ TEST(TextModesFound, EachRunGivesBackTheModeWithItsFontAndTheRevealAndCursorStay
   for (const Case& c : cases) {
     setup.autoexec.push_back(std::string("MODES ") + c.set_up);
     if (c.report == cases[0].report) {
-      for (auto& line : run_recording_status("DIDIDUZE", "STATUS.TXT")) {
-        setup.autoexec.push_back(std::move(line));
-      }
+      append(setup.autoexec, run_recording_status("DIDIDUZE", "STATUS.TXT"));
     } else {
       setup.autoexec.push_back("DIDIDUZE < TWO.TXT");
     }
@@ -694,13 +676,8 @@ TEST(TextModesFound, EachRunGivesBackTheModeWithItsFontAndTheRevealAndCursorStay
   setup.autoexec.push_back("HOLD");
   START_OR_SKIP(session, setup);
 
-  EXPECT_EQ(
-      session->differences(golden_screen("intro.screen"), session->wait_for(is_intro, "the intro")),
-      "");
-  session->key();
-  session->wait_for(is_fake_screen, "the fake screen");
-  session->key();
-  EXPECT_EQ(session->wait_for_file("STATUS.TXT").substr(0, 1), "0");
+  // The later runs go on at once: each report holds its own reveal.
+  play_through(*session, without_reveal);
   for (const Case& c : cases) {
     const ModesReport report = read_modes_report(session->wait_for_file(c.report));
     EXPECT_EQ(report.states, c.states) << c.set_up;
@@ -727,9 +704,7 @@ TEST(ShortOfMemory, TooSmallABlockIsRefusedBeforeAnythingIsWritten) {
   EmulatorSetup setup;
   // About 12 KB free: room for the packed program, not for its unpacking.
   setup.autoexec = {"LEAVE 12"};
-  for (auto& line : run_recording_status("DIDIDUZE > REFUSAL.TXT", "STATUS.TXT")) {
-    setup.autoexec.push_back(std::move(line));
-  }
+  append(setup.autoexec, run_recording_status("DIDIDUZE > REFUSAL.TXT", "STATUS.TXT"));
   setup.autoexec.push_back("mem > MEM.TXT");
   setup.autoexec.push_back("HOLD");
   START_OR_SKIP(session, setup);
@@ -747,23 +722,12 @@ TEST(ShortOfMemory, ABlockSmallerThanASegmentThatHoldsTheProgramRunsIt) {
   setup.clock = support::LocalTime{2026, 3, 2, 15, 5, 0};
   // About 30 KB free: the program, its stack at the block's top, the unpacking.
   setup.autoexec = {"LEAVE 32"};
-  for (auto& line : run_recording_status("DIDIDUZE", "STATUS.TXT")) {
-    setup.autoexec.push_back(std::move(line));
-  }
+  append(setup.autoexec, run_recording_status("DIDIDUZE", "STATUS.TXT"));
   setup.autoexec.push_back("mem > MEM.TXT");
   setup.autoexec.push_back("HOLD");
   START_OR_SKIP(session, setup);
 
-  EXPECT_EQ(
-      session->differences(golden_screen("intro.screen"), session->wait_for(is_intro, "the intro")),
-      "");
-  session->key();
-  session->wait_for(is_fake_screen, "the fake screen");
-  session->key();
-  EXPECT_EQ(session->wait_for_file("STATUS.TXT").substr(0, 1), "0");
-  EXPECT_EQ(session->differences(golden_screen("reveal.screen"),
-                                 session->wait_for(is_reveal, "the reveal")),
-            "");
+  play_through(*session);
   const std::string report = session->wait_for_file("MEM.TXT");
   EXPECT_TRUE(memory_report_whole(report)) << report;
   session->key();
@@ -836,9 +800,7 @@ TEST(RedirectedInput, OneByteEndsAtTheSecondWaitAndTwoBytesReachTheReveal) {
   setup.files = {{"ONE.TXT", "x"}, {"TWO.TXT", "xy"}};
   setup.autoexec = run_after_clock(" < ONE.TXT", "CLOCK.TXT", "STATUS1.TXT");
   setup.autoexec.push_back("HOLD");
-  for (const auto& line : run_recording_status("DIDIDUZE < TWO.TXT", "STATUS2.TXT")) {
-    setup.autoexec.push_back(line);
-  }
+  append(setup.autoexec, run_recording_status("DIDIDUZE < TWO.TXT", "STATUS2.TXT"));
   setup.autoexec.push_back("HOLD");
   START_OR_SKIP(session, setup);
 
