@@ -40,6 +40,29 @@ Geometry whole_screen(const WineSession& session) {
   return {0, 0, session.screen_width(), session.screen_height()};
 }
 
+// A run whose wall clock stands at 08:00, the time of the fake screen in
+// fake-v0.screen.
+WineSetup at_eight() {
+  WineSetup setup;
+  setup.clock = console::ClockReading{8, 0, 0, 0};
+  return setup;
+}
+
+// The fake screen `fixture`, once the window has come to cover `covered`;
+// a fatal failure where it does not come there.
+void expect_fake_screen(const WineSession& session, const Geometry& covered,
+                        const std::string& fixture = "fake-v0.screen") {
+  ASSERT_TRUE(session.wait_for_window(covered)) << "the window must cover the screen";
+  EXPECT_EQ(differences_once_shown(session, golden_screen(fixture)), "");
+}
+
+// The reveal, once the window is back at `windowed`; a fatal failure where
+// it does not come back.
+void expect_reveal(const WineSession& session, const std::optional<Geometry>& windowed) {
+  ASSERT_TRUE(session.wait_for_window(windowed)) << "the end must leave fullscreen";
+  EXPECT_EQ(differences_once_shown(session, golden_screen("reveal.screen")), "");
+}
+
 // Once the reveal has been seen, the time after which a key closes it: a
 // key before then is passed over. Longer than the program's hold, which
 // began no later than the reveal was seen.
@@ -67,13 +90,11 @@ TEST_P(GoldenRun, ShowsTheThreeScreensThenClosesWithStatusZero) {
   EXPECT_EQ(differences_once_shown(*session, golden_screen("intro.screen")), "");
   EXPECT_EQ(session->title(), own_title);
   session->key("space");
-  ASSERT_TRUE(session->wait_for_window(whole_screen(*session)))
-      << "the prankster's key must make the window cover the screen";
-  EXPECT_EQ(differences_once_shown(*session, golden_screen(c.fixture)), "");
+  ASSERT_NO_FATAL_FAILURE(expect_fake_screen(*session, whole_screen(*session), c.fixture))
+      << "the prankster's key";
   EXPECT_EQ(session->title(), fake_screen_title) << "the taskbar and Alt+Tab would name the joke";
   session->key("Return");
-  ASSERT_TRUE(session->wait_for_window(windowed)) << "the end must leave fullscreen";
-  EXPECT_EQ(differences_once_shown(*session, golden_screen("reveal.screen")), "");
+  ASSERT_NO_FATAL_FAILURE(expect_reveal(*session, windowed));
   EXPECT_EQ(session->title(), own_title);
   wait_out_the_reveals_hold();
   session->key("x");
@@ -99,6 +120,17 @@ struct ScreenSize {
   int windowed_scale;  // the ordinary window's client area is 720x540 times this
 };
 void PrintTo(const ScreenSize& s, std::ostream* out) { *out << s.width << 'x' << s.height; }
+std::string size_name(const testing::TestParamInfo<ScreenSize>& run) {
+  return std::to_string(run.param.width) + "x" + std::to_string(run.param.height);
+}
+
+// A run at 08:00 on one screen of `size`.
+WineSetup at_eight_on(const ScreenSize& size) {
+  WineSetup setup = at_eight();
+  setup.screen_width = size.width;
+  setup.screen_height = size.height;
+  return setup;
+}
 
 class ScreenSizes : public testing::TestWithParam<ScreenSize> {};
 
@@ -107,11 +139,7 @@ class ScreenSizes : public testing::TestWithParam<ScreenSize> {};
 // display, and everything around it blue with it.
 TEST_P(ScreenSizes, WindowCentredThenTheWholeDisplayBlue) {
   const ScreenSize size = GetParam();
-  WineSetup setup;
-  setup.clock = console::ClockReading{8, 0, 0, 0};
-  setup.screen_width = size.width;
-  setup.screen_height = size.height;
-  START_OR_SKIP(session, setup);
+  START_OR_SKIP(session, at_eight_on(size));
   const auto windowed = session->window();
   ASSERT_TRUE(windowed.has_value());
   EXPECT_EQ(windowed->width, 720 * size.windowed_scale);
@@ -123,8 +151,7 @@ TEST_P(ScreenSizes, WindowCentredThenTheWholeDisplayBlue) {
   EXPECT_TRUE(margin_is(session->screenshot(), frame_area(*windowed), 0x000000));
 
   session->key("space");
-  ASSERT_TRUE(session->wait_for_window(whole_screen(*session)));
-  EXPECT_EQ(differences_once_shown(*session, golden_screen("fake-v0.screen")), "");
+  ASSERT_NO_FATAL_FAILURE(expect_fake_screen(*session, whole_screen(*session)));
   const pixels::FrameRect frame = frame_area(whole_screen(*session));
   EXPECT_EQ(frame.height, size.height);
   EXPECT_EQ(frame.width, (size.height * 4 + 1) / 3);
@@ -137,10 +164,7 @@ TEST_P(ScreenSizes, WindowCentredThenTheWholeDisplayBlue) {
 INSTANTIATE_TEST_SUITE_P(Screens, ScreenSizes,
                          testing::Values(ScreenSize{1366, 768, 1}, ScreenSize{1920, 1080, 1},
                                          ScreenSize{2560, 1440, 2}),
-                         [](const testing::TestParamInfo<ScreenSize>& run) {
-                           return std::to_string(run.param.width) + "x" +
-                                  std::to_string(run.param.height);
-                         });
+                         size_name);
 
 // The three screens of a run at `clock` as the in-memory machine draws
 // them, with the window's cursor shape.
@@ -172,11 +196,7 @@ class SmallScreens : public testing::TestWithParam<ScreenSize> {};
 
 TEST_P(SmallScreens, TheWindowFitsWithItsTitleBarAndEveryScreenShowsWhole) {
   const ScreenSize size = GetParam();
-  WineSetup setup;
-  setup.clock = console::ClockReading{8, 0, 0, 0};
-  setup.screen_width = size.width;
-  setup.screen_height = size.height;
-  START_OR_SKIP(session, setup);
+  START_OR_SKIP(session, at_eight_on(size));
   const RunScreens expected = screens_in_memory();
   const auto windowed = session->window();
   ASSERT_TRUE(windowed.has_value());
@@ -199,10 +219,7 @@ TEST_P(SmallScreens, TheWindowFitsWithItsTitleBarAndEveryScreenShowsWhole) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, SmallScreens,
                          testing::Values(ScreenSize{800, 480, 0}, ScreenSize{640, 480, 0}),
-                         [](const testing::TestParamInfo<ScreenSize>& run) {
-                           return std::to_string(run.param.width) + "x" +
-                                  std::to_string(run.param.height);
-                         });
+                         size_name);
 
 // The clock's hundredths reach the program whole: a time whose hundredths
 // are no multiple of ten gives the fake screen the in-memory machine draws
@@ -249,20 +266,17 @@ void type(const WineSession& session, const char* keys, bool queued_together) {
 // whose keys wait in the queue together counts as one key press, and so
 // does a character typed with AltGr.
 TEST_P(Keys, EndTheWaitsAsOrdinaryKeys) {
-  WineSetup setup;
-  setup.clock = console::ClockReading{8, 0, 0, 0};
+  WineSetup setup = at_eight();
   setup.keyboard_layout = GetParam().keyboard_layout;
   START_OR_SKIP(session, setup);
   const auto windowed = session->window();
   wait_for_screen(*session, is_intro, "the intro");
   type(*session, GetParam().ends_intro, GetParam().queued_together);
-  ASSERT_TRUE(session->wait_for_window(whole_screen(*session)))
+  ASSERT_NO_FATAL_FAILURE(expect_fake_screen(*session, whole_screen(*session)))
       << (session->window() ? "the window stayed as it was" : "the window has gone") << "\n"
       << session->log();
-  EXPECT_EQ(differences_once_shown(*session, golden_screen("fake-v0.screen")), "");
   type(*session, GetParam().ends_fake_screen, GetParam().queued_together);
-  ASSERT_TRUE(session->wait_for_window(windowed));
-  EXPECT_EQ(differences_once_shown(*session, golden_screen("reveal.screen")), "");
+  ASSERT_NO_FATAL_FAILURE(expect_reveal(*session, windowed));
   wait_out_the_reveals_hold();
   session->key("alt+F4");
   EXPECT_EQ(session->wait_for_exit(seconds(30)), 0);
@@ -283,8 +297,7 @@ INSTANTIATE_TEST_SUITE_P(
 // program passes over them, so they neither end the intro nor take the
 // display.
 TEST(Keys, KeysThatThePrankPassesOverEndNoWait) {
-  WineSetup setup;
-  setup.clock = console::ClockReading{8, 0, 0, 0};
+  WineSetup setup = at_eight();
   START_OR_SKIP(session, setup);
   const auto windowed = session->window();
   wait_for_screen(*session, is_intro, "the intro");
@@ -302,17 +315,14 @@ TEST(Keys, KeysThatThePrankPassesOverEndNoWait) {
 // The victim's key, held down, repeats after the reveal: the repeats leave
 // the reveal on the screen, and only a new key closes it.
 TEST(Keys, AKeyHeldFromTheRunRepeatsWithoutClosingTheReveal) {
-  WineSetup setup;
-  setup.clock = console::ClockReading{8, 0, 0, 0};
+  WineSetup setup = at_eight();
   START_OR_SKIP(session, setup);
   const auto windowed = session->window();
   wait_for_screen(*session, is_intro, "the intro");
   session->key("space");
-  ASSERT_TRUE(session->wait_for_window(whole_screen(*session)));
-  EXPECT_EQ(differences_once_shown(*session, golden_screen("fake-v0.screen")), "");
+  ASSERT_NO_FATAL_FAILURE(expect_fake_screen(*session, whole_screen(*session)));
   session->hold_key("x", std::chrono::milliseconds(2000));
-  ASSERT_TRUE(session->wait_for_window(windowed));
-  EXPECT_EQ(differences_once_shown(*session, golden_screen("reveal.screen")), "");
+  ASSERT_NO_FATAL_FAILURE(expect_reveal(*session, windowed));
   wait_out_the_reveals_hold();
   session->key("y");
   EXPECT_EQ(session->wait_for_exit(seconds(30)), 0);
@@ -336,24 +346,21 @@ void PrintTo(const RevealKeys& k, std::ostream* out) { *out << k.name; }
 class Reveal : public testing::TestWithParam<RevealKeys> {};
 
 TEST_P(Reveal, StaysUpForTheKeysTypedWithTheOneThatEndsTheFakeScreen) {
-  WineSetup setup;
-  setup.clock = console::ClockReading{8, 0, 0, 0};
+  WineSetup setup = at_eight();
   setup.monitors = GetParam().monitors;
   START_OR_SKIP(session, setup);
   const auto windowed = session->window();
   ASSERT_TRUE(windowed.has_value());
   wait_for_screen(*session, is_intro, "the intro");
   session->key("space");
-  ASSERT_TRUE(session->wait_for_window(setup.monitors.empty() ? whole_screen(*session)
-                                                              : Geometry{0, 0, 1920, 1080}));
-  EXPECT_EQ(differences_once_shown(*session, golden_screen("fake-v0.screen")), "");
+  ASSERT_NO_FATAL_FAILURE(expect_fake_screen(
+      *session, setup.monitors.empty() ? whole_screen(*session) : Geometry{0, 0, 1920, 1080}));
   if (GetParam().queued_together) {
     session->keys_while_stopped(GetParam().keys);
   } else {
     session->keys(GetParam().keys, std::chrono::milliseconds(250));
   }
-  ASSERT_TRUE(session->wait_for_window(windowed)) << "the reveal closed at once";
-  EXPECT_EQ(differences_once_shown(*session, golden_screen("reveal.screen")), "");
+  ASSERT_NO_FATAL_FAILURE(expect_reveal(*session, windowed)) << "the reveal closed at once";
   wait_out_the_reveals_hold();
   EXPECT_EQ(session->window(), windowed) << "a key typed with the last one closed the reveal";
   session->click(1);
@@ -373,8 +380,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A press of any mouse button on the screen is a key press, in both waits
 // and at the end; a bumped mouse that only moves ends nothing.
 TEST(Mouse, APressEndsEachWaitAndAMoveNothing) {
-  WineSetup setup;
-  setup.clock = console::ClockReading{8, 0, 0, 0};
+  WineSetup setup = at_eight();
   START_OR_SKIP(session, setup);
   const auto windowed = session->window();
   wait_for_screen(*session, is_intro, "the intro");
@@ -382,14 +388,12 @@ TEST(Mouse, APressEndsEachWaitAndAMoveNothing) {
   std::this_thread::sleep_for(seconds(1));
   EXPECT_EQ(session->window(), windowed);
   session->click(1);
-  ASSERT_TRUE(session->wait_for_window(whole_screen(*session)));
-  EXPECT_EQ(differences_once_shown(*session, golden_screen("fake-v0.screen")), "");
+  ASSERT_NO_FATAL_FAILURE(expect_fake_screen(*session, whole_screen(*session)));
   session->move_pointer_across();
   std::this_thread::sleep_for(seconds(1));
   EXPECT_EQ(differences_once_shown(*session, golden_screen("fake-v0.screen")), "");
   session->click(3);
-  ASSERT_TRUE(session->wait_for_window(windowed));
-  EXPECT_EQ(differences_once_shown(*session, golden_screen("reveal.screen")), "");
+  ASSERT_NO_FATAL_FAILURE(expect_reveal(*session, windowed));
   wait_out_the_reveals_hold();
   session->click(2);
   EXPECT_EQ(session->wait_for_exit(seconds(30)), 0);
@@ -426,8 +430,7 @@ support::ScreenImage end_screen_in_memory(const std::string& input) {
 // One byte ends each wait and the end of the input ends the run; the last
 // screen stays in the window until a key closes it.
 TEST_P(RedirectedInput, OneByteEndsEachWaitAndTheEndOfInputEndsTheRun) {
-  WineSetup setup;
-  setup.clock = console::ClockReading{8, 0, 0, 0};
+  WineSetup setup = at_eight();
   setup.stdin_bytes = GetParam().bytes;
   setup.stdin_through_pipe = GetParam().through_pipe;
   START_OR_SKIP(session, setup);
@@ -445,8 +448,7 @@ TEST_P(RedirectedInput, OneByteEndsEachWaitAndTheEndOfInputEndsTheRun) {
 // The window answers its messages while it waits for a byte that never
 // comes: a request to close it ends the run.
 TEST(RedirectedInput, APipeThatNeverWritesLeavesTheWindowAnswering) {
-  WineSetup setup;
-  setup.clock = console::ClockReading{8, 0, 0, 0};
+  WineSetup setup = at_eight();
   setup.stdin_silent_pipe = true;
   START_OR_SKIP(session, setup);
   wait_for_screen(*session, is_intro, "the intro");
@@ -467,21 +469,18 @@ INSTANTIATE_TEST_SUITE_P(Files, RedirectedInput,
 // The mouse pointer hides on the fake screen, where a PC's text screen has
 // none, and shows again on the reveal.
 TEST(Window, ThePointerHidesOnTheFakeScreenOnly) {
-  WineSetup setup;
-  setup.clock = console::ClockReading{8, 0, 0, 0};
+  WineSetup setup = at_eight();
   START_OR_SKIP(session, setup);
   const auto windowed = session->window();
   wait_for_screen(*session, is_intro, "the intro");
   session->point_at_window();
   EXPECT_TRUE(session->pointer_shown()) << "the intro is an ordinary window";
   session->key("space");
-  ASSERT_TRUE(session->wait_for_window(whole_screen(*session)));
-  EXPECT_EQ(differences_once_shown(*session, golden_screen("fake-v0.screen")), "");
+  ASSERT_NO_FATAL_FAILURE(expect_fake_screen(*session, whole_screen(*session)));
   session->point_at_window();
   EXPECT_FALSE(session->pointer_shown()) << "the fake screen shows a pointer";
   session->key("Return");
-  ASSERT_TRUE(session->wait_for_window(windowed));
-  EXPECT_EQ(differences_once_shown(*session, golden_screen("reveal.screen")), "");
+  ASSERT_NO_FATAL_FAILURE(expect_reveal(*session, windowed));
   session->point_at_window();
   EXPECT_TRUE(session->pointer_shown()) << "the reveal must give the pointer back";
 }
@@ -489,8 +488,7 @@ TEST(Window, ThePointerHidesOnTheFakeScreenOnly) {
 // What the program asks of the system: its window in front from the start,
 // and the display kept awake on the fake screen and let go at the end.
 TEST(Window, ComesToTheFrontAndKeepsTheDisplayAwakeOnlyOnTheFakeScreen) {
-  WineSetup setup;
-  setup.clock = console::ClockReading{8, 0, 0, 0};
+  WineSetup setup = at_eight();
   setup.traced_calls = {"SetForegroundWindow", "SetThreadExecutionState"};
   START_OR_SKIP(session, setup);
   const auto windowed = session->window();
@@ -512,8 +510,7 @@ TEST(Window, ComesToTheFrontAndKeepsTheDisplayAwakeOnlyOnTheFakeScreen) {
   // Continuous, with the display and the system required.
   EXPECT_EQ(awake_calls(), std::vector<std::string>{"80000003"});
   session->key("Return");
-  ASSERT_TRUE(session->wait_for_window(windowed));
-  EXPECT_EQ(differences_once_shown(*session, golden_screen("reveal.screen")), "");
+  ASSERT_NO_FATAL_FAILURE(expect_reveal(*session, windowed));
   EXPECT_EQ(awake_calls(), (std::vector<std::string>{"80000003", "80000000"}))
       << "the end must let the display sleep again";
 }
@@ -521,8 +518,7 @@ TEST(Window, ComesToTheFrontAndKeepsTheDisplayAwakeOnlyOnTheFakeScreen) {
 // A new size of the ordinary window, as a user drags its border, fits the
 // frame anew and draws all of it there.
 TEST(Window, AResizedWindowShowsTheWholeScreenAtItsNewSize) {
-  WineSetup setup;
-  setup.clock = console::ClockReading{8, 0, 0, 0};
+  WineSetup setup = at_eight();
   START_OR_SKIP(session, setup);
   const auto windowed = session->window();
   ASSERT_TRUE(windowed.has_value());
@@ -637,8 +633,7 @@ class TwoMonitors : public testing::TestWithParam<int> {};
 // covers that monitor; the other is covered too, so no desktop shows.
 TEST_P(TwoMonitors, TheFakeScreenOnTheMonitorUnderThePointerAndTheOtherCovered) {
   const int monitor = GetParam();
-  WineSetup setup;
-  setup.clock = console::ClockReading{8, 0, 0, 0};
+  WineSetup setup = at_eight();
   setup.monitors = two_monitors;
   setup.pointer_monitor = monitor;
   START_OR_SKIP(session, setup);
@@ -647,12 +642,10 @@ TEST_P(TwoMonitors, TheFakeScreenOnTheMonitorUnderThePointerAndTheOtherCovered) 
   EXPECT_TRUE(inside(*windowed, monitor_area(monitor)));
   EXPECT_EQ(differences_once_shown(*session, golden_screen("intro.screen")), "");
   session->key("space");
-  ASSERT_TRUE(session->wait_for_window(monitor_area(monitor)));
-  EXPECT_EQ(differences_once_shown(*session, golden_screen("fake-v0.screen")), "");
+  ASSERT_NO_FATAL_FAILURE(expect_fake_screen(*session, monitor_area(monitor)));
   EXPECT_EQ(uncovered_pixels(session->screenshot(), two_monitors), 0);
   session->key("Return");
-  ASSERT_TRUE(session->wait_for_window(windowed));
-  EXPECT_EQ(differences_once_shown(*session, golden_screen("reveal.screen")), "");
+  ASSERT_NO_FATAL_FAILURE(expect_reveal(*session, windowed));
   const auto deadline = std::chrono::steady_clock::now() + seconds(60);
   while (!uncovered(session->screenshot(), 1 - monitor) &&
          std::chrono::steady_clock::now() < deadline) {
@@ -667,8 +660,7 @@ TEST_P(TwoMonitors, TheFakeScreenOnTheMonitorUnderThePointerAndTheOtherCovered) 
 // starts, so the victim does not stare at the fake screen meanwhile.
 TEST_P(TwoMonitors, TheRevealShowsBeforeTheCoverGoes) {
   const int monitor = GetParam();
-  WineSetup setup;
-  setup.clock = console::ClockReading{8, 0, 0, 0};
+  WineSetup setup = at_eight();
   setup.monitors = two_monitors;
   setup.pointer_monitor = monitor;
   setup.traced_calls = {"DestroyWindow"};
@@ -676,8 +668,7 @@ TEST_P(TwoMonitors, TheRevealShowsBeforeTheCoverGoes) {
   wait_for_screen(*session, is_intro, "the intro");
   session->key("space");
   const Geometry own = monitor_area(monitor);
-  ASSERT_TRUE(session->wait_for_window(own));
-  EXPECT_EQ(differences_once_shown(*session, golden_screen("fake-v0.screen")), "");
+  ASSERT_NO_FATAL_FAILURE(expect_fake_screen(*session, own));
   ASSERT_EQ(session->calls(), std::vector<TracedCall>{}) << "a window went before the end";
   const pixels::FrameRect frame = frame_area(own);
   session->key("Return");
@@ -694,15 +685,13 @@ TEST_P(TwoMonitors, TheRevealShowsBeforeTheCoverGoes) {
 // A click on the other monitor's cover is no key, and leaves the keyboard
 // with the fake screen: the victim's next key still ends the wait.
 TEST(TwoMonitors, AClickOnTheCoverLeavesTheKeyboardWithTheFakeScreen) {
-  WineSetup setup;
-  setup.clock = console::ClockReading{8, 0, 0, 0};
+  WineSetup setup = at_eight();
   setup.monitors = two_monitors;
   START_OR_SKIP(session, setup);
   const auto windowed = session->window();
   wait_for_screen(*session, is_intro, "the intro");
   session->key("space");
-  ASSERT_TRUE(session->wait_for_window(monitor_area(0)));
-  EXPECT_EQ(differences_once_shown(*session, golden_screen("fake-v0.screen")), "");
+  ASSERT_NO_FATAL_FAILURE(expect_fake_screen(*session, monitor_area(0)));
   const Geometry cover = monitor_area(1);
   session->click_at(cover.x + cover.width / 2, cover.y + cover.height / 2, 1);
   std::this_thread::sleep_for(seconds(1));
@@ -720,17 +709,15 @@ INSTANTIATE_TEST_SUITE_P(Pointer, TwoMonitors, testing::Values(0, 1),
 // waits: the fake screen covers the monitor as it now is, and the other
 // monitor, moved along, is still covered.
 TEST(TwoMonitors, ANewResolutionRefitsTheFakeScreen) {
-  WineSetup setup;
-  setup.clock = console::ClockReading{8, 0, 0, 0};
+  WineSetup setup = at_eight();
   setup.monitors = two_monitors;
   START_OR_SKIP(session, setup);
   EXPECT_EQ(differences_once_shown(*session, golden_screen("intro.screen")), "");
   session->key("space");
   ASSERT_TRUE(session->wait_for_window(monitor_area(0)));
   ASSERT_TRUE(session->change_display(1, 1600, 900)) << session->log();
-  ASSERT_TRUE(session->wait_for_window(Geometry{0, 0, 1600, 900}))
+  ASSERT_NO_FATAL_FAILURE(expect_fake_screen(*session, Geometry{0, 0, 1600, 900}))
       << "the fake screen must refit the monitor's new size";
-  EXPECT_EQ(differences_once_shown(*session, golden_screen("fake-v0.screen")), "");
   EXPECT_EQ(uncovered_pixels(session->screenshot(), {{1600, 900}, two_monitors[1]}), 0);
   session->key("Return");  // the fake screen still has the keyboard
   EXPECT_EQ(differences_once_shown(*session, golden_screen("reveal.screen")), "");
