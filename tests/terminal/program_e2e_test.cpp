@@ -30,6 +30,12 @@ struct Scratch {
   std::string read(const std::string& name) const {
     return e2e::run("cat '" + dir + "/" + name + "' 2>/dev/null");
   }
+  // The process id that the shell recorded, without its newline.
+  std::string pid() const {
+    std::string pid = read("pid");
+    while (!pid.empty() && pid.back() == '\n') pid.pop_back();
+    return pid;
+  }
 };
 
 // The shell line that records the terminal setting, runs the program with
@@ -55,11 +61,7 @@ std::string command(const Scratch& scratch, const std::optional<console::ClockRe
 }
 
 // pkill arguments that pick the program out of the run's session.
-std::string program_in(const Scratch& scratch) {
-  std::string pid = scratch.read("pid");
-  while (!pid.empty() && pid.back() == '\n') pid.pop_back();
-  return "-s " + pid + " -x quibbletrap";
-}
+std::string program_in(const Scratch& scratch) { return "-s " + scratch.pid() + " -x quibbletrap"; }
 
 support::ScreenImage golden(const std::string& name) {
   return support::load_golden(support::golden_dir() + "/" + name).image;
@@ -76,6 +78,28 @@ void expect_screen(const TmuxSession& session, const std::string& fixture) {
       std::chrono::seconds(5));
   EXPECT_TRUE(same) << fixture << ":\n" << diff;
 }
+
+// The fake screen's prompt, on row 23.
+const std::string fake_screen_prompt = "                           Press any key to continue...";
+
+// Plays a run from its intro to the reveal: "a" ends the intro and "b" the
+// fake screen.
+void play_from_the_intro(const TmuxSession& session) {
+  expect_screen(session, "intro.screen");
+  session.send_keys("a");
+  ASSERT_TRUE(session.wait_for_row(23, fake_screen_prompt));
+  session.send_keys("b");
+  ASSERT_TRUE(session.wait_for_row(1, "Gotcha!!"));
+}
+
+// Types `line` into the shell of `session` and presses Enter.
+void type_line(const TmuxSession& session, const std::string& line) {
+  session.send_keys("-l " + e2e::shell_quote(line));
+  session.send_keys("Enter");
+}
+
+// An interactive shell with job control, with a short prompt.
+const char* const interactive_shell = "PS1='$ ' ENV= dash -i";
 
 void expect_terminal_given_back(const TmuxSession& session, const Scratch& scratch, int exit_row) {
   // exit_row 0: any row (the shell may first report the signal).
@@ -187,7 +211,7 @@ TEST(ProgramInTmux, ScrollingBackShowsNothingOfTheRun) {
   TmuxSession session("echo EARLIER-LINE; " + command(scratch, std::nullopt));
   ASSERT_TRUE(session.wait_for_row(1, "Quibbletrap"));
   session.send_keys("a");
-  ASSERT_TRUE(session.wait_for_row(23, "                           Press any key to continue..."));
+  ASSERT_TRUE(session.wait_for_row(23, fake_screen_prompt));
   EXPECT_EQ(session.history().find("simulates"), std::string::npos) << session.history();
   session.send_keys("b");
   expect_screen(session, "reveal.screen");
@@ -204,7 +228,7 @@ TEST(ProgramInTmux, KeysWithoutAResultDoNotEndAWait) {
   ASSERT_TRUE(session.wait_for_row(1, "Quibbletrap"));
   session.send_keys("M-Enter C-Up");
   session.send_keys("Escape");  // a lone Esc is a key: it ends the wait
-  ASSERT_TRUE(session.wait_for_row(23, "                           Press any key to continue..."));
+  ASSERT_TRUE(session.wait_for_row(23, fake_screen_prompt));
   session.send_keys("M-Enter");
   session.send_keys("C-Up");
   EXPECT_FALSE(session.wait_for([](const TmuxSession& s) { return s.row(1) == "Gotcha!!"; },
@@ -226,7 +250,7 @@ TEST(ProgramInTmux, MouseWheelEndsNoWaitAndAButtonPressDoes) {
   ASSERT_TRUE(session.wait_for_row(1, "Quibbletrap"));
   EXPECT_TRUE(session.reports_mouse_buttons());
   session.send_bytes(wheel_move_release + press + wheel_move_release);
-  ASSERT_TRUE(session.wait_for_row(23, "                           Press any key to continue..."));
+  ASSERT_TRUE(session.wait_for_row(23, fake_screen_prompt));
   EXPECT_FALSE(session.wait_for([](const TmuxSession& s) { return s.row(1) == "Gotcha!!"; },
                                 std::chrono::milliseconds(400)));
   session.send_bytes(press);
@@ -341,10 +365,7 @@ TEST(ProgramInTmux, SuspendGivesTheTerminalBackAndResumeRepaints) {
   const std::string children = program_in(scratch);
   e2e::run("pkill -TSTP " + children);
   e2e::run("pkill -CONT " + children);
-  expect_screen(session, "intro.screen");
-  session.send_keys("a");
-  ASSERT_TRUE(session.wait_for_row(23, "                           Press any key to continue..."));
-  session.send_keys("b");
+  ASSERT_NO_FATAL_FAILURE(play_from_the_intro(session));
   expect_terminal_given_back(session, scratch, 6);
 }
 
@@ -357,21 +378,16 @@ TEST(ProgramInTmux, StopsUnderJobControlGiveTheTerminalBack) {
   for (const std::string signal : {"TSTP", "TTIN", "TTOU"}) {
     SCOPED_TRACE(signal);
     Scratch scratch;
-    TmuxSession session("PS1='$ ' ENV= dash -i");
-    auto type_line = [&](const std::string& line) {
-      session.send_keys("-l " + e2e::shell_quote(line));
-      session.send_keys("Enter");
-    };
+    TmuxSession session(interactive_shell);
     auto recorded = [&](const std::string& name) {
       return session.wait_for([&](const TmuxSession&) { return !scratch.read(name).empty(); });
     };
-    type_line("stty -g > " + scratch.dir + "/before; echo $$ > " + scratch.dir + "/pid");
+    type_line(session, "stty -g > " + scratch.dir + "/before; echo $$ > " + scratch.dir + "/pid");
     ASSERT_TRUE(recorded("pid"));
-    type_line("TERM=xterm-256color COLORTERM=truecolor LANG=C.UTF-8 " +
-              std::string(QUIBBLETRAP_PROGRAM));
+    type_line(session, "TERM=xterm-256color COLORTERM=truecolor LANG=C.UTF-8 " +
+                           std::string(QUIBBLETRAP_PROGRAM));
     ASSERT_TRUE(session.wait_for_row(1, "Quibbletrap"));
-    std::string shell = scratch.read("pid");
-    while (!shell.empty() && shell.back() == '\n') shell.pop_back();
+    const std::string shell = scratch.pid();
     std::string pkill = "pkill -" + signal;
     pkill += " -P " + shell + " -x quibbletrap";
     e2e::run(pkill);
@@ -381,7 +397,7 @@ TEST(ProgramInTmux, StopsUnderJobControlGiveTheTerminalBack) {
       return e2e::run("ps -o stat= --ppid " + shell).find('T') != std::string::npos;
     })) << "the program did not stop";
 
-    type_line("stty -g > " + scratch.dir + "/stopped; jobs > " + scratch.dir + "/jobs");
+    type_line(session, "stty -g > " + scratch.dir + "/stopped; jobs > " + scratch.dir + "/jobs");
     ASSERT_TRUE(recorded("stopped"))
         << "the shell cannot read a line: the terminal was not given back";
     EXPECT_EQ(scratch.read("stopped"), scratch.read("before"));
@@ -389,14 +405,9 @@ TEST(ProgramInTmux, StopsUnderJobControlGiveTheTerminalBack) {
     EXPECT_FALSE(session.reports_mouse_buttons());
     EXPECT_FALSE(session.on_alternate_screen());
 
-    type_line("fg");
-    expect_screen(session, "intro.screen");
-    session.send_keys("a");
-    ASSERT_TRUE(
-        session.wait_for_row(23, "                           Press any key to continue..."));
-    session.send_keys("b");
-    ASSERT_TRUE(session.wait_for_row(1, "Gotcha!!"));
-    type_line("stty -g > " + scratch.dir + "/after");
+    type_line(session, "fg");
+    ASSERT_NO_FATAL_FAILURE(play_from_the_intro(session));
+    type_line(session, "stty -g > " + scratch.dir + "/after");
     ASSERT_TRUE(recorded("after"));
     EXPECT_EQ(scratch.read("after"), scratch.read("before"));
   }
@@ -410,17 +421,12 @@ TEST(ProgramInTmux, ABackgroundStartWaitsForTheForeground) {
   for (const bool terminated : {false, true}) {
     SCOPED_TRACE(terminated ? "terminated" : "brought to the foreground");
     Scratch scratch;
-    TmuxSession session("PS1='$ ' ENV= dash -i");
-    auto type_line = [&](const std::string& line) {
-      session.send_keys("-l " + e2e::shell_quote(line));
-      session.send_keys("Enter");
-    };
-    type_line("TERM=xterm-256color COLORTERM=truecolor LANG=C.UTF-8 " +
-              std::string(QUIBBLETRAP_PROGRAM) + " &");
-    type_line("echo $! > " + scratch.dir + "/pid");
+    TmuxSession session(interactive_shell);
+    type_line(session, "TERM=xterm-256color COLORTERM=truecolor LANG=C.UTF-8 " +
+                           std::string(QUIBBLETRAP_PROGRAM) + " &");
+    type_line(session, "echo $! > " + scratch.dir + "/pid");
     ASSERT_TRUE(session.wait_for([&](const TmuxSession&) { return !scratch.read("pid").empty(); }));
-    std::string program = scratch.read("pid");
-    while (!program.empty() && program.back() == '\n') program.pop_back();
+    const std::string program = scratch.pid();
     const std::string state = "ps -o stat= -p " + program;
     ASSERT_TRUE(session.wait_for([&](const TmuxSession&) {
       return e2e::run(state).find('T') != std::string::npos;
@@ -430,7 +436,7 @@ TEST(ProgramInTmux, ABackgroundStartWaitsForTheForeground) {
       std::string kills = "kill -TERM " + program;
       kills += "; kill -CONT " + program;
       e2e::run(kills);
-      type_line("wait " + program + "; echo $? > " + scratch.dir + "/status");
+      type_line(session, "wait " + program + "; echo $? > " + scratch.dir + "/status");
       ASSERT_TRUE(session.wait_for([&](const TmuxSession&) {
         return !scratch.read("status").empty();
       })) << "still there: "
@@ -438,13 +444,8 @@ TEST(ProgramInTmux, ABackgroundStartWaitsForTheForeground) {
       EXPECT_EQ(scratch.read("status"), std::to_string(128 + SIGTERM) + "\n");
       continue;
     }
-    type_line("fg");
-    expect_screen(session, "intro.screen");
-    session.send_keys("a");
-    ASSERT_TRUE(
-        session.wait_for_row(23, "                           Press any key to continue..."));
-    session.send_keys("b");
-    ASSERT_TRUE(session.wait_for_row(1, "Gotcha!!"));
+    type_line(session, "fg");
+    ASSERT_NO_FATAL_FAILURE(play_from_the_intro(session));
   }
 }
 
