@@ -7,6 +7,9 @@
 
 #include <string>
 
+#include "tests/pc/held_keys.hpp"
+
+namespace pc_test {
 namespace {
 
 using console::KeyPress;
@@ -14,15 +17,6 @@ using pc::KeyDown;
 using pc::LockKeys;
 using pc::Modifiers;
 
-constexpr Modifiers none{};
-constexpr Modifiers shift{true, false, false};
-constexpr Modifiers alt{false, true, false};
-constexpr Modifiers ctrl{false, false, true};
-constexpr Modifiers ctrl_shift{true, false, true};
-constexpr Modifiers ctrl_alt{false, true, true};
-constexpr LockKeys no_locks{};
-constexpr LockKeys caps{true, false};
-constexpr LockKeys num{false, true};
 constexpr KeyPress no_press{0, 0};
 
 KeyDown key(uint8_t scan, char32_t character, Modifiers held = none, LockKeys locks = no_locks) {
@@ -30,10 +24,6 @@ KeyDown key(uint8_t scan, char32_t character, Modifiers held = none, LockKeys lo
 }
 KeyDown extended(uint8_t scan, char32_t character, Modifiers held = none) {
   return KeyDown{scan, true, character, held, no_locks};
-}
-
-std::string text(KeyPress k) {
-  return "{" + std::to_string(k.character) + ", " + std::to_string(k.key) + "}";
 }
 
 TEST(KeyEntry, KeysGiveThePressesOfAPcWithTheUsersLayout) {
@@ -98,3 +88,4 @@ TEST(KeyEntry, KeysGiveThePressesOfAPcWithTheUsersLayout) {
 }
 
 }  // namespace
+}  // namespace pc_test

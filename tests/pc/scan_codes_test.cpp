@@ -6,26 +6,15 @@
 #include <string>
 
 #include "platform/pc/pc_keys.hpp"
+#include "tests/pc/held_keys.hpp"
 
+namespace pc_test {
 namespace {
 
 using console::KeyPress;
 using pc::key_for_scan_code;
 using pc::LockKeys;
 using pc::Modifiers;
-
-constexpr Modifiers none{};
-constexpr Modifiers shift{true, false, false};
-constexpr Modifiers alt{false, true, false};
-constexpr Modifiers ctrl{false, false, true};
-constexpr Modifiers ctrl_alt{false, true, true};
-constexpr LockKeys no_locks{};
-constexpr LockKeys caps{true, false};
-constexpr LockKeys num{false, true};
-
-std::string text(KeyPress k) {
-  return "{" + std::to_string(k.character) + ", " + std::to_string(k.key) + "}";
-}
 
 TEST(ScanCodes, KeysGiveTheBiosCharacterAndKeyCodes) {
   struct Case {
@@ -45,7 +34,7 @@ TEST(ScanCodes, KeysGiveTheBiosCharacterAndKeyCodes) {
       {"Shift+1", 0x02, false, shift, no_locks, {'!', 0x02}},
       {"Shift+quote", 0x28, false, shift, no_locks, {'"', 0x28}},
       {"Ctrl+c", 0x2E, false, ctrl, no_locks, {3, 0x2E}},
-      {"Ctrl+Shift+z", 0x2C, false, Modifiers{true, false, true}, no_locks, {26, 0x2C}},
+      {"Ctrl+Shift+z", 0x2C, false, ctrl_shift, no_locks, {26, 0x2C}},
       {"Ctrl+[", 0x1A, false, ctrl, no_locks, {27, 0x1A}},
       {"Ctrl+2", 0x03, false, ctrl, no_locks, {0, 3}},
       {"Ctrl+6", 0x07, false, ctrl, no_locks, {30, 0x07}},
@@ -146,3 +135,4 @@ TEST(ScanCodes, TypedCharactersTakeTheirCodePageCodeOrTheStandIn) {
 }
 
 }  // namespace
+}  // namespace pc_test
