@@ -228,17 +228,23 @@ def syscalls_during_wait():
         os.write(fd, b"b")
         read_until_quiet(fd)
         os.waitpid(pid, 0)
-        calls = whole_run = polls = 0
-        with open(log) as f:
-            for line in f:
-                fields = line.split(None, 2)
-                if len(fields) != 3 or fields[2].startswith(("+++", "---", "<...")):
-                    continue  # an exit, a signal, or the end of a call already counted
-                whole_run += 1
-                polls += fields[2].startswith("poll(")
-                if t0 <= float(fields[1]) < t1:
-                    calls += 1
+        whole_run, polls, calls = traced_calls(log, t0, t1)
     return calls / (t1 - t0), whole_run, polls
+
+
+def traced_calls(log, t0=0.0, t1=0.0):
+    """From the log of `strace -f -ttt -qq`: the number of system calls, of
+    them polls, and those that started between the times `t0` and `t1`."""
+    calls = polls = between = 0
+    with open(log) as f:
+        for line in f:
+            fields = line.split(None, 2)
+            if len(fields) != 3 or fields[2].startswith(("+++", "---", "<...")):
+                continue  # an exit, a signal, or the end of a call already counted
+            calls += 1
+            polls += fields[2].startswith("poll(")
+            between += t0 <= float(fields[1]) < t1
+    return calls, polls, between
 
 
 def main():

@@ -19,23 +19,32 @@ waiting, with nothing more written. Each round gives the ratio of the two
 runs; the report gives the median ratio with its spread (the middle half of
 the rounds, and the extremes), against the goals.
 
+Each round also counts the system calls of a whole run of each program
+(under strace, where it is installed: every call from the exec to the exit,
+the colour queries answered and two keys typed), with the same check that
+the program still waits on its screen after the first key.
+
 Each round also runs a third program that does no work (replay_peer.c): it
 writes the very bytes quibbletrap wrote, the intro and then the answer to
 the first key. Its key to screen is the machine's own part, the floor no
 program goes below: on an idle virtual machine that is most of it, because
 every hop of the key and of the answer wakes a halted processor. The report
 gives it, and each program's time above it."""
-import fcntl, json, os, select, statistics, struct, subprocess, sys, tempfile, termios, time
+import fcntl, json, os, select, shutil, statistics, struct, subprocess, sys, tempfile, termios
+import time
 
 PROGRAM = sys.argv[1] if len(sys.argv) > 1 else "build/quibbletrap"
 ROUNDS = int(sys.argv[2]) if len(sys.argv) > 2 else 40
 HERE = os.path.dirname(os.path.abspath(__file__))
 READER = os.path.join(os.path.dirname(os.path.abspath(PROGRAM)), "tests/prank/screen_reader")
 sys.path.insert(0, HERE)
-from measure import NotWaiting, expect_waiting, read_until_quiet  # noqa: E402
+from measure import (NotWaiting, expect_waiting, read_until_quiet,  # noqa: E402
+                     traced_program, traced_calls)
 
 # Paired ratio goals, quibbletrap / curses, on the median round.
-GOALS = {"CPU to the intro": 0.8, "peak memory": 0.6, "key to screen": 0.6}
+GOALS = {"CPU to the intro": 0.8, "peak memory": 0.6, "key to screen": 0.6,
+         "system calls": 1.0}
+STRACE = shutil.which("strace")
 
 
 def schedstat_ms(pid):
@@ -86,22 +95,30 @@ def completed_at(screens, chunks):
     return next(arrived for (arrived, _), screen in zip(chunks, screens) if screen == screens[-1])
 
 
-def one_run(command, arguments=()):
-    """Start to first byte (ms), CPU to the intro (ms), peak memory (kB) and
-    the first key's time to its complete screen (ms), all from the exec;
-    the screen the first key left; and the bytes of the intro and of the
-    answer to the first key."""
+def spawn_in_terminal(command, arguments):
+    """Starts `command` as the leader of a session of its own on a new
+    80x25 pseudo-terminal (xterm-256color, 24-bit colour); its pid and the
+    terminal's master side."""
     fd, slave = os.openpty()
     fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
     # A spawn shares the parent's memory until the exec, so nothing of the
     # Python process is copied, run or torn down in the program's name: the
     # session leader's first open of the terminal makes it its own.
     environment = dict(os.environ, TERM="xterm-256color", COLORTERM="truecolor", LANG="C.UTF-8")
-    exec_time = time.monotonic()
-    pid = os.posix_spawn(command, [command, *arguments], environment, setsid=True, file_actions=[
-        (os.POSIX_SPAWN_OPEN, 0, os.ttyname(slave), os.O_RDWR, 0),
-        (os.POSIX_SPAWN_DUP2, 0, 1), (os.POSIX_SPAWN_DUP2, 0, 2)])
+    pid = os.posix_spawn(command[0], [*command, *arguments], environment, setsid=True,
+                         file_actions=[(os.POSIX_SPAWN_OPEN, 0, os.ttyname(slave), os.O_RDWR, 0),
+                                       (os.POSIX_SPAWN_DUP2, 0, 1), (os.POSIX_SPAWN_DUP2, 0, 2)])
     os.close(slave)
+    return pid, fd
+
+
+def one_run(command, arguments=()):
+    """Start to first byte (ms), CPU to the intro (ms), peak memory (kB) and
+    the first key's time to its complete screen (ms), all from the exec;
+    the screen the first key left; and the bytes of the intro and of the
+    answer to the first key."""
+    exec_time = time.monotonic()
+    pid, fd = spawn_in_terminal([command], arguments)
     intro, first = read_until_quiet(fd, quiet=0.2)
     if first is None:
         sys.exit(f"versus_curses.py: {command} showed no intro")
@@ -126,6 +143,28 @@ def one_run(command, arguments=()):
     figures = {"start to intro": (first - exec_time) * 1000, "CPU to the intro": cpu_ms,
                "peak memory": peak_kb, "key to screen": (complete - sent) * 1000}
     return figures, screens[-1], (intro, b"".join(chunk for _, chunk in chunks))
+
+
+def system_calls(command, arguments=()):
+    """The system calls of a whole run of `command` under strace, from its
+    exec to its exit: the colour queries answered, the first key typed, the
+    program checked to be still waiting on its screen, the second key."""
+    with tempfile.TemporaryDirectory() as scratch:
+        log = os.path.join(scratch, "trace")
+        tracer, fd = spawn_in_terminal([STRACE, "-f", "-ttt", "-qq", "-o", log, command],
+                                       arguments)
+        try:
+            read_until_quiet(fd, quiet=0.2)
+            os.write(fd, b"a")
+            answer, _ = read_until_quiet(fd, quiet=0.2)
+            expect_waiting(traced_program(tracer), fd, answer, "after the first traced key")
+        except NotWaiting as e:
+            sys.exit(f"versus_curses.py: {command}: {e}")
+        os.write(fd, b"b")
+        read_until_quiet(fd, quiet=0.2)
+        os.waitpid(tracer, 0)
+        os.close(fd)
+        return traced_calls(log)[0]
 
 
 def same_screen(ours, theirs):
@@ -167,18 +206,29 @@ def main():
             floor, replayed, _ = one_run(replay, written)
             if same_screen(shown, replayed):
                 sys.exit("versus_curses.py: replaying quibbletrap's bytes showed another screen")
+            if STRACE:
+                ours["system calls"] = system_calls(PROGRAM)
+                theirs["system calls"] = system_calls(reference,
+                                                      [str(row), str(column), *shown["text"]])
             rounds.append((theirs, ours))
             floors.append(floor["key to screen"])
     met_all = True
     print(f"{ROUNDS} rounds; per figure: the medians, then quibbletrap / curses per round: "
           "median [middle half] (extremes)")
-    for figure in ("start to intro", "CPU to the intro", "peak memory", "key to screen"):
-        unit = "MB" if figure == "peak memory" else "ms"
+    figures = ["start to intro", "CPU to the intro", "peak memory", "key to screen"]
+    if STRACE:
+        figures.append("system calls")
+    else:
+        print("system calls: not counted (no strace)")
+    for figure in figures:
+        unit = {"peak memory": " MB", "system calls": ""}.get(figure, " ms")
         scale = 1024 if figure == "peak memory" else 1
         ref = statistics.median(r[figure] for r, _ in rounds) / scale
         ours = statistics.median(q[figure] for _, q in rounds) / scale
         ratio, low, high, least, most = spread([q[figure] / r[figure] for r, q in rounds])
-        line = (f"{figure:16s} curses {ref:6.2f} {unit}, quibbletrap {ours:6.2f} {unit}; "
+        digits = 0 if figure == "system calls" else 2
+        line = (f"{figure:16s} curses {ref:6.{digits}f}{unit}, "
+                f"quibbletrap {ours:6.{digits}f}{unit}; "
                 f"ratio {ratio:.2f}x [{low:.2f}-{high:.2f}] ({least:.2f}-{most:.2f})")
         if figure in GOALS:
             met = ratio <= GOALS[figure]

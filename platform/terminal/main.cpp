@@ -1,6 +1,7 @@
 // quibbletrap on a POSIX terminal: the console and the prank drawn on the
 // controlling terminal.
 #include <fcntl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -28,7 +29,8 @@ int main(int argc, char** argv) {
   // The controlling terminal, so the screen still works with standard
   // output redirected.
   const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0 || isatty(fd) == 0) {
+  termios found{};  // read once: only a terminal has a setting to read
+  if (fd < 0 || tcgetattr(fd, &found) != 0) {
     std::fprintf(stderr, "quibbletrap: needs a terminal to draw on (/dev/tty: %s)\n",
                  std::strerror(fd < 0 ? errno : ENOTTY));
     return EXIT_FAILURE;
@@ -39,6 +41,6 @@ int main(int argc, char** argv) {
       terminal::choose_capabilities(term != nullptr ? term : "", terminal::read_terminfo(term),
                                     colorterm != nullptr ? colorterm : "", utf8);
 
-  static terminal::TerminalMachine machine(fd, capabilities);
+  static terminal::TerminalMachine machine(fd, capabilities, found);
   console::start_program(machine, prank::run_prank);
 }

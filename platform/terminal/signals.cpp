@@ -148,6 +148,24 @@ extern "C" void on_crash(int signal) {
   raise(signal);
 }
 
+// Both ends non-blocking (a handler never waits on a full pipe, a drain
+// never on an empty one) and closed on exec; in one call where the system
+// offers it.
+void open_wake_pipe() {
+#ifdef QUIBBLETRAP_HAVE_PIPE2
+  if (pipe2(wake_pipe, O_NONBLOCK | O_CLOEXEC) != 0) wake_pipe[0] = wake_pipe[1] = -1;
+#else
+  if (pipe(wake_pipe) != 0) {
+    wake_pipe[0] = wake_pipe[1] = -1;
+    return;
+  }
+  for (const int fd : wake_pipe) {
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+    fcntl(fd, F_SETFD, FD_CLOEXEC);
+  }
+#endif
+}
+
 enum class Ignored { Kept, Overridden };
 
 // Installs `handler` for `signal`; with Ignored::Kept, a signal that was
@@ -173,12 +191,7 @@ void install(int signal, void (*handler)(int), Ignored ignored = Ignored::Overri
 
 void install_signal_handlers(UndoStack& undo, int terminal_fd, const termios& found,
                              std::string_view crash_hand_back) {
-  if (wake_pipe[0] < 0 && pipe(wake_pipe) == 0) {
-    for (const int fd : wake_pipe) {
-      fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-      fcntl(fd, F_SETFD, FD_CLOEXEC);
-    }
-  }
+  if (wake_pipe[0] < 0) open_wake_pipe();
   crash_termios = found;
   set_crash_hand_back(crash_hand_back);
   crash_fd = terminal_fd;

@@ -91,9 +91,26 @@ bool readable_now(int fd) {
   return poll(&p, 1, 0) > 0 && (p.revents & readable_events) != 0;
 }
 
+// A byte waiting on `fd`, if any: a descriptor that does not block is read
+// at once, as a look before the read would cost a call of its own.
+ByteRead read_waiting_byte(int fd, bool blocks, uint8_t& byte) {
+  if (blocks && !readable_now(fd)) return ByteRead::None;
+  return read_one_byte(fd, byte);
+}
+
+termios setting_of(int fd) {
+  termios found{};
+  tcgetattr(fd, &found);
+  return found;
+}
+
 }  // namespace
 
 TerminalMachine::TerminalMachine(int terminal_fd, const Capabilities& capabilities)
+    : TerminalMachine(terminal_fd, capabilities, setting_of(terminal_fd)) {}
+
+TerminalMachine::TerminalMachine(int terminal_fd, const Capabilities& capabilities,
+                                 const termios& found)
     : fd_(terminal_fd),
       capabilities_(capabilities),
       renderer_(
@@ -105,13 +122,17 @@ TerminalMachine::TerminalMachine(int terminal_fd, const Capabilities& capabiliti
     send_frame(bytes);
     bytes.clear();
   });
-  tty_mode_.read_found(fd_);
+  tty_mode_.take_found(fd_, found);
   // Writes never block, so that a terminal that stops reading cannot keep
   // a signal from being acted on. The descriptor is the program's own open
   // of the terminal: the shell's stay as they are.
   const int status_flags = fcntl(fd_, F_GETFL);
   if (status_flags >= 0 && fcntl(fd_, F_SETFL, status_flags | O_NONBLOCK) == 0) {
-    undo_.push([this, status_flags] { fcntl(fd_, F_SETFL, status_flags); });
+    blocks_ = false;
+    undo_.push([this, status_flags] {
+      fcntl(fd_, F_SETFL, status_flags);
+      blocks_ = true;
+    });
   }
   install_signal_handlers(
       undo_, fd_, tty_mode_.found(),
@@ -360,8 +381,8 @@ bool TerminalMachine::wait_readable(int fd, int timeout_ms) {
 
 bool TerminalMachine::decode_waiting_bytes(console::KeyPress& key) {
   uint8_t byte = 0;
-  while (readable_now(fd_)) {
-    const ByteRead read = read_one_byte(fd_, byte);
+  for (;;) {
+    const ByteRead read = read_waiting_byte(fd_, blocks_, byte);
     if (read == ByteRead::HungUp) hang_up();
     if (read == ByteRead::None) break;
     decoder_.feed(byte, monotonic_ms());
@@ -454,9 +475,12 @@ console::ClockReading TerminalMachine::read_clock() {
 
 // /dev/tty names no particular device, so the stream is matched with the
 // terminal through its session: the controlling terminal is the one whose
-// session is ours.
-bool TerminalMachine::is_this_terminal(int fd) const {
-  return isatty(fd) != 0 && tcgetsid(fd) == getsid(0);
+// session is ours. A stream that is not the controlling terminal, or no
+// terminal at all, has no session to give.
+bool TerminalMachine::is_this_terminal(int fd) {
+  if (!session_) session_ = getsid(0);
+  const pid_t session = tcgetsid(fd);
+  return session > 0 && session == *session_;
 }
 
 bool TerminalMachine::stdin_is_console() { return is_this_terminal(STDIN_FILENO); }

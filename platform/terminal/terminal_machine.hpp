@@ -5,6 +5,9 @@
 // it ends.
 #pragma once
 
+#include <sys/types.h>
+#include <termios.h>
+
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -27,6 +30,8 @@ class TerminalMachine final : public pc::ScreenDisplay {
   // Takes over the terminal open on `terminal_fd` (which must be a
   // terminal): signal handlers, then raw mode, each with its undo.
   TerminalMachine(int terminal_fd, const Capabilities& capabilities);
+  // The same, for a terminal whose setting `found` was read just before.
+  TerminalMachine(int terminal_fd, const Capabilities& capabilities, const termios& found);
   ~TerminalMachine();
   TerminalMachine(const TerminalMachine&) = delete;
   TerminalMachine& operator=(const TerminalMachine&) = delete;
@@ -112,9 +117,14 @@ class TerminalMachine final : public pc::ScreenDisplay {
   // A poll that may not rest: asks the terminal only when no poll has found
   // it empty just before.
   bool poll_key_quickly(console::KeyPress& key);
-  bool is_this_terminal(int fd) const;
+  bool is_this_terminal(int fd);
 
   int fd_;
+  // Whether reads of the terminal wait for a byte; they do not while the
+  // run has it.
+  bool blocks_ = true;
+  // The process's session, once asked.
+  std::optional<pid_t> session_;
   Capabilities capabilities_;
   TtyMode tty_mode_;
   UndoStack undo_;

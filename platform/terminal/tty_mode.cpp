@@ -28,11 +28,10 @@ termios raw_mode_of(const termios& found) {
   return raw;
 }
 
-bool TtyMode::read_found(int fd) {
+void TtyMode::take_found(int fd, const termios& found) {
   fd_ = fd;
-  if (tcgetattr(fd, &found_) != 0) return false;
+  found_ = found;
   raw_ = raw_mode_of(found_);
-  return true;
 }
 
 void TtyMode::enter_raw(UndoStack& undo) {
@@ -43,6 +42,7 @@ void TtyMode::enter_raw(UndoStack& undo) {
 void TtyMode::reapply_raw() { apply(fd_, raw_); }
 
 void TtyMode::set_key_signals(bool on) {
+  if (((raw_.c_lflag & ISIG) != 0) == on) return;  // the terminal has it already
   if (on) {
     raw_.c_lflag |= ISIG;
   } else {

@@ -17,8 +17,8 @@ termios raw_mode_of(const termios& found);
 
 class TtyMode {
  public:
-  // Reads the setting of `fd`; false when `fd` is not a terminal.
-  bool read_found(int fd);
+  // Takes `found`, the setting of terminal `fd` as the run found it.
+  void take_found(int fd, const termios& found);
   const termios& found() const { return found_; }
 
   // Enters raw mode, without discarding keys typed ahead, and registers

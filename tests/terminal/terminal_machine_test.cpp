@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <time.h>
@@ -79,6 +80,43 @@ TEST(TerminalMachine, RawModeForTheRunAndTheFoundSettingAfter) {
   ASSERT_GE(out.size(), hand_back_end.size());
   EXPECT_EQ(out.substr(out.size() - hand_back_end.size()), hand_back_end);
   EXPECT_EQ(out.find(hand_back_end), out.size() - hand_back_end.size());  // handed back once
+}
+
+// Break checking switches the signals from keys back on and off again.
+TEST(TerminalMachine, BreakCheckingSetsTheSignalsFromKeys) {
+  Pty pty;
+  TerminalMachine machine(pty.slave, colour);
+  termios during{};
+  for (const bool on : {true, true, false, true}) {
+    machine.set_break_checking(on);
+    tcgetattr(pty.slave, &during);
+    EXPECT_EQ((during.c_lflag & ISIG) != 0, on);
+  }
+}
+
+// Both ends of the pipe that signals wake the waits through: a handler must
+// never block on it, a drain never wait on it, and no program the run
+// starts may inherit it.
+TEST(TerminalMachine, TheSignalPipeNeverBlocksAndIsClosedOnExec) {
+  Pty pty;
+  TerminalMachine machine(pty.slave, colour);
+  const int read_end = terminal::signal_wake_fd();
+  ASSERT_GE(read_end, 0);
+  struct stat pipe_found {};
+  ASSERT_EQ(fstat(read_end, &pipe_found), 0);
+  std::vector<int> ends;
+  for (int fd = 0; fd < 1024; ++fd) {
+    struct stat found {};
+    if (fstat(fd, &found) == 0 && S_ISFIFO(found.st_mode) && found.st_ino == pipe_found.st_ino &&
+        found.st_dev == pipe_found.st_dev) {
+      ends.push_back(fd);
+    }
+  }
+  ASSERT_EQ(ends.size(), 2u) << "the pipe's two ends";
+  for (const int fd : ends) {
+    EXPECT_NE(fcntl(fd, F_GETFL) & O_NONBLOCK, 0) << "descriptor " << fd;
+    EXPECT_NE(fcntl(fd, F_GETFD) & FD_CLOEXEC, 0) << "descriptor " << fd;
+  }
 }
 
 TEST(TerminalMachine, KeysTypedAheadStayInOrderAndTheRestStaysForTheShell) {
