@@ -6,16 +6,13 @@
 //            zeros as it starts, else "left"
 #include "platform/dos/dos_machine.hpp"
 #include "tests/dos/command_tail.hpp"
+#include "tests/dos/helper_output.hpp"
 
 namespace {
 
 constinit dos::DosMachine machine;
 uint8_t zero_initialised[512];
 constexpr uint16_t stack_room = 512;
-
-void write_text(const char* text) {
-  for (; *text != '\0'; ++text) machine.write_stdout(static_cast<uint8_t>(*text));
-}
 
 uint16_t stack_pointer() {
   uint16_t sp = 0;
@@ -36,6 +33,5 @@ extern "C" [[noreturn]] void dos_main() {
   }
   bool cleared = true;
   for (const uint8_t byte : zero_initialised) cleared = cleared && byte == 0;
-  write_text(cleared ? "cleared\r\n" : "left\r\n");
-  machine.exit_process(0, true);
+  dos_test::end_with(machine, cleared ? "cleared" : "left");
 }

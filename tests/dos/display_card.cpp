@@ -8,12 +8,12 @@
 //      display code 07h
 #include "platform/dos/dos_machine.hpp"
 #include "tests/dos/command_tail.hpp"
+#include "tests/dos/resident_hook.hpp"
 
 extern "C" {
 void card_handler();
 extern uint8_t card_kind;
 extern uint16_t card_previous[2];  // offset, then segment
-extern char __bss_end[];           // the image's end, from com.ld
 }
 
 // The file is assembled as 16-bit code with 32-bit calls, so the handler's
@@ -49,23 +49,11 @@ card_kind:
         .popsection
 )");
 
-namespace {
-constexpr uint8_t video_vector = 0x10;
-}
-
 extern "C" [[noreturn]] void dos_main() {
   dos_test::CommandTail tail;
   uint16_t kind = 0;
   tail.next(kind, 10);
   card_kind = static_cast<uint8_t>(kind);
-  const dos::FarAddress previous = dos::get_vector(video_vector);
-  card_previous[0] = previous.offset;
-  card_previous[1] = previous.segment;
-  dos::set_vector(video_vector, {dos::code_segment(),
-                                 dos::offset_of(reinterpret_cast<const void*>(&card_handler))});
-  dos::Registers r;
-  r.ax = 0x3100;
-  r.dx = static_cast<uint16_t>((dos::offset_of(__bss_end) + 15) >> 4);
-  dos::dos_call(r);
-  __builtin_unreachable();
+  dos_test::hook_vector(dos::video_vector, card_handler, card_previous);
+  dos_test::stay_resident();
 }

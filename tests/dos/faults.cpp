@@ -17,6 +17,7 @@
 //      handler's answer in AL, "0" (ignore) or "3" (fail)
 #include "platform/dos/dos_machine.hpp"
 #include "tests/dos/command_tail.hpp"
+#include "tests/dos/helper_output.hpp"
 
 extern "C" {
 void stand_in_divide_handler();
@@ -100,26 +101,9 @@ namespace {
 constinit dos::DosMachine machine{reported};
 constexpr uint8_t timer_vector = 0x1C;
 
-void write_text(const char* text) {
-  for (; *text != '\0'; ++text) machine.write_stdout(static_cast<uint8_t>(*text));
-}
-
-void write_hex4(uint16_t value) {
-  for (int shift = 12; shift >= 0; shift -= 4) {
-    const int digit = (value >> shift) & 15;
-    machine.write_stdout(static_cast<uint8_t>(digit < 10 ? '0' + digit : 'A' + digit - 10));
-  }
-}
-
-[[noreturn]] void end_with(const char* line) {
-  write_text(line);
-  write_text("\r\n");
-  machine.exit_process(0, true);
-}
-
 [[noreturn]] void reported(uint16_t /*offset*/) {
   machine.give_back_handlers();
-  end_with("reported");
+  dos_test::end_with(machine, "reported");
 }
 
 }  // namespace
@@ -130,10 +114,10 @@ extern "C" [[noreturn]] void dos_main() {
   tail.next(which, 10);
   const dos::FarAddress found = dos::get_vector(0x00);
   if (which == 0) {
-    write_hex4(found.segment);
+    dos_test::write_hex(machine, found.segment, 4);
     machine.write_stdout(':');
-    write_hex4(found.offset);
-    end_with("");
+    dos_test::write_hex(machine, found.offset, 4);
+    dos_test::end_with(machine, "");
   }
   divide_vector_at_start[0] = found.offset;
   divide_vector_at_start[1] = found.segment;
@@ -154,13 +138,14 @@ extern "C" [[noreturn]] void dos_main() {
     machine.give_back_handlers();
     const dos::FarAddress after = dos::get_vector(timer_vector);
     dos::set_vector(timer_vector, timer);
-    end_with(after.segment == hook.segment && after.offset == hook.offset ? "kept" : "undone");
+    dos_test::end_with(
+        machine, after.segment == hook.segment && after.offset == hook.offset ? "kept" : "undone");
   }
   if (which == 5) {
     asm volatile("pushl %%ebp\n\tint $0x23\n\tpopl %%ebp" ::
                      : "eax", "ebx", "ecx", "edx", "esi", "edi", "cc", "memory");
     machine.give_back_handlers();
-    end_with("went on");
+    dos_test::end_with(machine, "went on");
   }
   if (which == 6) {
     uint32_t answer = 0;
@@ -170,8 +155,8 @@ extern "C" [[noreturn]] void dos_main() {
                  : "ebx", "ecx", "edx", "esi", "edi", "cc", "memory");
     machine.give_back_handlers();
     const char line[] = {static_cast<char>('0' + (answer & 0xFF)), '\0'};
-    end_with(line);
+    dos_test::end_with(machine, line);
   }
   machine.give_back_handlers();
-  end_with("no such case");
+  dos_test::end_with(machine, "no such case");
 }

@@ -4,8 +4,7 @@
 // machine that is short of memory.
 #include "platform/dos/dos_machine.hpp"
 #include "tests/dos/command_tail.hpp"
-
-extern "C" char __bss_end[];  // the image's end, from com.ld
+#include "tests/dos/resident_hook.hpp"
 
 extern "C" [[noreturn]] void dos_main() {
   uint16_t kilobytes = 0;
@@ -16,11 +15,6 @@ extern "C" [[noreturn]] void dos_main() {
   // to the paragraph before the word at 2 of its program segment prefix.
   const uint16_t block = static_cast<uint16_t>(dos::peek16(segment, 2) - segment);
   const uint16_t left = static_cast<uint16_t>(kilobytes * 64);
-  // This program's image; it runs no more once resident, so its stack goes.
-  const auto least_kept = static_cast<uint16_t>((dos::offset_of(__bss_end) + 15) >> 4);
-  dos::Registers r;
-  r.ax = 0x3100;
-  r.dx = block > left + least_kept ? static_cast<uint16_t>(block - left) : block;
-  dos::dos_call(r);
-  __builtin_unreachable();
+  const uint16_t least_kept = dos_test::image_paragraphs();
+  dos_test::stay_resident(block > left + least_kept ? static_cast<uint16_t>(block - left) : block);
 }

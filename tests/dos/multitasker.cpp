@@ -4,12 +4,13 @@
 // "TASKER 1" then writes that count to standard output.
 #include "platform/dos/dos_machine.hpp"
 #include "tests/dos/command_tail.hpp"
+#include "tests/dos/helper_output.hpp"
+#include "tests/dos/resident_hook.hpp"
 
 extern "C" {
 void tasker_handler();
 extern uint16_t tasker_releases;
 extern uint16_t tasker_previous[2];  // offset, then segment
-extern char __bss_end[];             // the image's end, from com.ld
 }
 
 // Function C900h (in the range left for programs) hands back the count in BX.
@@ -57,31 +58,15 @@ uint16_t releases_counted() {
   return static_cast<uint8_t>(ax) == 0xFF ? static_cast<uint16_t>(bx) : 0;
 }
 
-void write_decimal(uint16_t value) {
-  if (value >= 10) write_decimal(static_cast<uint16_t>(value / 10));
-  machine.write_stdout(static_cast<uint8_t>('0' + value % 10));
-}
-
 }  // namespace
 
 extern "C" [[noreturn]] void dos_main() {
   dos_test::CommandTail tail;
   uint16_t query = 0;
   if (tail.next(query, 10)) {
-    write_decimal(releases_counted());
-    machine.write_stdout('\r');
-    machine.write_stdout('\n');
-    machine.exit_process(0, true);
+    dos_test::write_decimal(machine, releases_counted());
+    dos_test::end_with(machine, "");
   }
-  const dos::FarAddress previous = dos::get_vector(multiplex_vector);
-  tasker_previous[0] = previous.offset;
-  tasker_previous[1] = previous.segment;
-  dos::set_vector(
-      multiplex_vector,
-      {dos::code_segment(), dos::offset_of(reinterpret_cast<const void*>(&tasker_handler))});
-  dos::Registers r;
-  r.ax = 0x3100;
-  r.dx = static_cast<uint16_t>((dos::offset_of(__bss_end) + 15) >> 4);
-  dos::dos_call(r);
-  __builtin_unreachable();
+  dos_test::hook_vector(multiplex_vector, tasker_handler, tasker_previous);
+  dos_test::stay_resident();
 }

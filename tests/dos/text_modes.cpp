@@ -12,13 +12,14 @@
 //      row of the page shown, without its trailing blanks.
 #include "platform/dos/dos_machine.hpp"
 #include "tests/dos/command_tail.hpp"
+#include "tests/dos/helper_output.hpp"
+#include "tests/dos/resident_hook.hpp"
 
 extern "C" {
 void modes_handler();
 extern uint16_t modes_count;
 extern uint8_t modes_log[];
 extern uint16_t modes_previous[2];  // offset, then segment
-extern char __bss_end[];            // the image's end, from com.ld
 }
 
 // Each note is four bytes: the mode, columns, rows and font height from the
@@ -80,32 +81,15 @@ modes_log:
 namespace {
 
 constinit dos::DosMachine machine;
-constexpr uint8_t video_vector = 0x10;
-
-void write_decimal(uint16_t value, int digits) {
-  if (digits > 1 || value >= 10) write_decimal(static_cast<uint16_t>(value / 10), digits - 1);
-  machine.write_stdout(static_cast<uint8_t>('0' + value % 10));
-}
-
-void write_hex(uint16_t value, int digits) {
-  for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) {
-    const int digit = (value >> shift) & 15;
-    machine.write_stdout(static_cast<uint8_t>(digit < 10 ? '0' + digit : 'A' + digit - 10));
-  }
-}
-
-void write_text(const char* text) {
-  for (; *text != '\0'; ++text) machine.write_stdout(static_cast<uint8_t>(*text));
-}
 
 void write_state(uint8_t mode, uint8_t columns, uint8_t rows, uint8_t height) {
-  write_hex(mode, 2);
+  dos_test::write_hex(machine, mode, 2);
   machine.write_stdout(':');
-  write_decimal(columns, 2);
+  dos_test::write_decimal(machine, columns, 2);
   machine.write_stdout('x');
-  write_decimal(rows, 2);
+  dos_test::write_decimal(machine, rows, 2);
   machine.write_stdout('/');
-  write_decimal(height, 2);
+  dos_test::write_decimal(machine, height, 2);
 }
 
 uint8_t bios(uint16_t offset) { return dos::peek8(dos::bios_data, offset); }
@@ -126,20 +110,21 @@ uint8_t bios(uint16_t offset) { return dos::peek8(dos::bios_data, offset); }
   const uint8_t columns = bios(0x4A);
   const auto rows = static_cast<uint8_t>(bios(0x84) + 1);
   write_state(mode, columns, rows, bios(0x85));
-  write_text("\r\n");
+  dos_test::write_text(machine, "\r\n");
 
   const uint8_t page = bios(0x62);
   const uint16_t cursor = dos::peek16(dos::bios_data, static_cast<uint16_t>(0x50 + page * 2));
-  write_text("page ");
-  write_decimal(page, 1);
-  write_text(" cursor ");
-  write_decimal(cursor >> 8, 2);
+  dos_test::write_text(machine, "page ");
+  dos_test::write_decimal(machine, page, 1);
+  dos_test::write_text(machine, " cursor ");
+  dos_test::write_decimal(machine, cursor >> 8, 2);
   machine.write_stdout(',');
-  write_decimal(cursor & 0xFF, 2);
-  write_text(" shape ");
-  write_hex(dos::peek16(dos::bios_data, 0x60) >> 8, 2);  // start line, then stop line
-  write_hex(dos::peek16(dos::bios_data, 0x60) & 0xFF, 2);
-  write_text("\r\n");
+  dos_test::write_decimal(machine, cursor & 0xFF, 2);
+  dos_test::write_text(machine, " shape ");
+  dos_test::write_hex(machine, dos::peek16(dos::bios_data, 0x60) >> 8,
+                      2);  // start line, then stop line
+  dos_test::write_hex(machine, dos::peek16(dos::bios_data, 0x60) & 0xFF, 2);
+  dos_test::write_text(machine, "\r\n");
 
   const uint16_t segment = mode == 7 ? 0xB000 : 0xB800;
   const uint16_t start = dos::peek16(dos::bios_data, 0x4E);
@@ -152,7 +137,7 @@ uint8_t bios(uint16_t offset) { return dos::peek8(dos::bios_data, offset); }
       if (line[column] != ' ') length = static_cast<uint8_t>(column + 1);
     }
     for (uint8_t i = 0; i < length; ++i) machine.write_stdout(line[i]);
-    write_text("\r\n");
+    dos_test::write_text(machine, "\r\n");
   }
   machine.exit_process(0, true);
 }
@@ -175,14 +160,6 @@ extern "C" [[noreturn]] void dos_main() {
       if (tail.next(page, 10)) dos::video_call(dos::pair(0x05, static_cast<uint8_t>(page)));
     }
   }
-  const dos::FarAddress previous = dos::get_vector(video_vector);
-  modes_previous[0] = previous.offset;
-  modes_previous[1] = previous.segment;
-  dos::set_vector(video_vector, {dos::code_segment(),
-                                 dos::offset_of(reinterpret_cast<const void*>(&modes_handler))});
-  dos::Registers r;
-  r.ax = 0x3100;
-  r.dx = static_cast<uint16_t>((dos::offset_of(__bss_end) + 15) >> 4);
-  dos::dos_call(r);
-  __builtin_unreachable();
+  dos_test::hook_vector(dos::video_vector, modes_handler, modes_previous);
+  dos_test::stay_resident();
 }

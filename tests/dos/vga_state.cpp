@@ -6,20 +6,12 @@
 // with the colour table's 256 entries, red, green and blue each.
 #include "platform/dos/dos_machine.hpp"
 #include "tests/dos/command_tail.hpp"
+#include "tests/dos/helper_output.hpp"
 
 namespace {
 
 constinit dos::DosMachine machine;
 constexpr int register_count = 17;
-
-void write_hex_digit(int digit) {
-  machine.write_stdout(static_cast<uint8_t>(digit < 10 ? '0' + digit : 'A' + digit - 10));
-}
-
-void write_hex(uint8_t value) {
-  write_hex_digit(value >> 4);
-  write_hex_digit(value & 15);
-}
 
 }  // namespace
 
@@ -55,21 +47,18 @@ extern "C" [[noreturn]] void dos_main() {
   r.ax = 0x1009;
   r.dx = dos::offset_of(registers);
   dos::bios_video(r);
-  write_hex(dos::peek8(dos::bios_data, 0x49));
+  dos_test::write_hex(machine, dos::peek8(dos::bios_data, 0x49), 2);
   for (const uint8_t value : registers) {
     machine.write_stdout(' ');
-    write_hex(value);
+    dos_test::write_hex(machine, value, 2);
   }
-  machine.write_stdout('\r');
-  machine.write_stdout('\n');
+  dos_test::write_text(machine, "\r\n");
   uint8_t colours[256 * 3] = {};
   r.ax = 0x1017;
   r.bx = 0;
   r.cx = 256;
   r.dx = dos::offset_of(colours);
   dos::bios_video(r);
-  for (const uint8_t value : colours) write_hex(value);
-  machine.write_stdout('\r');
-  machine.write_stdout('\n');
-  machine.exit_process(0, true);
+  for (const uint8_t value : colours) dos_test::write_hex(machine, value, 2);
+  dos_test::end_with(machine, "");
 }

@@ -16,6 +16,8 @@
 //      type then.
 #include "platform/dos/dos_machine.hpp"
 #include "tests/dos/command_tail.hpp"
+#include "tests/dos/helper_output.hpp"
+#include "tests/dos/resident_hook.hpp"
 
 extern "C" {
 void silent_check_handler();
@@ -53,7 +55,6 @@ silent_check_previous:
 namespace {
 
 constinit dos::DosMachine machine;
-constexpr uint8_t keyboard_vector = 0x16;
 constexpr uint16_t pic_mask_port = 0x21;
 constexpr uint8_t timer_irq_bit = 0x01;
 
@@ -67,21 +68,6 @@ void wait_for_tick() {
 
 void write_port(uint16_t port, uint8_t value) {
   asm volatile("outb %0, %w1" : : "a"(value), "Nd"(port));
-}
-
-void write_text(const char* text) {
-  for (; *text != '\0'; ++text) machine.write_stdout(static_cast<uint8_t>(*text));
-}
-
-void write_decimal(uint16_t value) {
-  if (value >= 10) write_decimal(static_cast<uint16_t>(value / 10));
-  machine.write_stdout(static_cast<uint8_t>('0' + value % 10));
-}
-
-[[noreturn]] void end_with(const char* line) {
-  write_text(line);
-  write_text("\r\n");
-  machine.exit_process(0, true);
 }
 
 // Writes "pausing" to Ph.TXT, for pauses of h hundredths.
@@ -117,17 +103,13 @@ void tell_pausing(uint8_t hundredths) {
     machine.take_key(key, console::KeyWait::Rest);
     ++rests;
   }
-  end_with(rests < 10 ? "rested" : "ran on");
+  dos_test::end_with(machine, rests < 10 ? "rested" : "ran on");
 }
 
 [[noreturn]] void rest_with_key_unreported() {
   machine.discard_keys();
-  const dos::FarAddress previous = dos::get_vector(keyboard_vector);
-  silent_check_previous[0] = previous.offset;
-  silent_check_previous[1] = previous.segment;
-  dos::set_vector(
-      keyboard_vector,
-      {dos::code_segment(), dos::offset_of(reinterpret_cast<const void*>(&silent_check_handler))});
+  const dos::FarAddress previous =
+      dos_test::hook_vector(dos::keyboard_vector, silent_check_handler, silent_check_previous);
   dos::Registers r;
   r.ax = 0x0500;  // puts 'x' in the buffer, as if typed
   r.cx = 0x2D78;
@@ -137,9 +119,9 @@ void tell_pausing(uint8_t hundredths) {
   console::KeyPress key;
   machine.take_key(key, console::KeyWait::Rest);
   write_port(pic_mask_port, mask);
-  dos::set_vector(keyboard_vector, previous);
+  dos::set_vector(dos::keyboard_vector, previous);
   machine.discard_keys();
-  end_with("went on");
+  dos_test::end_with(machine, "went on");
 }
 
 [[noreturn]] void pause_counting(uint8_t hundredths, uint16_t times) {
@@ -152,10 +134,10 @@ void tell_pausing(uint8_t hundredths) {
   uint16_t keys = 0;
   console::KeyPress key;
   while (machine.take_key(key, console::KeyWait::Poll)) ++keys;
-  write_decimal(lasted);
-  write_text(" ticks, ");
-  write_decimal(keys);
-  end_with(" keys");
+  dos_test::write_decimal(machine, lasted);
+  dos_test::write_text(machine, " ticks, ");
+  dos_test::write_decimal(machine, keys);
+  dos_test::end_with(machine, " keys");
 }
 
 }  // namespace
@@ -171,5 +153,5 @@ extern "C" [[noreturn]] void dos_main() {
   if (which == 3 && tail.next(hundredths, 10)) {
     pause_counting(static_cast<uint8_t>(hundredths), tail.next(times, 10) ? times : 1);
   }
-  end_with("no such case");
+  dos_test::end_with(machine, "no such case");
 }
