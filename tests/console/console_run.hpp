@@ -12,6 +12,7 @@
 #include "console/state.hpp"
 #include "console/text.hpp"
 #include "platform/pc/text_screen.hpp"
+#include "tests/support/case_name.hpp"
 #include "tests/support/memory_machine.hpp"
 
 namespace screen_test {
@@ -77,13 +78,7 @@ class ConsoleRun : public ::testing::Test {
   static void trampoline() { current()(); }
 };
 
-// Names each case of a parameterised test by its `name` field.
-struct CaseName {
-  template <typename Case>
-  std::string operator()(const ::testing::TestParamInfo<Case>& test) const {
-    return test.param.name;
-  }
-};
+using support::CaseName;
 
 inline console::TextView view(const std::string& text) {
   return {reinterpret_cast<const uint8_t*>(text.data()), static_cast<uint32_t>(text.size())};

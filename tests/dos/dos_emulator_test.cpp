@@ -13,6 +13,7 @@
 #include "tests/dos/dos_session.hpp"
 #include "tests/dos/emulator.hpp"
 #include "tests/dos/expected_screens.hpp"
+#include "tests/support/case_name.hpp"
 #include "tests/support/process.hpp"
 #include "tests/support/screen_image.hpp"
 
@@ -249,7 +250,7 @@ INSTANTIATE_TEST_SUITE_P(
                        "svga_s3",
                        {"CARD 2", "VGA 7 > NUL"},
                        monochrome_on(console::Adapter::Vga, console::DisplayClass::Mono3)}),
-    [](const testing::TestParamInfo<PaletteDisplay>& run) { return std::string(run.param.name); });
+    support::CaseName());
 
 // --- keys only the enhanced keyboard functions pass on ---------------------
 
@@ -587,12 +588,12 @@ TEST_P(TextModeFoundRun, TheFakeScreenIsBlueAndTheRevealIsDrawnInTheModeFoundAnd
   session->wait_for_exit();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, TextModeFoundRun,
-    testing::Values(TextModeFound{"FortyColumns", "1", 40, "intro-40.screen", "reveal-40.screen"},
-                    TextModeFound{"MonochromeOnAColourVga", "7", 80, "intro.screen",
-                                  "reveal.screen"}),
-    [](const testing::TestParamInfo<TextModeFound>& run) { return std::string(run.param.name); });
+INSTANTIATE_TEST_SUITE_P(Modes, TextModeFoundRun,
+                         testing::Values(TextModeFound{"FortyColumns", "1", 40, "intro-40.screen",
+                                                       "reveal-40.screen"},
+                                         TextModeFound{"MonochromeOnAColourVga", "7", 80,
+                                                       "intro.screen", "reveal.screen"}),
+                         support::CaseName());
 
 // --- text modes the console does not offer, and the cursor found ----------
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/dos/pack/lz_pack.hpp"
+#include "tests/support/case_name.hpp"
 
 namespace {
 
@@ -138,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                     PackCase{"random", random_bytes(5000, 1)},
                     PackCase{"repeat_at_window_edge", repeat_at(dos_pack::max_distance)},
                     PackCase{"repeat_past_window", repeat_at(dos_pack::max_distance + 1)}),
-    [](const testing::TestParamInfo<PackCase>& run) { return std::string(run.param.name); });
+    support::CaseName());
 
 TEST(Pack, ReachesBackTheWholeWindow) {
   // The repeated 40 bytes cost three matches when they lie within the

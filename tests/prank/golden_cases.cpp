@@ -1,5 +1,6 @@
 #include "tests/prank/golden_cases.hpp"
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <ostream>
@@ -43,5 +44,11 @@ std::vector<FakeScreenCase> load_fake_screen_cases() {
 }
 
 void PrintTo(const FakeScreenCase& c, std::ostream* out) { *out << c.fixture; }
+
+std::string case_name(const FakeScreenCase& c) {
+  std::string name = c.fixture.substr(0, c.fixture.find('.'));
+  std::replace(name.begin(), name.end(), '-', '_');
+  return name;
+}
 
 }  // namespace support

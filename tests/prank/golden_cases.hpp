@@ -21,6 +21,9 @@ struct FakeScreenCase {
 
 // Names a case by its fixture in test listings and messages.
 void PrintTo(const FakeScreenCase& c, std::ostream* out);
+// A case's name in test listings: its fixture's, without the extension and
+// with '_' for '-' ("fake_v0").
+std::string case_name(const FakeScreenCase& c);
 
 // Reads the index at `path` (by default golden_dir()'s). Throws
 // std::runtime_error naming the line of a malformed case, and refuses an

@@ -3,8 +3,6 @@
 // awaited, and the reveal left at the end, each against its golden screen.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include "tests/prank/golden_cases.hpp"
 #include "tests/prank/prank_run.hpp"
 
@@ -39,13 +37,10 @@ TEST_P(GoldenScreens, IntroFakeScreenAndRevealMatchTheFixtures) {
   EXPECT_EQ(differences(golden("reveal.screen").image, run.at_end), "");
 }
 
-std::string case_name(const testing::TestParamInfo<FakeScreenCase>& info) {
-  std::string name = info.param.fixture.substr(0, info.param.fixture.find('.'));
-  std::replace(name.begin(), name.end(), '-', '_');
-  return name;
-}
-
 INSTANTIATE_TEST_SUITE_P(EachFakeScreen, GoldenScreens,
-                         testing::ValuesIn(support::load_fake_screen_cases()), case_name);
+                         testing::ValuesIn(support::load_fake_screen_cases()),
+                         [](const testing::TestParamInfo<FakeScreenCase>& run) {
+                           return support::case_name(run.param);
+                         });
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "prank/prank.hpp"
 #include "tests/prank/golden_cases.hpp"
 #include "tests/prank/prank_run.hpp"
+#include "tests/support/case_name.hpp"
 
 namespace {
 
@@ -182,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
                     WaitKeys{"CtrlUpAndCtrlBreakThenUp", {f1}, {ctrl_up, ctrl_break, up}},
                     WaitKeys{"GreyUpAndF12", {grey_up}, {alt_enter, f12}},
                     WaitKeys{"CtrlCIsAnOrdinaryKey", {ctrl_c}, {ctrl_up, ctrl_c}}),
-    [](const testing::TestParamInfo<WaitKeys>& param) { return std::string(param.param.name); });
+    support::CaseName());
 
 TEST(Start, In40ColumnsTheIntroWrapsTheFakeScreenHas80AndTheRevealIsDrawnIn40AndStays) {
   console::DisplayFound found;
@@ -233,11 +234,11 @@ TEST_P(StartInAHeightNotOffered, TheRevealIsDrawnInTheModeFoundWhereItCanBeSetAg
   EXPECT_EQ(machine.mode().rows, c.reveal_rows);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Heights, StartInAHeightNotOffered,
-    testing::Values(FoundHeight{"TwentyEightRows", 28, true, 28},
-                    FoundHeight{"ThirtyRowsThatCannotBeSetAgain", 30, false, 25}),
-    [](const testing::TestParamInfo<FoundHeight>& c) { return std::string(c.param.name); });
+INSTANTIATE_TEST_SUITE_P(Heights, StartInAHeightNotOffered,
+                         testing::Values(FoundHeight{"TwentyEightRows", 28, true, 28},
+                                         FoundHeight{"ThirtyRowsThatCannotBeSetAgain", 30, false,
+                                                     25}),
+                         support::CaseName());
 
 TEST(Start, TheIntroIsTheSameWhateverThePreviousProgramLeftOnTheDisplay) {
   console::DisplayFound found;

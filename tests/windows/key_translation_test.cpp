@@ -5,6 +5,8 @@
 
 #include <ostream>
 
+#include "tests/support/case_name.hpp"
+
 namespace win {
 namespace {
 
@@ -74,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         TranslationCase{"alt_f10", with_alt(typed(0x44, 0)), true, 0, 0x71},
         TranslationCase{"a_dead_key", dead(typed(0x0D, 0)), false, 0, 0},
         TranslationCase{"shift_alone", typed(0x2A, 0), false, 0, 0}),
-    [](const testing::TestParamInfo<TranslationCase>& run) { return std::string(run.param.name); });
+    support::CaseName());
 
 }  // namespace
 }  // namespace win

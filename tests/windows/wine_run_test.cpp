@@ -10,6 +10,7 @@
 
 #include "prank/prank.hpp"
 #include "tests/prank/golden_cases.hpp"
+#include "tests/support/case_name.hpp"
 #include "tests/support/memory_machine.hpp"
 #include "tests/support/screen_image.hpp"
 #include "tests/windows/pe_file.hpp"
@@ -105,12 +106,7 @@ TEST_P(GoldenRun, ShowsTheThreeScreensThenClosesWithStatusZero) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, GoldenRun, testing::ValuesIn(support::load_fake_screen_cases()),
                          [](const testing::TestParamInfo<support::FakeScreenCase>& run) {
-                           std::string name = run.param.fixture;
-                           name = name.substr(0, name.find('.'));
-                           for (char& ch : name) {
-                             if (ch == '-') ch = '_';
-                           }
-                           return name;
+                           return support::case_name(run.param);
                          });
 
 // --- the window on screens of other sizes -------------------------------------
@@ -291,7 +287,7 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyPair{"alt_space_then_alt_f4_queued_together", "alt+space", "alt+F4", true},
                     KeyPair{"german_alt_gr_7_then_alt_gr_plus", "ISO_Level3_Shift+7",
                             "ISO_Level3_Shift+plus", false, "de"}),
-    [](const testing::TestParamInfo<KeyPair>& run) { return std::string(run.param.name); });
+    support::CaseName());
 
 // A modifier alone is no key press at all; Alt+; and Alt+Esc are, but the
 // program passes over them, so they neither end the intro nor take the
@@ -373,7 +369,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RevealKeys{
                         "queued_together", {"Escape", "Escape", "space", "Return"}, true, {}},
                     RevealKeys{"one_key_on_two_monitors", {"Escape"}, false, two_monitors}),
-    [](const testing::TestParamInfo<RevealKeys>& run) { return std::string(run.param.name); });
+    support::CaseName());
 
 // --- the mouse and other programs -----------------------------------------------
 
