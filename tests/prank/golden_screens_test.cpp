@@ -9,7 +9,6 @@
 namespace {
 
 using prank_test::golden;
-using support::differences;
 using support::FakeScreenCase;
 
 class GoldenScreens : public testing::TestWithParam<FakeScreenCase> {};
@@ -30,11 +29,8 @@ TEST_P(GoldenScreens, IntroFakeScreenAndRevealMatchTheFixtures) {
   machine.clock = c.clock;
   const prank_test::PrankRun run = prank_test::run_prank_on(machine);
 
-  EXPECT_EQ(run.status, 0);
-  ASSERT_EQ(run.at_polls.size(), 2U) << "one poll for each of the two waits";
-  EXPECT_EQ(differences(golden("intro.screen").image, run.at_polls[0]), "");
-  EXPECT_EQ(differences(fake.image, run.at_polls[1]), "");
-  EXPECT_EQ(differences(golden("reveal.screen").image, run.at_end), "");
+  prank_test::expect_whole_run(run, golden("intro.screen").image, fake.image,
+                               golden("reveal.screen").image);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachFakeScreen, GoldenScreens,

@@ -1,5 +1,7 @@
 #include "tests/prank/prank_run.hpp"
 
+#include <gtest/gtest.h>
+
 #include <stdexcept>
 
 #include "prank/prank.hpp"
@@ -27,6 +29,15 @@ PrankRun run_prank_on(support::MemoryMachine& machine, std::optional<console::Ke
 
 support::Golden golden(const std::string& name) {
   return support::load_golden(support::golden_dir() + "/" + name);
+}
+
+void expect_whole_run(const PrankRun& run, const support::ScreenImage& intro,
+                      const support::ScreenImage& fake_screen, const support::ScreenImage& reveal) {
+  EXPECT_EQ(run.status, 0);
+  ASSERT_EQ(run.at_polls.size(), 2U) << "one poll for each of the two waits";
+  EXPECT_EQ(support::differences(intro, run.at_polls[0]), "");
+  EXPECT_EQ(support::differences(fake_screen, run.at_polls[1]), "");
+  EXPECT_EQ(support::differences(reveal, run.at_end), "");
 }
 
 }  // namespace prank_test

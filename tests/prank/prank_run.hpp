@@ -31,4 +31,9 @@ PrankRun run_prank_on(support::MemoryMachine& machine,
 // The golden fixture of this name, from tests/prank/golden.
 support::Golden golden(const std::string& name);
 
+// Expects `run` to have ended with status 0 after its two waits, showing
+// `intro` at the first, `fake_screen` at the second and `reveal` at the end.
+void expect_whole_run(const PrankRun& run, const support::ScreenImage& intro,
+                      const support::ScreenImage& fake_screen, const support::ScreenImage& reveal);
+
 }  // namespace prank_test

@@ -74,10 +74,8 @@ TEST(KeyWaits, ASecondKeyTypedAheadShowsTheRevealAsSoonAsTheFakeScreenIsComplete
   machine.keys = {{'a', 0x1E}, {'b', 0x30}};
   const prank_test::PrankRun run = run_prank_on(machine, std::nullopt);
 
-  EXPECT_EQ(run.status, 0);
-  ASSERT_EQ(run.at_polls.size(), 2U);
-  EXPECT_EQ(differences(golden("fake-v0.screen").image, run.at_polls[1]), "");
-  EXPECT_EQ(differences(golden("reveal.screen").image, run.at_end), "");
+  prank_test::expect_whole_run(run, golden("intro.screen").image, golden("fake-v0.screen").image,
+                               golden("reveal.screen").image);
 }
 
 // A key at the first poll of each wait: the screen is presented before that
@@ -192,11 +190,8 @@ TEST(Start, In40ColumnsTheIntroWrapsTheFakeScreenHas80AndTheRevealIsDrawnIn40And
   machine.clock = variant_0_clock();
   const prank_test::PrankRun run = run_prank_on(machine);
 
-  EXPECT_EQ(run.status, 0);
-  ASSERT_EQ(run.at_polls.size(), 2U);
-  EXPECT_EQ(differences(golden("intro-40.screen").image, run.at_polls[0]), "");
-  EXPECT_EQ(differences(golden("fake-v0.screen").image, run.at_polls[1]), "");
-  EXPECT_EQ(differences(golden("reveal-40.screen").image, run.at_end), "");
+  prank_test::expect_whole_run(run, golden("intro-40.screen").image, golden("fake-v0.screen").image,
+                               golden("reveal-40.screen").image);
 }
 
 // A text mode of a height the console does not offer: the intro and the fake
@@ -223,14 +218,11 @@ TEST_P(StartInAHeightNotOffered, TheRevealIsDrawnInTheModeFoundWhereItCanBeSetAg
   machine.clock = variant_0_clock();
   const prank_test::PrankRun run = run_prank_on(machine);
 
-  EXPECT_EQ(run.status, 0);
-  ASSERT_EQ(run.at_polls.size(), 2U);
-  EXPECT_EQ(differences(golden("intro.screen").image, run.at_polls[0]), "");
-  EXPECT_EQ(differences(golden("fake-v0.screen").image, run.at_polls[1]), "");
   ScreenImage reveal = golden("reveal.screen").image;
   reveal.rows = c.reveal_rows;
   reveal.cells.resize(static_cast<size_t>(c.reveal_rows) * 80, reveal.cells.back());  // blank
-  EXPECT_EQ(differences(reveal, run.at_end), "");
+  prank_test::expect_whole_run(run, golden("intro.screen").image, golden("fake-v0.screen").image,
+                               reveal);
   EXPECT_EQ(machine.mode().rows, c.reveal_rows);
 }
 
