@@ -15,11 +15,15 @@
 // fake screen's blink no dearer than the minimal blink (ratio <= 1) in every
 // engine. Before and after each waiting figure it checks,
 // cell for cell, that the page still runs and shows the screen it should,
-// and exits non-zero if not; the goals themselves are only reported.
+// and that the page and the peer blink all through their windows, and
+// exits non-zero if not; the goals themselves are only reported.
 //
-// node bench/web/measure.mjs [build/web/quibbletrap.html] [runs] [rounds of each wait]
-// The WebKit figures need WebKitWebDriver and Xvfb; they are skipped, with
-// a line saying so, where those are missing.
+// node bench/web/measure.mjs [--blink] [--engines=chromium,firefox,webkit] [--rounds=N]
+//                            [build/web/quibbletrap.html] [runs] [rounds of each wait]
+// --blink measures the blink figure alone, over 9 paired rounds unless
+// --rounds says otherwise (3 in the whole run); --engines picks the
+// browsers. The WebKit figures need WebKitWebDriver and Xvfb; they are
+// skipped, with a line saying so, where those are missing.
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
@@ -33,18 +37,32 @@ const puppeteer = require("puppeteer-core");
 const { colourShare, decodePng, freezeClock, holdableTimers, shownScreenDifferences } =
     await import(pathToFileURL(path.join(here, "../../tests/web/screens.mjs")).href);
 const { startSession, startXvfb } = await import(pathToFileURL(path.join(here, "../../tests/web/webdriver.mjs")).href);
+const { blinkFigure } = await import(pathToFileURL(path.join(here, "blink_figure.mjs")).href);
+const { cpuBetween, readProcessTrees } = await import(pathToFileURL(path.join(here, "process_cpu.mjs")).href);
 
-const file = path.resolve(process.argv[2] || "build/web/quibbletrap.html");
+const usage = "usage: node bench/web/measure.mjs [--blink] [--engines=chromium,firefox,webkit] [--rounds=N] [page] [runs] [rounds]";
+const options = new Map();
+const positional = [];
+for (const argument of process.argv.slice(2)) {
+  const option = argument.match(/^--(blink|engines|rounds)(?:=(.+))?$/);
+  if (option) options.set(option[1], option[2] ?? true);
+  else if (argument.startsWith("--")) {
+    console.error(usage);
+    process.exit(2);
+  } else positional.push(argument);
+}
+const blinkOnly = options.has("blink");
+const engines = String(options.get("engines") || "chromium,firefox,webkit").split(",");
+const file = path.resolve(positional[0] || "build/web/quibbletrap.html");
 const buildDir = path.resolve(path.dirname(file), "..");
 const reader = path.join(buildDir, "tests/prank/screen_reader");
 const goldenDir = path.join(here, "../../tests/prank/golden");
 const intro = path.join(goldenDir, "intro.screen");
 const fakeScreen = path.join(goldenDir, "fake-v0.screen");  // at 08:00:00.00
 const blue = 0x0000aa;
-const runs = Number(process.argv[3] || 5);
+const runs = Number(positional[1] || 5);
 const waitSeconds = 10;
-const waitRounds = Number(process.argv[4] || 3);
-const ticksPerSecond = 100;  // USER_HZ on Linux
+const waitRounds = Number(options.get("rounds") || positional[2] || (blinkOnly ? 9 : 3));
 const firstFramePeer = pathToFileURL(path.join(here, "peers/first_frame.html")).href;
 // The blink's cadence, from the one place the machines take it.
 const cadence = fs.readFileSync(path.join(here, "../../platform/pixels/blink_phase.hpp"), "utf8");
@@ -53,7 +71,7 @@ const blinkTurnMs = constant("frames_per_blink_turn") * 1000 / constant("display
 const blinkPeer = `${pathToFileURL(path.join(here, "peers/blink.html")).href}?turn=${blinkTurnMs}`;
 
 const bytes = fs.readFileSync(file);
-console.log(`file: ${bytes.length} bytes raw (goal 49152), ${zlib.gzipSync(bytes, { level: 9 }).length} bytes gzipped (goal 24576)`);
+if (!blinkOnly) console.log(`file: ${bytes.length} bytes raw (goal 49152), ${zlib.gzipSync(bytes, { level: 9 }).length} bytes gzipped (goal 24576)`);
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const fmt = (ms) => `${ms.toFixed(1)} ms`;
@@ -73,45 +91,15 @@ const firstContentfulPaint = () => new Promise((resolve) => {
   find();
 });
 
-// User plus system CPU time, in seconds, of a process and each of its
-// descendants, read from /proc: pid to seconds.
-function processTreeTimes(root) {
-  const children = new Map();
-  const times = new Map();
-  for (const entry of fs.readdirSync("/proc")) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = fs.readFileSync(`/proc/${entry}/stat`, "utf8");
-      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
-      const parent = Number(fields[1]);
-      if (!children.has(parent)) children.set(parent, []);
-      children.get(parent).push(Number(entry));
-      times.set(Number(entry), (Number(fields[11]) + Number(fields[12])) / ticksPerSecond);
-    } catch { /* the process ended meanwhile */ }
-  }
-  const tree = new Map();
-  const stack = [root];
-  while (stack.length) {
-    const pid = stack.pop();
-    tree.set(pid, times.get(pid) || 0);
-    stack.push(...(children.get(pid) || []));
-  }
-  return tree;
-}
-
-// The CPU seconds the tree used between two readings, counted over the
-// processes alive at the second: one that ended meanwhile (a closed tab's)
-// neither adds nor takes away.
-function cpuBetween(before, after) {
-  let total = 0;
-  for (const [pid, seconds] of after) total += seconds - (before.get(pid) || 0);
-  return total;
-}
-
+// A measurement that no longer measures what it says; thrown, so that each
+// browser is closed on the way out.
+class Failed extends Error {}
 function fail(message) {
-  console.error(`FAILED: ${message}`);
-  process.exit(1);
+  throw new Failed(message);
 }
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+const viewport1366 = { width: 1366, height: 768, deviceScaleFactor: 1 };
 
 // A page at `viewport`, its clock frozen at 08:00:00.00, once its first
 // screen shows.
@@ -137,8 +125,18 @@ async function expectRunning(page, screen, when) {
   if (problems !== "") fail(`${when}: not showing ${path.basename(screen)}:\n${problems.split("\n").slice(0, 8).join("\n")}`);
 }
 
+// Every figure of the page in one browser that puppeteer drives.
 async function measure(name, launchOptions) {
   const browser = await puppeteer.launch(launchOptions);
+  try {
+    if (!blinkOnly) await measurePage(name, browser);
+    await blinkFigure(puppeteerBlink(name, browser), { rounds: waitRounds, turnMs: blinkTurnMs, fail });
+  } finally {
+    await browser.close();
+  }
+}
+
+async function measurePage(name, browser) {
   const url = pathToFileURL(file).href;
   const firstFrames = [];
   const latencies = [];
@@ -222,88 +220,94 @@ async function measure(name, launchOptions) {
   }
   console.log(`${name}: blue share of the monitor on the fake screen: ${shares.join(", ")}`);
 
-  // Each wait untouched for 10 s, after 10 s of about:blank in the same
-  // browser: the intro (nothing blinks) and the fake screen (the cursor
-  // blinks).
+  // The intro untouched for 10 s, after 10 s of about:blank in the same
+  // browser, measured right before it so that each figure has its own
+  // baseline under the machine's load: nothing blinks, so it should cost
+  // nothing.
   const pid = browser.process().pid;
   const cpuOver = async () => {
-    const before = processTreeTimes(pid);
-    await new Promise((resolve) => setTimeout(resolve, waitSeconds * 1000));
-    const cpu = cpuBetween(before, processTreeTimes(pid));
-    return cpu / waitSeconds * 100;
+    const before = readProcessTrees([pid]);
+    await sleep(waitSeconds * 1000);
+    return cpuBetween(before, readProcessTrees([pid])).seconds / waitSeconds * 100;
   };
-  // about:blank is measured right before each wait, in the same browser, so
-  // that each figure has its own baseline under the machine's load.
-  const blankCpu = async () => {
+  const above = [];
+  for (let round = 0; round < waitRounds; round++) {
     const blankPage = await browser.newPage();
     await blankPage.goto("about:blank");
-    await new Promise((resolve) => setTimeout(resolve, 1000));
-    const cpu = await cpuOver();
+    await sleep(4000);  // for the tab closed before it to be gone
+    const blank = await cpuOver();
     await blankPage.close();
-    return cpu;
-  };
-  const above = { intro: [], "fake screen": [], "minimal blink": [] };
-  for (let round = 0; round < waitRounds; round++) for (const [wait, keys, screen] of [["minimal blink"], ["intro", 0, intro], ["fake screen", 1, fakeScreen]]) {
-    const blank = await blankCpu();
-    if (wait === "minimal blink") {
-      const page = await browser.newPage();
-      await page.setViewport({ width: 1366, height: 768, deviceScaleFactor: 1 });
-      await page.goto(blinkPeer);
-      await new Promise((resolve) => setTimeout(resolve, 1000));
-      const blinksBefore = await page.evaluate(() => window.peer.blinks);
-      const cpu = await cpuOver();
-      const blinks = await page.evaluate(() => window.peer.blinks) - blinksBefore;
-      if (blinks === 0) fail(`${name}: the minimal blink stopped`);
-      above[wait].push(cpu - blank);
-      console.log(`${name}: ${waitSeconds} s of the minimal blink: ${(cpu - blank).toFixed(2)} % of a core above about:blank's ${blank.toFixed(2)} %, ${blinks} turns`);
-      await page.close();
-      continue;
-    }
-    const page = await openAt(browser, url, { width: 1366, height: 768, deviceScaleFactor: 1 });
-    for (let k = 0; k < keys; k++) await page.keyboard.press(" ");
-    await page.waitForFunction((n) => window.quibbletrap.frames >= n, {}, keys + 1);
-    await new Promise((resolve) => setTimeout(resolve, 1000));
-    let client = null;
-    if (name === "chromium") {
-      client = await page.createCDPSession();
-      await client.send("Performance.enable");
-    }
-    const scriptSeconds = async () => {
-      const { metrics } = await client.send("Performance.getMetrics");
-      return metrics.find((m) => m.name === "ScriptDuration").value;
-    };
-    await expectRunning(page, screen, `${wait}, before its figure`);
-    const scriptBefore = client ? await scriptSeconds() : 0;
-    const blinksBefore = (await page.evaluate(() => window.quibbletrap.blinks));
+    const page = await openAt(browser, url, viewport1366);
+    await sleep(1000);
+    const client = name === "chromium" ? await scriptClock(page) : null;
+    await expectRunning(page, intro, "intro, before its figure");
+    const scriptBefore = client ? await client() : 0;
     const cpu = await cpuOver();
-    const blinks = (await page.evaluate(() => window.quibbletrap.blinks)) - blinksBefore;
-    above[wait].push(cpu - blank);
-    let line = `${name}: ${waitSeconds} s waiting on the ${wait}: ${cpu.toFixed(2)} % of a core, ${(cpu - blank).toFixed(2)} % above about:blank's ${blank.toFixed(2)} %`;
-    if (wait === "fake screen") line += `, ${blinks} turns of the blink`;
-    if (client) line += `, script ${((await scriptSeconds() - scriptBefore) * 1000).toFixed(2)} ms${wait === "intro" ? " (goal 0)" : ""}`;
-    await expectRunning(page, screen, `${wait}, after its figure`);
-    if (wait === "fake screen" && blinks === 0) fail(`${name}: the cursor stopped blinking on the fake screen`);
+    let line = `${name}: ${waitSeconds} s waiting on the intro: ${cpu.toFixed(2)} % of a core, ${(cpu - blank).toFixed(2)} % above about:blank's ${blank.toFixed(2)} %`;
+    if (client) line += `, script ${((await client() - scriptBefore) * 1000).toFixed(2)} ms (goal 0)`;
+    await expectRunning(page, intro, "intro, after its figure");
+    above.push(cpu - blank);
     console.log(line);
     await page.close();
   }
-  for (const [wait, values] of Object.entries(above)) {
-    const sorted = [...values].sort((a, b) => a - b);
-    console.log(`${name}: the ${wait} above about:blank: median ${median(values).toFixed(2)} % of a core over ${values.length} rounds (from ${sorted[0].toFixed(2)} to ${sorted.at(-1).toFixed(2)})`);
-  }
-  blinkRatio(name, above["fake screen"], above["minimal blink"]);
-  await browser.close();
+  const sorted = [...above].sort((a, b) => a - b);
+  console.log(`${name}: the intro above about:blank: median ${median(above).toFixed(2)} % of a core over ${above.length} rounds (from ${sorted[0].toFixed(2)} to ${sorted.at(-1).toFixed(2)})`);
 }
 
-// The fake screen's blink against the minimal blink measured in the same
-// round. A figure at or below about:blank's counts as the noise floor, 0.05 %.
-function blinkRatio(name, page, peer) {
-  const floor = (value) => Math.max(value, 0.05);
-  console.log(`${name}: the fake screen's blink against the minimal blink: ${ratioLine(page.map((value, i) => floor(value) / floor(peer[i])))} (goal 1)`);
+// Chromium's count of the seconds a page has run script, through its
+// DevTools protocol: resolves to a function that reads it.
+async function scriptClock(page) {
+  const client = await page.createCDPSession();
+  await client.send("Performance.enable");
+  return async () => {
+    const { metrics } = await client.send("Performance.getMetrics");
+    return metrics.find((m) => m.name === "ScriptDuration").value;
+  };
 }
 
-// WebKit through its WebDriver on an X display of its own: the CPU of the
-// driver's process tree (the browser's processes are its descendants) over
-// about:blank, the minimal blink and the fake screen, paired in each round.
+// The size a page shows at, and whether in fullscreen: the page and the
+// peer must blink on screens of the same size.
+const screenOf = "`${innerWidth}x${innerHeight}${document.fullscreenElement ? ' fullscreen' : ''}`";
+
+// The fake screen and the minimal blink in a browser that puppeteer drives,
+// each in a tab of its own at 1366x768, after the key that starts the prank
+// (which asks for fullscreen in both).
+function puppeteerBlink(name, browser) {
+  const url = pathToFileURL(file).href;
+  const subject = async (page, turns, check) => {
+    const script = name === "chromium" ? await scriptClock(page) : undefined;
+    return { turns: () => page.evaluate(turns), check, script, screen: () => page.evaluate(screenOf), close: () => page.close() };
+  };
+  return {
+    name,
+    roots: () => [browser.process().pid],
+    blank: async () => {
+      const page = await browser.newPage();
+      await page.goto("about:blank");
+      return page;
+    },
+    page: async () => {
+      const page = await openAt(browser, url, viewport1366);
+      await page.keyboard.press(" ");
+      await page.waitForFunction(() => window.quibbletrap.frames >= 2);
+      return subject(page, () => window.quibbletrap.blinks,
+        (when) => expectRunning(page, fakeScreen, `${name}, the fake screen, ${when}`));
+    },
+    peer: async () => {
+      const page = await browser.newPage();
+      await page.setViewport(viewport1366);
+      await page.goto(blinkPeer);
+      await page.keyboard.press(" ");
+      return subject(page, () => window.peer.blinks, async () => {});
+    },
+  };
+}
+
+// WebKit through its WebDriver on an X display of its own, one window that
+// goes from about:blank to the minimal blink and the fake screen in turn.
+// The CPU counted is the driver's process tree (the browser's processes
+// are its descendants) and the X server's, which puts each of the
+// browser's frames on the screen.
 async function measureWebKit() {
   const driver = "/usr/bin/WebKitWebDriver";
   const clockLibrary = path.join(buildDir, "tests/support/libwall_clock_preload.so");
@@ -314,49 +318,39 @@ async function measureWebKit() {
     WALL_CLOCK_SECONDS: String(Date.UTC(2026, 0, 15, 8, 0, 0, 0) / 1000),
   });
   try {
-    const pid = session.driver.pid;
-    const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-    const cpuOf = async (url, settle) => {
-      await session.navigate(url);
-      await settle();
-      await sleep(1000);
-      const before = processTreeTimes(pid);
-      await sleep(waitSeconds * 1000);
-      return cpuBetween(before, processTreeTimes(pid)) / waitSeconds * 100;
-    };
     const target = {
       run: (expression) => session.execute(`return ${expression};`),
       waitFor: (expression) => session.waitFor(expression, "a turn of the blink"),
       screenshot: async () => decodePng(await session.screenshot()),
     };
-    const expectFakeScreen = async (when) => {
-      await session.execute(`(${holdableTimers})();`);
-      const problems = await shownScreenDifferences(target, reader, fakeScreen);
-      if (problems !== "") fail(`webkit, ${when}: not showing the fake screen:\n${problems.split("\n").slice(0, 8).join("\n")}`);
-    };
-    const above = { "fake screen": [], "minimal blink": [] };
-    for (let round = 0; round < waitRounds; round++) {
-      const blankForPeer = await cpuOf("about:blank", async () => {});
-      const peer = await cpuOf(blinkPeer, async () => {});
-      const blinksPeer = await session.execute("return window.peer.blinks;");
-      if (!(blinksPeer > 0)) fail("webkit: the minimal blink stopped");
-      const blank = await cpuOf("about:blank", async () => {});
-      let blinksBefore = 0;
-      const cpu = await cpuOf(pathToFileURL(file).href, async () => {
+    const subject = (turns, check) => ({
+      turns: () => session.execute(`return ${turns};`), check,
+      screen: () => session.execute(`return ${screenOf};`), close: async () => {},
+    });
+    await blinkFigure({
+      name: "webkit",
+      roots: () => [session.driver.pid, xvfb.pid],
+      blank: async () => {
+        await session.navigate("about:blank");
+        return { close: async () => {} };
+      },
+      page: async () => {
+        await session.navigate(pathToFileURL(file).href);
         await session.waitFor("window.quibbletrap && window.quibbletrap.frames >= 1", "the intro");
         await session.press(" ");
         await session.waitFor("window.quibbletrap.frames >= 2", "the fake screen");
-        await sleep(500);
-        blinksBefore = await session.execute("return window.quibbletrap.blinks;");
-      });
-      const blinks = await session.execute("return window.quibbletrap.blinks;") - blinksBefore;
-      if (blinks === 0) fail("webkit: the cursor stopped blinking on the fake screen");
-      await expectFakeScreen("after its figure");
-      above["minimal blink"].push(peer - blankForPeer);
-      above["fake screen"].push(cpu - blank);
-      console.log(`webkit: ${waitSeconds} s of the minimal blink ${(peer - blankForPeer).toFixed(2)} % of a core above about:blank's ${blankForPeer.toFixed(2)} %; of the fake screen ${(cpu - blank).toFixed(2)} % above ${blank.toFixed(2)} %, ${blinks} turns of the blink`);
-    }
-    blinkRatio("webkit", above["fake screen"], above["minimal blink"]);
+        await session.execute(`(${holdableTimers})();`);
+        return subject("window.quibbletrap.blinks", async (when) => {
+          const problems = await shownScreenDifferences(target, reader, fakeScreen);
+          if (problems !== "") fail(`webkit, ${when}: not showing the fake screen:\n${problems.split("\n").slice(0, 8).join("\n")}`);
+        });
+      },
+      peer: async () => {
+        await session.navigate(blinkPeer);
+        await session.press(" ");
+        return subject("window.peer.blinks", async () => {});
+      },
+    }, { rounds: waitRounds, turnMs: blinkTurnMs, fail });
   } finally {
     await session.close();
     await xvfb.close();
@@ -368,10 +362,18 @@ const root = process.getuid && process.getuid() === 0;
 const chromiumProfile = profile("chromium");
 const firefoxProfile = profile("firefox");
 try {
-  await measure("chromium", { executablePath: "/usr/bin/chromium", headless: true,
-    args: [`--user-data-dir=${chromiumProfile}`, ...(root ? ["--no-sandbox"] : [])] });
-  await measure("firefox", { browser: "firefox", executablePath: "/usr/bin/firefox-esr", headless: true, userDataDir: firefoxProfile });
-  await measureWebKit();
+  if (engines.includes("chromium")) {
+    await measure("chromium", { executablePath: "/usr/bin/chromium", headless: true,
+      args: [`--user-data-dir=${chromiumProfile}`, ...(root ? ["--no-sandbox"] : [])] });
+  }
+  if (engines.includes("firefox")) {
+    await measure("firefox", { browser: "firefox", executablePath: "/usr/bin/firefox-esr", headless: true, userDataDir: firefoxProfile });
+  }
+  if (engines.includes("webkit")) await measureWebKit();
+} catch (error) {
+  if (!(error instanceof Failed)) throw error;
+  console.error(`FAILED: ${error.message}`);
+  process.exitCode = 1;
 } finally {
   fs.rmSync(chromiumProfile, { recursive: true, force: true });
   fs.rmSync(firefoxProfile, { recursive: true, force: true });

@@ -3,7 +3,7 @@
 import { spawn } from "node:child_process";
 import { setTimeout as sleep } from "node:timers/promises";
 
-// Starts Xvfb on a free display number and resolves to {display, close}.
+// Starts Xvfb on a free display number and resolves to {display, pid, close}.
 // It keeps running between clients (-noreset), so one browser leaving never
 // resets the display under the next one.
 export async function startXvfb(screen) {
@@ -18,7 +18,7 @@ export async function startXvfb(screen) {
     server.on("exit", (code) => reject(new Error(`Xvfb ended with status ${code} before it named its display`)));
     server.on("error", reject);
   });
-  return { display: `:${number}`, close: () => stop(server) };
+  return { display: `:${number}`, pid: server.pid, close: () => stop(server) };
 }
 
 async function stop(child) {
