@@ -12,6 +12,7 @@ struct BuiltIn {
   bool erase_uses_background;
   std::string_view enter_alternate_screen;
   std::string_view leave_alternate_screen;
+  bool scrolls_up_by_count;
 };
 
 // The alternate screen's ways in and out, as each family's entries have them.
@@ -21,23 +22,24 @@ constexpr std::string_view plain_enter = "\x1b[?1049h";
 constexpr std::string_view plain_leave = "\x1b[?1049l";
 
 constexpr std::array built_ins = {
-    BuiltIn{"linux", 8, true, "", ""},
-    BuiltIn{"xterm", 8, true, xterm_enter, xterm_leave},
-    BuiltIn{"xterm-256color", 256, true, xterm_enter, xterm_leave},
-    BuiltIn{"screen", 8, false, plain_enter, plain_leave},
-    BuiltIn{"screen-256color", 256, false, plain_enter, plain_leave},
-    BuiltIn{"tmux", 8, false, plain_enter, plain_leave},
-    BuiltIn{"tmux-256color", 256, false, plain_enter, plain_leave},
+    BuiltIn{"linux", 8, true, "", "", false},
+    BuiltIn{"xterm", 8, true, xterm_enter, xterm_leave, true},
+    BuiltIn{"xterm-256color", 256, true, xterm_enter, xterm_leave, true},
+    BuiltIn{"screen", 8, false, plain_enter, plain_leave, true},
+    BuiltIn{"screen-256color", 256, false, plain_enter, plain_leave, true},
+    BuiltIn{"tmux", 8, false, plain_enter, plain_leave, true},
+    BuiltIn{"tmux-256color", 256, false, plain_enter, plain_leave, true},
     BuiltIn{"rxvt", 8, true,
             "\x1b"
             "7\x1b[?47h",
             "\x1b[2J\x1b[?47l\x1b"
-            "8"},
-    BuiltIn{"rxvt-unicode", 88, true, plain_enter, "\x1b[r\x1b[?1049l"},
-    BuiltIn{"rxvt-unicode-256color", 256, true, plain_enter, "\x1b[r\x1b[?1049l"},
-    BuiltIn{"vt100", -1, false, "", ""},
-    BuiltIn{"vt102", -1, false, "", ""},
-    BuiltIn{"vt220", -1, false, "", ""},
+            "8",
+            false},
+    BuiltIn{"rxvt-unicode", 88, true, plain_enter, "\x1b[r\x1b[?1049l", true},
+    BuiltIn{"rxvt-unicode-256color", 256, true, plain_enter, "\x1b[r\x1b[?1049l", true},
+    BuiltIn{"vt100", -1, false, "", "", false},
+    BuiltIn{"vt102", -1, false, "", "", false},
+    BuiltIn{"vt220", -1, false, "", "", false},
 };
 
 constexpr std::array<std::string_view, built_ins.size()> names = [] {
@@ -57,6 +59,7 @@ std::optional<TerminfoFacts> built_in_terminfo(std::string_view term) {
   facts.erase_uses_background = found->erase_uses_background;
   facts.enter_alternate_screen = found->enter_alternate_screen;
   facts.leave_alternate_screen = found->leave_alternate_screen;
+  facts.scrolls_up_by_count = found->scrolls_up_by_count;
   return facts;
 }
 

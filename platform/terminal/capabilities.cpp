@@ -71,6 +71,7 @@ Capabilities decide(std::string_view term, const std::optional<TerminfoFacts>& f
     caps.erase_uses_background = facts->erase_uses_background;
     caps.enter_alternate_screen = facts->enter_alternate_screen;
     caps.leave_alternate_screen = facts->leave_alternate_screen;
+    caps.scrolls_up_by_count = facts->scrolls_up_by_count;
     if (caps.enter_alternate_screen.empty() || caps.leave_alternate_screen.empty()) {
       caps.enter_alternate_screen.clear();
       caps.leave_alternate_screen.clear();

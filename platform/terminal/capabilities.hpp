@@ -17,6 +17,7 @@ struct TerminfoFacts {
   bool erase_uses_background = false;  // "bce"
   std::string enter_alternate_screen;  // "smcup", padding left out; empty: none
   std::string leave_alternate_screen;  // "rmcup"
+  bool scrolls_up_by_count = false;    // "indn" is CSI n S
 };
 
 struct Capabilities {
@@ -32,6 +33,7 @@ struct Capabilities {
   bool sets_default_colours = false;
   std::string enter_alternate_screen;
   std::string leave_alternate_screen;
+  bool scrolls_up_by_count = false;  // as RenderOptions has it
   // The line for standard error after a run that could show no colours:
   // its cause and the mend. Empty when there are colours.
   std::string advice;

@@ -1,6 +1,7 @@
 #include "platform/terminal/renderer.hpp"
 
 #include <algorithm>
+#include <string_view>
 
 #include "platform/pc/cursor_shape.hpp"
 #include "platform/terminal/decimal.hpp"
@@ -14,6 +15,10 @@ namespace {
 constexpr int shortest_erased_run = 6;
 // Up to this many unchanged cells are written again rather than jumped.
 constexpr int longest_rewritten_gap = 4;
+
+// Every attribute and colour back to the terminal's own (an empty
+// parameter is 0).
+constexpr std::string_view reset_sequence = "\x1b[m";
 
 // The cursor position sequence in its shortest form: column 1 is left out,
 // and so is row 1 with it.
@@ -124,7 +129,7 @@ void Renderer::paint_cells(const pc::TextScreen& screen, std::string& out) {
   update_default_colours(screen, out);
   read_palette(screen);
   if (full_repaint_ || shown_area_ != grid_area(screen)) {
-    clear_terminal(screen, false, out);
+    clear_terminal(screen, out);
   } else {
     erase_all_if_cheaper(screen, out);
   }
@@ -185,10 +190,8 @@ void Renderer::update_default_colours(const pc::TextScreen& screen, std::string&
   }
 }
 
-// Blanks the whole terminal in palette entry 0's colour: by an erase, or by
-// scrolling every row into the terminal's history (so that what the normal
-// screen showed before is kept there).
-void Renderer::clear_terminal(const pc::TextScreen& screen, bool by_scrolling, std::string& out) {
+// Blanks the whole terminal in palette entry 0's colour.
+void Renderer::clear_terminal(const pc::TextScreen& screen, std::string& out) {
   full_repaint_ = false;
   cursor_state_known_ = false;
   const uint32_t background = background_values_[0];
@@ -205,15 +208,11 @@ void Renderer::clear_terminal(const pc::TextScreen& screen, bool by_scrolling, s
   // The first text painted after the clear usually stands on the same
   // background: its foreground goes into the same sequence.
   uint32_t foreground = 0;
-  set_colours(foreground, background,
-              erased_in_background && first_text_foreground(screen, background, foreground), out);
-  if (by_scrolling) {
-    position_known_ = false;
-    move_to(terminal_rows_ - 1, 0, out);
-    out.append(static_cast<size_t>(terminal_rows_), '\n');
-  } else {
-    out += "\x1b[2J";
-  }
+  set_colours(
+      foreground, background,
+      erased_in_background && first_text_foreground(screen, shown_area_, background, foreground),
+      out);
+  out += "\x1b[2J";
 }
 
 void Renderer::erase_all_if_cheaper(const pc::TextScreen& screen, std::string& out) {
@@ -263,9 +262,8 @@ bool Renderer::foreground_ahead(const pc::TextScreen& screen, int row, int colum
   return true;
 }
 
-bool Renderer::first_text_foreground(const pc::TextScreen& screen, uint32_t background,
-                                     uint32_t& foreground) const {
-  const Area& grid = shown_area_;
+bool Renderer::first_text_foreground(const pc::TextScreen& screen, const Area& grid,
+                                     uint32_t background, uint32_t& foreground) const {
   for (int row = grid.top; row < grid.top + grid.rows; ++row) {
     for (int column = grid.left; column < grid.left + grid.columns; ++column) {
       const Look cell = look_of(screen, row, column);
@@ -342,9 +340,10 @@ void Renderer::paint_cursor(const pc::TextScreen& screen, std::string& out) {
     cursor_shown_ = true;
     cursor_block_ = block;
   } else {
-    // A hidden cursor still stands where the screen says, so that what
-    // follows the program starts there.
-    if (on_terminal) reach(screen, row, column, out);
+    // Without an alternate screen a hidden cursor still stands where the
+    // screen says, so that what follows the program starts there; on it,
+    // every way out leaves the cursor where it stood before the run.
+    if (on_terminal && !has_alternate_screen()) reach(screen, row, column, out);
     if (!cursor_state_known_ || cursor_shown_) out += "\x1b[?25l";
     cursor_shown_ = false;
   }
@@ -389,16 +388,21 @@ void Renderer::append_hand_back(const pc::TextScreen& screen, std::string& out) 
   append_colours_back(out);
   read_palette(screen, true);
   reset_colours(out);
+  const Area area = grid_area(screen);
+  // The first text's foreground goes into the reset: the rows the scroll
+  // or the erase brings in take only its background.
+  uint32_t foreground = 0;
+  if (first_text_foreground(screen, area, own_colour, foreground)) {
+    set_colours(foreground, own_colour, true, out);
+  }
   if (has_alternate_screen()) {
     // The run's screens stay off the normal screen's history: what the
     // normal screen showed before is scrolled into it, and only the last
     // screen is drawn, where it stood.
-    move_to(terminal_rows_ - 1, 0, out);
-    out.append(static_cast<size_t>(terminal_rows_), '\n');
+    scroll_whole_terminal(out);
   } else if (taken_over_) {
     out += "\x1b[2J";
   }
-  const Area area = grid_area(screen);
   bool painted = false;
   for (int row = area.top; row < area.top + area.rows; ++row) {
     painted = paint_text_of_row(screen, row, area.left, area.left + area.columns, out) || painted;
@@ -415,6 +419,18 @@ void Renderer::append_hand_back(const pc::TextScreen& screen, std::string& out) 
   }
   append_cursor_back(out);
   taken_over_ = false;
+}
+
+// Every row up into the history, the cursor left where it was.
+void Renderer::scroll_whole_terminal(std::string& out) {
+  if (options_.scrolls_up_by_count) {
+    out += "\x1b[";
+    append_decimal(out, static_cast<uint32_t>(terminal_rows_));
+    out.push_back('S');
+    return;
+  }
+  move_to(terminal_rows_ - 1, 0, out);
+  out.append(static_cast<size_t>(terminal_rows_), '\n');
 }
 
 // A row's text is the run from its first to its last cell that shows
@@ -439,7 +455,7 @@ bool Renderer::paint_text_of_row(const pc::TextScreen& screen, int row, int firs
 }
 
 std::string Renderer::emergency_hand_back() const {
-  std::string out = "\x1b[0m\x1b[?25h\x1b[0 q";
+  std::string out = std::string(reset_sequence) + "\x1b[?25h\x1b[0 q";
   out += mouse_reporting_off;
   if (!terminal_colours_.background.empty()) {
     out += colour_setting("11", terminal_colours_.background);
@@ -518,7 +534,7 @@ void Renderer::move_to(int row, int column, std::string& out) {
 
 // A reset merges into the colour sequence that follows it, if one does.
 void Renderer::reset_colours(std::string& out) {
-  out += "\x1b[0m";
+  out += reset_sequence;
   foreground_known_ = false;
   background_known_ = true;  // the terminal's own
   background_ = own_colour;
@@ -530,8 +546,8 @@ void Renderer::set_colours(uint32_t foreground, uint32_t background, bool need_f
   const bool set_background = !background_known_ || background != background_;
   const bool set_foreground = need_foreground && (!foreground_known_ || foreground != foreground_);
   if (!set_background && !set_foreground) return;
-  if (out.size() >= 4 && out.compare(out.size() - 4, 4, "\x1b[0m") == 0) {
-    out.replace(out.size() - 1, 1, ";");
+  if (out.ends_with(reset_sequence)) {
+    out.replace(out.size() - 1, 1, "0;");
   } else {
     out += "\x1b[";
   }

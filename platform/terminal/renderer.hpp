@@ -29,6 +29,10 @@ struct RenderOptions {
   // the end.
   std::string enter_alternate_screen;
   std::string leave_alternate_screen;
+  // Takes CSI n S: the whole screen scrolled up n rows at once, the rows
+  // scrolled off kept in the normal screen's history as line feeds keep
+  // them. Else the end scrolls with line feeds.
+  bool scrolls_up_by_count = false;
 };
 
 class Renderer {
@@ -163,7 +167,7 @@ class Renderer {
   // Everything but the cursor.
   void paint_cells(const pc::TextScreen& screen, std::string& out);
   void take_over(std::string& out);
-  void clear_terminal(const pc::TextScreen& screen, bool by_scrolling, std::string& out);
+  void clear_terminal(const pc::TextScreen& screen, std::string& out);
   // The foreground of the text about to be painted at `row`, `column` on
   // `background`; false when that cell is blank, right already, or on
   // another background.
@@ -171,7 +175,7 @@ class Renderer {
                         uint32_t& foreground);
   // The foreground of the first text on the screen, when it stands on
   // `background`.
-  bool first_text_foreground(const pc::TextScreen& screen, uint32_t background,
+  bool first_text_foreground(const pc::TextScreen& screen, const Area& grid, uint32_t background,
                              uint32_t& foreground) const;
   void update_default_colours(const pc::TextScreen& screen, std::string& out);
   void erase_all_if_cheaper(const pc::TextScreen& screen, std::string& out);
@@ -180,6 +184,7 @@ class Renderer {
   // Paints the text of one row for the end; false when the row has none.
   bool paint_text_of_row(const pc::TextScreen& screen, int row, int first, int end,
                          std::string& out);
+  void scroll_whole_terminal(std::string& out);
   // Mouse reporting off and the terminal's own colours set back.
   void append_colours_back(std::string& out);
   // The cursor visible in the terminal's own shape.

@@ -115,7 +115,8 @@ TerminalMachine::TerminalMachine(int terminal_fd, const Capabilities& capabiliti
       capabilities_(capabilities),
       renderer_(
           RenderOptions{capabilities.depth, capabilities.utf8, capabilities.erase_uses_background,
-                        capabilities.enter_alternate_screen, capabilities.leave_alternate_screen}),
+                        capabilities.enter_alternate_screen, capabilities.leave_alternate_screen,
+                        capabilities.scrolls_up_by_count}),
       plain_lines_(capabilities.utf8) {
   screen_.shape_cursor(6, 7, true);  // as display_found reports it
   renderer_.set_spill([this](std::string& bytes) {

@@ -29,6 +29,9 @@ std::string string_capability(const char* name) {
   return out;
 }
 
+// "indn" in the form the renderer sends: CSI, the count, S.
+constexpr const char* csi_count_s = "\x1b[%p1%dS";
+
 }  // namespace
 
 std::optional<TerminfoFacts> read_terminfo_database(const char* term) {
@@ -41,6 +44,7 @@ std::optional<TerminfoFacts> read_terminfo_database(const char* term) {
   facts.erase_uses_background = tigetflag(const_cast<char*>("bce")) > 0;
   facts.enter_alternate_screen = string_capability("smcup");
   facts.leave_alternate_screen = string_capability("rmcup");
+  facts.scrolls_up_by_count = string_capability("indn") == csi_count_s;
   del_curterm(cur_term);
   return facts;
 }

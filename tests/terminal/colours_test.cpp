@@ -168,6 +168,8 @@ TEST(Capabilities, TerminfoEntriesOfThisSystem) {
   EXPECT_TRUE(xterm->erase_uses_background);
   EXPECT_EQ(xterm->enter_alternate_screen.rfind("\x1b[?1049h", 0), 0u);
   EXPECT_TRUE(vt220->enter_alternate_screen.empty());
+  EXPECT_TRUE(xterm->scrolls_up_by_count);
+  EXPECT_FALSE(vt220->scrolls_up_by_count);
   EXPECT_FALSE(terminal::read_terminfo("no-such-terminal-type").has_value());
 }
 
@@ -186,6 +188,7 @@ TEST(Capabilities, BuiltInEntriesAgreeWithTheDatabase) {
     EXPECT_EQ(built_in->erase_uses_background, on_disk->erase_uses_background) << term;
     EXPECT_EQ(built_in->enter_alternate_screen, on_disk->enter_alternate_screen) << term;
     EXPECT_EQ(built_in->leave_alternate_screen, on_disk->leave_alternate_screen) << term;
+    EXPECT_EQ(built_in->scrolls_up_by_count, on_disk->scrolls_up_by_count) << term;
   }
   EXPECT_GE(compared, 10) << "the database has too few of the types to compare";
   EXPECT_FALSE(terminal::built_in_terminfo("xterm-kitty-of-the-future").has_value());

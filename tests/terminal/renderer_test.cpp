@@ -219,7 +219,7 @@ TEST(Renderer, CursorShownAsBlinkingUnderlineAndHandedBack) {
   // colours.
   std::string out;
   renderer.append_hand_back(screen, out);
-  EXPECT_EQ(out, "\x1b[?1006;1000l\x1b[0m\x1b[2J\x1b[0 q");
+  EXPECT_EQ(out, "\x1b[?1006;1000l\x1b[m\x1b[2J\x1b[0 q");
 }
 
 // From the cursor after an "A" at the top-left, each cell is reached by the
@@ -732,6 +732,102 @@ TEST(Renderer, TheEndLeavesTheTextInItsColoursAndTheRestInTheTerminalsOwn) {
       }
     }
   }
+}
+
+// Where the terminal takes a scroll by a count, the end scrolls what the
+// normal screen showed into its history in one sequence instead of a line
+// feed a row: the history and the screen left are the same either way.
+TEST(Renderer, TheEndScrollsTheNormalScreenIntoItsHistoryByACountWhereTheTerminalTakesOne) {
+  for (const bool by_count : {false, true}) {
+    for (const int rows : {25, 40}) {
+      const std::string context =
+          std::string(by_count ? "by count " : "line feeds ") + std::to_string(rows) + " rows";
+      RenderOptions o = options(ColourDepth::Direct, true, true);
+      o.enter_alternate_screen = "\x1b[?1049h";
+      o.leave_alternate_screen = "\x1b[?1049l";
+      o.scrolls_up_by_count = by_count;
+      Renderer renderer(o, rows, 80);
+      vt::Terminal term(rows, 80);
+      term.scrolling_allowed = true;
+      term.feed("earlier output\r\n$ quibbletrap\r\n");
+      TextScreen screen;
+      screen.fill_rows(0, 24, 0x1F);
+      screen.set_palette_entry(0, 1);
+      term.feed(render(renderer, screen));
+      const TextScreen reveal = reveal_screen();
+      std::string end;
+      renderer.append_hand_back(reveal, end);
+      term.feed(end);
+      expect_text_left(term, reveal, ColourDepth::Direct, context);
+      ASSERT_EQ(term.history.size(), static_cast<size_t>(rows)) << context;
+      EXPECT_EQ(term.history[0], U"earlier output") << context;
+      EXPECT_EQ(term.history[1], U"$ quibbletrap") << context;
+      const bool line_feeds =
+          end.find(std::string(static_cast<size_t>(rows), '\n')) != std::string::npos;
+      EXPECT_NE(line_feeds, by_count) << context;
+    }
+  }
+}
+
+// The intro and the end of a run on an xterm-like terminal at 24-bit colour
+// whose own colours were answered, byte for byte: a hidden cursor is not
+// moved on the alternate screen, whose every way out puts it back where it
+// was; the end's reset carries the text's colour, and the shell's lines go
+// up by one scroll.
+TEST(Renderer, TheIntroAndTheEndSendOnlyWhatChangesTheTerminal) {
+  RenderOptions o = options(ColourDepth::Direct, true, true);
+  o.enter_alternate_screen = "\x1b[?1049h";
+  o.leave_alternate_screen = "\x1b[?1049l";
+  o.scrolls_up_by_count = true;
+  Renderer renderer(o);
+  renderer.set_terminal_colours({"#000000", "#ffffff"});
+  vt::Terminal term(25, 80);
+  term.own_background = "#000000";
+  term.own_cursor_colour = "#ffffff";
+  term.scrolling_allowed = true;
+  term.feed("$ quibbletrap\r\n");
+  TextScreen screen;
+  show_cursor(screen, false);
+  write_text(screen, 0, 0, "Quibbletrap", 0x07);
+  write_text(screen, 2, 0, "This program", 0x07);
+  const std::string intro = render(renderer, screen);
+  EXPECT_EQ(intro,
+            "\x1b[?1049h\x1b[?1000;1006h\x1b[0;38;2;170;170;170;48;2;0;0;0m\x1b[2J"
+            "\x1b[HQuibbletrap\r\n\nThis program\x1b[?25l");
+  term.feed(intro);
+  expect_terminal_shows(term, screen, ColourDepth::Direct, "intro");
+  EXPECT_FALSE(term.cursor_visible);
+  screen.fill_rows(0, 24, 0x17);
+  screen.set_palette_entry(0, 1);
+  screen.place_cursor(23, 0);
+  show_cursor(screen, true);
+  term.feed(render(renderer, screen));
+  TextScreen reveal;
+  reveal.fill_rows(0, 24, 0x0F);
+  write_text(reveal, 0, 0, "Gotcha!!", 0x0F);
+  write_text(reveal, 2, 0, "You've been had", 0x0F);
+  reveal.place_cursor(3, 0);
+  std::string end;
+  renderer.append_hand_back(reveal, end);
+  EXPECT_EQ(end,
+            "\x1b[?1049l\x1b[?1006;1000l\x1b]11;#000000\a\x1b]12;#ffffff\a"
+            "\x1b[0;38;2;255;255;255m\x1b[25S\x1b[HGotcha!!\r\n\nYou've been had\x1b[m\r\n"
+            "\x1b[0 q");
+  term.feed(end);
+  ASSERT_TRUE(term.faults.empty()) << term.faults.front();
+  // The text in the PC's colours, on the terminal's own background as every
+  // other cell.
+  for (int r = 0; r < 25; ++r) {
+    EXPECT_EQ(term.row_text(r), r == 0 ? U"Gotcha!!" : r == 2 ? U"You've been had" : U"") << r;
+    for (int c = 0; c < 80; ++c) ASSERT_EQ(term.at(r, c).background, vt::default_colour) << r;
+  }
+  EXPECT_EQ(term.at(2, 0).foreground, 0xFFFFFFu);
+  EXPECT_EQ(term.history.front(), U"$ quibbletrap");
+  EXPECT_EQ(term.cursor_row, 3);
+  EXPECT_EQ(term.cursor_column, 0);
+  EXPECT_TRUE(term.cursor_visible);
+  EXPECT_EQ(term.background_shown(), "#000000");
+  EXPECT_EQ(term.cursor_colour_shown(), "#ffffff");
 }
 
 }  // namespace

@@ -199,6 +199,10 @@ std::string visible_differences(support::ScreenImage expected, support::ScreenIm
       }
     }
   }
+  if (!expected.cursor_visible && !actual.cursor_visible) {
+    actual.cursor_row = expected.cursor_row;
+    actual.cursor_column = expected.cursor_column;
+  }
   return support::differences(expected, actual);
 }
 

@@ -56,7 +56,8 @@ std::string run(const std::string& command);
 // Blank cells keep no visible foreground: both images are compared with it
 // cleared, so only what a person sees counts. Cells whose colours tmux does
 // not report (erased and never written) are compared by character only; the
-// renderer's tests check what erasing paints.
+// renderer's tests check what erasing paints. Where the cursor is hidden in
+// both, where it stands is not seen either.
 std::string visible_differences(support::ScreenImage expected, support::ScreenImage actual);
 
 }  // namespace e2e

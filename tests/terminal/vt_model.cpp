@@ -46,13 +46,20 @@ void Terminal::line_feed() {
     ++cursor_row;
     return;
   }
+  scroll_up(1, "line feed on the bottom row scrolled");
+}
+
+void Terminal::scroll_up(int count, const char* fault) {
   if (on_alternate_screen || !scrolling_allowed) {
-    faults.push_back("line feed on the bottom row scrolled");
+    faults.push_back(fault);
     return;
   }
-  history.push_back(row_text(0));
-  normal_.erase(normal_.begin(), normal_.begin() + columns_);
-  normal_.insert(normal_.end(), static_cast<size_t>(columns_), Cell{' ', foreground_, background_});
+  for (int k = 0; k < std::min(count, rows_); ++k) {
+    history.push_back(row_text(0));
+    normal_.erase(normal_.begin(), normal_.begin() + columns_);
+    normal_.insert(normal_.end(), static_cast<size_t>(columns_),
+                   Cell{' ', foreground_, background_});
+  }
 }
 
 void Terminal::set_colour(const std::string& colour, std::string& into) {
@@ -240,6 +247,8 @@ void Terminal::csi(const std::string& parameters, char intermediate, char final_
     for (int k = 0; k < std::max(n[0], 1) && cursor_column + k < columns_; ++k) {
       cells()[cursor_row * columns_ + cursor_column + k] = Cell{' ', foreground_, background_};
     }
+  } else if (final_byte == 'S' && parameters.find_first_not_of("0123456789") == std::string::npos) {
+    scroll_up(std::max(n[0], 1), "the screen scrolled up");
   } else if (final_byte == 'J' && n[0] == 2) {
     std::fill(cells().begin(), cells().end(), Cell{' ', foreground_, background_});
   } else if (final_byte == 'm') {

@@ -46,7 +46,8 @@ class Terminal {
   bool reports_mouse_buttons = false;
   bool sgr_mouse_reports = false;
   // A line feed on the normal screen's bottom row scrolls its top row into
-  // the history instead of being a fault.
+  // the history instead of being a fault, and so does each row of a scroll
+  // up by a count (CSI n S).
   bool scrolling_allowed = false;
   std::vector<std::u32string> history;  // oldest first, trailing blanks dropped
   // What OSC 11 and OSC 12 last set, as sent; empty: the terminal's own.
@@ -87,6 +88,8 @@ class Terminal {
   void osc(const std::string& text);
   void set_colour(const std::string& colour, std::string& into);
   void line_feed();
+  // `count` rows of the normal screen into its history; else `fault`.
+  void scroll_up(int count, const char* fault);
   std::vector<Cell>& cells() { return on_alternate_screen ? alternate_ : normal_; }
   const std::vector<Cell>& cells() const { return on_alternate_screen ? alternate_ : normal_; }
 

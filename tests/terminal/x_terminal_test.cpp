@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -54,12 +55,14 @@ struct XTerminal {
   std::function<std::vector<std::string>(const std::string& script)> command;
 };
 
-// The run in the terminal: a shell script that waits for a line, runs the
-// program, notes its status, then reads the shell's next line into a file.
-std::string write_script(const std::string& folder) {
+// The run in the terminal: a shell script that runs `first`, waits for a
+// line, runs the program, notes its status, then reads the shell's next
+// line into a file.
+std::string write_script(const std::string& folder, const std::string& first) {
   std::string script = folder + "/run.sh";
   std::ofstream out(script);
-  out << "tty > '" << folder << "/tty.tmp' && mv '" << folder << "/tty.tmp' '" << folder
+  out << first << "\n"
+      << "tty > '" << folder << "/tty.tmp' && mv '" << folder << "/tty.tmp' '" << folder
       << "/tty'\n"
       << "IFS= read -r go\n"
       << "'" << QUIBBLETRAP_PROGRAM << "'\n"
@@ -72,7 +75,8 @@ std::string write_script(const std::string& folder) {
 
 class XTerminalRun {
  public:
-  XTerminalRun(const XTerminal& terminal, const std::string& folder) : folder_(folder) {
+  XTerminalRun(const XTerminal& terminal, const std::string& folder, const std::string& first = "")
+      : folder_(folder) {
     display_ = support::start_xvfb({"1024x768x24", {}, folder + "/xvfb.log", true}, server_);
     if (display_.empty()) return;
     const std::string runtime = folder + "/runtime";
@@ -80,7 +84,7 @@ class XTerminalRun {
     support::Streams streams;
     streams.err = -1;
     terminal_ =
-        support::spawn(terminal.command(write_script(folder)),
+        support::spawn(terminal.command(write_script(folder, first)),
                        {"DISPLAY=" + display_, "HOME=" + folder, "XDG_RUNTIME_DIR=" + runtime,
                         "LANG=C.UTF-8", "LC_ALL=", "COLORTERM="},
                        streams);
@@ -123,6 +127,11 @@ class XTerminalRun {
   }
   bool probe_shows(uint32_t colour) const {
     return probe_shows([colour](uint32_t shown) { return shown == colour; });
+  }
+  // Whether any pixel of the window is one that `wanted` takes, now.
+  bool window_shows(const std::function<bool(uint32_t)>& wanted) const {
+    const support::Screenshot shot = support::screenshot(display_, window_);
+    return std::any_of(shot.pixels.begin(), shot.pixels.end(), wanted);
   }
 
   std::string xdotool(const std::vector<std::string>& arguments) const {
@@ -216,6 +225,41 @@ TEST(ProgramInXTerminals, TheClickThatEndsTheRunLeavesTheTerminalAsItWas) {
     run.key("Return");
     ASSERT_TRUE(poll_until([&] { return run.has_file("line"); }));
     EXPECT_EQ(run.file("line"), "z");
+  }
+}
+
+// A red of the terminal's palette, in whichever shade it shows.
+bool is_red(uint32_t colour) {
+  return (colour >> 16) >= 0x80 && ((colour >> 8) & 0xFF) < 0x50 && (colour & 0xFF) < 0x50;
+}
+
+// What the shell showed before the run is kept in the terminal's history:
+// after the end it is off the screen, and scrolling back (Shift+PageUp)
+// shows it again.
+TEST(ProgramInXTerminals, TheShellsLinesBeforeTheRunAreKeptInTheHistory) {
+  for (const XTerminal& terminal : x_terminals()) {
+    SCOPED_TRACE(terminal.name);
+    const std::string folder = temporary_folder();
+    ASSERT_FALSE(folder.empty());
+    const RemovedAtTheEnd removed{folder};
+    write_konsole_profile(folder);
+    XTerminalRun run(terminal, folder, "printf '\\033[41m%40s\\033[m\\r\\n' ''");
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(poll_until([&] { return run.has_file("tty"); })) << "the shell did not start";
+    ASSERT_TRUE(run.find_window());
+    ASSERT_TRUE(poll_until([&] { return run.window_shows(is_red); })) << "no red line";
+    run.focus();
+    run.key("Return");
+    ASSERT_TRUE(run.probe_shows(black)) << "no intro";
+    run.key("a");
+    ASSERT_TRUE(run.probe_shows(is_blue)) << "no fake screen";
+    run.key("b");
+    ASSERT_TRUE(poll_until([&] { return run.has_file("status"); })) << "the key ended no run";
+    ASSERT_TRUE(run.probe_shows(white));
+    EXPECT_FALSE(run.window_shows(is_red)) << "the red line is still on the screen";
+    for (int page = 0; page < 4; ++page) run.key("shift+Prior");
+    EXPECT_TRUE(poll_until([&] { return run.window_shows(is_red); }))
+        << "the red line is not in the history";
   }
 }
 
