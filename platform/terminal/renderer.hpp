@@ -173,8 +173,8 @@ class Renderer {
   // another background.
   bool foreground_ahead(const pc::TextScreen& screen, int row, int column, uint32_t background,
                         uint32_t& foreground);
-  // The foreground of the first text on the screen, when it stands on
-  // `background`.
+  // The foreground of the first text in `grid` (terminal coordinates), when
+  // it stands on `background`.
   bool first_text_foreground(const pc::TextScreen& screen, const Area& grid, uint32_t background,
                              uint32_t& foreground) const;
   void update_default_colours(const pc::TextScreen& screen, std::string& out);
