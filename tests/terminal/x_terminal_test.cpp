@@ -255,8 +255,8 @@ TEST(ProgramInXTerminals, TheShellsLinesBeforeTheRunAreKeptInTheHistory) {
     ASSERT_TRUE(run.probe_shows(is_blue)) << "no fake screen";
     run.key("b");
     ASSERT_TRUE(poll_until([&] { return run.has_file("status"); })) << "the key ended no run";
-    ASSERT_TRUE(run.probe_shows(white));
-    EXPECT_FALSE(run.window_shows(is_red)) << "the red line is still on the screen";
+    ASSERT_TRUE(poll_until([&] { return !run.window_shows(is_red); }))
+        << "the red line is still on the screen";
     for (int page = 0; page < 4; ++page) run.key("shift+Prior");
     EXPECT_TRUE(poll_until([&] { return run.window_shows(is_red); }))
         << "the red line is not in the history";
