@@ -43,6 +43,10 @@ struct Capabilities {
 // database; nothing when it has no entry for it, or cannot be read.
 std::optional<TerminfoFacts> read_terminfo_database(const char* term);
 
+// The same through the system's terminfo library, which asks more of the
+// system on the way (terminfo_search.hpp says where the program looks).
+std::optional<TerminfoFacts> read_terminfo_with_library(const char* term);
+
 // The entry of `term` from the database, else the one built in
 // (built_in_terminfo.hpp); nothing when neither has one.
 std::optional<TerminfoFacts> read_terminfo(const char* term);

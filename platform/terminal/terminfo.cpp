@@ -5,36 +5,24 @@
 #include <string>
 
 #include "platform/terminal/capabilities.hpp"
+#include "platform/terminal/terminfo_entry.hpp"
 
 namespace terminal {
 namespace {
 
-// A string capability without its padding ("$<5>"), which only slow
-// hardware terminals need; empty when the entry lacks it.
+// A string capability without its padding; empty when the entry lacks it.
 std::string string_capability(const char* name) {
   const char* value = tigetstr(const_cast<char*>(name));  // the C interface lacks const
   // (char*)-1 is how terminfo says the name is not a string capability.
   const auto* not_a_string =
       reinterpret_cast<const char*>(-1);  // NOLINT(performance-no-int-to-ptr)
   if (value == nullptr || value == not_a_string) return {};
-  std::string out;
-  for (const char* p = value; *p != '\0'; ++p) {
-    if (p[0] == '$' && p[1] == '<') {
-      while (*p != '\0' && *p != '>') ++p;
-      if (*p == '\0') break;
-      continue;
-    }
-    out.push_back(*p);
-  }
-  return out;
+  return without_padding(value);
 }
-
-// "indn" in the form the renderer sends: CSI, the count, S.
-constexpr const char* csi_count_s = "\x1b[%p1%dS";
 
 }  // namespace
 
-std::optional<TerminfoFacts> read_terminfo_database(const char* term) {
+std::optional<TerminfoFacts> read_terminfo_with_library(const char* term) {
   if (term == nullptr || *term == '\0') return std::nullopt;
   int status = 0;
   // fd -1: read the entry only; never touch or size a terminal.
