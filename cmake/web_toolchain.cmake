@@ -1,9 +1,10 @@
 # Looks for what the browser build needs: a clang that compiles for wasm32,
-# wasm-ld and binaryen's wasm-opt. Sets QUIBBLETRAP_WEB_CLANG, and
+# wasm-ld, binaryen's wasm-opt and zopfli. Sets QUIBBLETRAP_WEB_CLANG, and
 # QUIBBLETRAP_WEB_TOOLS_FOUND when all of them are there.
 find_program(QUIBBLETRAP_WEB_CLANG NAMES clang++ clang++-14 clang)
 find_program(QUIBBLETRAP_WASM_LD NAMES wasm-ld wasm-ld-14)
 find_program(QUIBBLETRAP_WASM_OPT NAMES wasm-opt)
+find_program(QUIBBLETRAP_ZOPFLI NAMES zopfli)
 
 set(QUIBBLETRAP_WEB_MISSING "")
 if(QUIBBLETRAP_WEB_CLANG)
@@ -21,6 +22,9 @@ if(NOT QUIBBLETRAP_WASM_LD)
 endif()
 if(NOT QUIBBLETRAP_WASM_OPT)
   list(APPEND QUIBBLETRAP_WEB_MISSING "wasm-opt (binaryen)")
+endif()
+if(NOT QUIBBLETRAP_ZOPFLI)
+  list(APPEND QUIBBLETRAP_WEB_MISSING "zopfli")
 endif()
 if(QUIBBLETRAP_WEB_MISSING)
   set(QUIBBLETRAP_WEB_TOOLS_FOUND OFF)

@@ -18,12 +18,15 @@
 // and that the page and the peer blink all through their windows, and
 // exits non-zero if not; the goals themselves are only reported.
 //
-// node bench/web/measure.mjs [--blink] [--engines=chromium,firefox,webkit] [--rounds=N]
+// node bench/web/measure.mjs [--blink | --first-paint] [--engines=chromium,firefox,webkit] [--rounds=N]
 //                            [build/web/quibbletrap.html] [runs] [rounds of each wait]
 // --blink measures the blink figure alone, over 9 paired rounds unless
-// --rounds says otherwise (3 in the whole run); --engines picks the
-// browsers. The WebKit figures need WebKitWebDriver and Xvfb; they are
-// skipped, with a line saying so, where those are missing.
+// --rounds says otherwise (3 in the whole run); --first-paint the file's
+// size and the first contentful paint alone, in Chromium and Firefox, over
+// 40 paired rounds unless --rounds says otherwise (twice the runs, 10, in
+// the whole run); --engines picks the browsers. The WebKit figures need
+// WebKitWebDriver and Xvfb; they are skipped, with a line saying so, where
+// those are missing.
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
@@ -40,11 +43,11 @@ const { startSession, startXvfb } = await import(pathToFileURL(path.join(here, "
 const { blinkFigure } = await import(pathToFileURL(path.join(here, "blink_figure.mjs")).href);
 const { cpuBetween, readProcessTrees } = await import(pathToFileURL(path.join(here, "process_cpu.mjs")).href);
 
-const usage = "usage: node bench/web/measure.mjs [--blink] [--engines=chromium,firefox,webkit] [--rounds=N] [page] [runs] [rounds]";
+const usage = "usage: node bench/web/measure.mjs [--blink | --first-paint] [--engines=chromium,firefox,webkit] [--rounds=N] [page] [runs] [rounds]";
 const options = new Map();
 const positional = [];
 for (const argument of process.argv.slice(2)) {
-  const option = argument.match(/^--(blink|engines|rounds)(?:=(.+))?$/);
+  const option = argument.match(/^--(blink|first-paint|engines|rounds)(?:=(.+))?$/);
   if (option) options.set(option[1], option[2] ?? true);
   else if (argument.startsWith("--")) {
     console.error(usage);
@@ -52,6 +55,11 @@ for (const argument of process.argv.slice(2)) {
   } else positional.push(argument);
 }
 const blinkOnly = options.has("blink");
+const firstPaintOnly = options.has("first-paint");
+if (blinkOnly && firstPaintOnly) {
+  console.error(usage);
+  process.exit(2);
+}
 const engines = String(options.get("engines") || "chromium,firefox,webkit").split(",");
 const file = path.resolve(positional[0] || "build/web/quibbletrap.html");
 const buildDir = path.resolve(path.dirname(file), "..");
@@ -63,6 +71,7 @@ const blue = 0x0000aa;
 const runs = Number(positional[1] || 5);
 const waitSeconds = 10;
 const waitRounds = Number(options.get("rounds") || positional[2] || (blinkOnly ? 9 : 3));
+const paintRounds = Number((firstPaintOnly && options.get("rounds")) || (firstPaintOnly ? 40 : runs * 2));
 const firstFramePeer = pathToFileURL(path.join(here, "peers/first_frame.html")).href;
 // The blink's cadence, from the one place the machines take it.
 const cadence = fs.readFileSync(path.join(here, "../../platform/pixels/blink_phase.hpp"), "utf8");
@@ -78,7 +87,8 @@ const fmt = (ms) => `${ms.toFixed(1)} ms`;
 // Paired ratios: their median and their spread.
 function ratioLine(ratios) {
   const sorted = [...ratios].sort((a, b) => a - b);
-  return `${median(ratios).toFixed(2)}x (from ${sorted[0].toFixed(2)}x to ${sorted.at(-1).toFixed(2)}x over ${ratios.length} paired rounds)`;
+  const at = (share) => sorted[Math.floor((sorted.length - 1) * share)].toFixed(2);
+  return `${median(ratios).toFixed(2)}x (middle half ${at(0.25)}x to ${at(0.75)}x, all from ${sorted[0].toFixed(2)}x to ${sorted.at(-1).toFixed(2)}x over ${ratios.length} paired rounds)`;
 }
 
 // Runs in a page: resolves to the time of its first contentful paint.
@@ -129,11 +139,40 @@ async function expectRunning(page, screen, when) {
 async function measure(name, launchOptions) {
   const browser = await puppeteer.launch(launchOptions);
   try {
+    if (firstPaintOnly) return await firstPaintRatio(name, browser);
     if (!blinkOnly) await measurePage(name, browser);
     await blinkFigure(puppeteerBlink(name, browser), { rounds: waitRounds, turnMs: blinkTurnMs, fail });
   } finally {
     await browser.close();
   }
+}
+
+// First contentful paint at 1366x768, the page's and the minimal canvas
+// page's in turn, which goes first alternating from round to round.
+async function firstPaintRatio(name, browser) {
+  const url = pathToFileURL(file).href;
+  const paints = { page: [], peer: [] };
+  const paintRatios = [];
+  for (let round = 0; round < paintRounds; round++) {
+    const order = round % 2 === 0 ? ["page", "peer"] : ["peer", "page"];
+    const times = {};
+    for (const which of order) {
+      const page = await browser.newPage();
+      await page.setViewport({ width: 1366, height: 768, deviceScaleFactor: 1 });
+      await page.goto(which === "page" ? url : firstFramePeer);
+      times[which] = await page.evaluate(firstContentfulPaint);
+      if (which === "page") {
+        await page.waitForFunction(() => window.quibbletrap && window.quibbletrap.frames >= 1);
+        const { error } = await page.evaluate(() => window.quibbletrap);
+        if (error !== null) fail(`${name}: the page failed to start: ${error}`);
+      }
+      await page.close();
+    }
+    paints.page.push(times.page);
+    paints.peer.push(times.peer);
+    paintRatios.push(times.page / times.peer);
+  }
+  console.log(`${name}: first contentful paint at 1366x768 ${fmt(median(paints.page))}, the minimal canvas page's ${fmt(median(paints.peer))} (medians); the page against it ${ratioLine(paintRatios)} (goal 1)`);
 }
 
 async function measurePage(name, browser) {
@@ -175,30 +214,7 @@ async function measurePage(name, browser) {
   console.log(`${name}: intro's first frame ${fmt(median(firstFrames))} after navigation; the page's script started at ${fmt(median(scriptStarts))}, the module was ready at ${fmt(median(moduleReady))} (medians of ${runs}; goal 100 ms)`);
   console.log(`${name}: key to frame ${fmt(median(latencies))} (median), painted at animation frame ${median(framesTaken)} after the key (goal 1)`);
 
-  // First contentful paint at 1366x768, the page's and the minimal canvas
-  // page's in turn, which goes first alternating from round to round.
-  const paints = { page: [], peer: [] };
-  const paintRatios = [];
-  for (let round = 0; round < runs * 2; round++) {
-    const order = round % 2 === 0 ? ["page", "peer"] : ["peer", "page"];
-    const times = {};
-    for (const which of order) {
-      const page = await browser.newPage();
-      await page.setViewport({ width: 1366, height: 768, deviceScaleFactor: 1 });
-      await page.goto(which === "page" ? url : firstFramePeer);
-      times[which] = await page.evaluate(firstContentfulPaint);
-      if (which === "page") {
-        await page.waitForFunction(() => window.quibbletrap && window.quibbletrap.frames >= 1);
-        const { error } = await page.evaluate(() => window.quibbletrap);
-        if (error !== null) fail(`${name}: the page failed to start: ${error}`);
-      }
-      await page.close();
-    }
-    paints.page.push(times.page);
-    paints.peer.push(times.peer);
-    paintRatios.push(times.page / times.peer);
-  }
-  console.log(`${name}: first contentful paint at 1366x768 ${fmt(median(paints.page))}, the minimal canvas page's ${fmt(median(paints.peer))} (medians); the page against it ${ratioLine(paintRatios)} (goal 1)`);
+  await firstPaintRatio(name, browser);
 
   // The share of the monitor in the fake screen's blue, per monitor.
   const monitors = [
@@ -369,7 +385,7 @@ try {
   if (engines.includes("firefox")) {
     await measure("firefox", { browser: "firefox", executablePath: "/usr/bin/firefox-esr", headless: true, userDataDir: firefoxProfile });
   }
-  if (engines.includes("webkit")) await measureWebKit();
+  if (engines.includes("webkit") && !firstPaintOnly) await measureWebKit();
 } catch (error) {
   if (!(error instanceof Failed)) throw error;
   console.error(`FAILED: ${error.message}`);

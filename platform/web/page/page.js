@@ -39,6 +39,9 @@
   const blinkStrip = blinkLayer.firstElementChild;
   const blinkContext = blinkStrip.getContext("2d", { alpha: false });
   let exports = null;
+  // Whether the canvas holds the frame at its own size, which the browser
+  // enlarges (see layout); else it holds the window's device pixels.
+  let frameSized = false;
   let frameWidth = 0;  // the module's frame, in pixels
   let frameHeight = 0;
   let framesPerSecond = 0;  // the blink's cadence: display frames a second,
@@ -82,7 +85,13 @@
   // whole window, one canvas pixel to a device pixel: the frame is enlarged
   // by whole factors, nearest neighbour, into `whole`, and from there drawn
   // to its final size, smoothed where a text pixel is at least 2 device
-  // pixels, else nearest neighbour.
+  // pixels, else nearest neighbour. Where that is nearest neighbour, a CSS
+  // pixel is a device pixel and no device pixel's centre falls on an edge
+  // between two frame pixels (where engines round either way), the canvas
+  // instead holds the frame as it is, placed on the fit's rectangle, and
+  // the browser enlarges it (pixelated) to the same device pixels: far
+  // fewer pixels to fill and no copies on the way, which brings the first
+  // screen a frame sooner.
   function layout() {
     if (!exports) return;
     const ratio = devicePixelRatio || 1;
@@ -90,7 +99,16 @@
     const values = new Int32Array(exports.memory.buffer, exports.fit_monitor(width, height), 7);
     const [x, y, frameAcross, frameDown, wholeWidth, wholeHeight, smooth] = values;
     record.fit = { x, y, width: frameAcross, height: frameDown, wholeWidth, wholeHeight, smooth: smooth === 1, ratio, monitor: [width, height] };
-    [canvas.width, canvas.height] = store;
+    // A centre falls on an edge exactly where the size has fewer factors of
+    // 2 than the frame's.
+    const noEdgeCentres = (size, frameSize) => (frameSize & -frameSize) <= (size & -size);
+    frameSized = ratio === 1 && smooth !== 1 && noEdgeCentres(frameAcross, frameWidth) && noEdgeCentres(frameDown, frameHeight);
+    const [canvasWidth, canvasHeight] = frameSized ? [frameWidth, frameHeight] : store;
+    // Setting a canvas's size clears it, even to the size it has.
+    if (canvas.width !== canvasWidth || canvas.height !== canvasHeight) [canvas.width, canvas.height] = [canvasWidth, canvasHeight];
+    Object.assign(canvas.style, frameSized
+      ? { left: `${x}px`, top: `${y}px`, width: `${frameAcross}px`, height: `${frameDown}px` }
+      : { left: "", top: "", width: "", height: "" });
     whole.width = wholeWidth;
     whole.height = wholeHeight;
     if (record.frames > 0) draw();
@@ -119,11 +137,14 @@
     } catch (e) { /* the browser reports no device pixels */ }
   }
 
+  // The module's frame at `address`, in place.
+  const frameImage = (address) =>
+    new ImageData(new Uint8ClampedArray(exports.memory.buffer, address, frameWidth * frameHeight * 4), frameWidth, frameHeight);
+
   // Copies `rect` of the module's frame into `whole`, enlarged by whole
   // factors.
   function toWhole(address, x, y, width, height) {
-    const pixels = new Uint8ClampedArray(exports.memory.buffer, address, frameWidth * frameHeight * 4);
-    sourceContext.putImageData(new ImageData(pixels, frameWidth, frameHeight), 0, 0, x, y, width, height);
+    sourceContext.putImageData(frameImage(address), 0, 0, x, y, width, height);
     const across = whole.width / frameWidth;
     const down = whole.height / frameHeight;
     wholeContext.imageSmoothingEnabled = false;
@@ -186,10 +207,16 @@
     frameAddress = exports.paint_frame(frame);
     record.blinkTurn = Math.floor(frame / framesPerTurn);
     marginColour = `#${exports.margin_colour().toString(16).padStart(6, "0")}`;
-    context.fillStyle = marginColour;
-    context.fillRect(0, 0, canvas.width, canvas.height);
-    toWhole(frameAddress, 0, 0, frameWidth, frameHeight);
-    toMonitor(context, 0, 0, deviceArea(0, 0, frameWidth, frameHeight));
+    if (frameSized) {
+      context.putImageData(frameImage(frameAddress), 0, 0);
+      // The blink draws its cells from `whole`, with the pixels around them.
+      if (exports.screen_blinks()) toWhole(frameAddress, 0, 0, frameWidth, frameHeight);
+    } else {
+      context.fillStyle = marginColour;
+      context.fillRect(0, 0, canvas.width, canvas.height);
+      toWhole(frameAddress, 0, 0, frameWidth, frameHeight);
+      toMonitor(context, 0, 0, deviceArea(0, 0, frameWidth, frameHeight));
+    }
     document.documentElement.style.background = marginColour;
     canvas.hidden = false;
     prepareBlink(frame);
@@ -574,6 +601,27 @@
     return bytes;
   }
 
+  // The gzipped bytes, inflated. Written to the stream and read from it
+  // directly, they come back within a few microtasks, where a Response
+  // around the stream waits for tasks of its own: about a millisecond
+  // against two to fifteen. A failure reaches the reader.
+  async function inflate(bytes) {
+    const stream = new DecompressionStream("gzip");
+    const writer = stream.writable.getWriter();
+    Promise.all([writer.write(bytes), writer.close()]).catch(() => {});
+    const reader = stream.readable.getReader();
+    const chunks = [];
+    let size = 0;
+    for (let read; !(read = await reader.read()).done; size += read.value.length) chunks.push(read.value);
+    const inflated = new Uint8Array(size);
+    let at = 0;
+    for (const chunk of chunks) {
+      inflated.set(chunk, at);
+      at += chunk.length;
+    }
+    return inflated;
+  }
+
   async function start() {
     followMonitor();
     addEventListener("keydown", onKeyDown, true);
@@ -590,8 +638,7 @@
     // The module is instantiated at once once compiled, in the same task:
     // each wait for a promise the browser settles lets it run other work
     // first, which delayed the first screen by tens of milliseconds.
-    const inflated = new Response(fromBase64(quibbletrapModule)).body.pipeThrough(new DecompressionStream("gzip"));
-    const module = await WebAssembly.compile(await new Response(inflated).arrayBuffer());
+    const module = await WebAssembly.compile(await inflate(fromBase64(quibbletrapModule)));
     const suspending = typeof WebAssembly.Suspending === "function" && typeof WebAssembly.promising === "function";
     record.suspension = suspending ? "jspi" : "asyncify";
     await (suspending ? runSuspending(module) : runUnwinding(module));
