@@ -27,8 +27,8 @@ int main(int argc, char** argv) {
       terminal::locale_is_utf8(std::getenv("LC_ALL"), std::getenv("LC_CTYPE"), std::getenv("LANG"));
 
   // The controlling terminal, so the screen still works with standard
-  // output redirected.
-  const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+  // output redirected; opened as the machine uses it, never blocking.
+  const int fd = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   termios found{};  // read once: only a terminal has a setting to read
   if (fd < 0 || tcgetattr(fd, &found) != 0) {
     std::fprintf(stderr, "quibbletrap: needs a terminal to draw on (/dev/tty: %s)\n",

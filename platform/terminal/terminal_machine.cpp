@@ -128,7 +128,9 @@ TerminalMachine::TerminalMachine(int terminal_fd, const Capabilities& capabiliti
   // a signal from being acted on. The descriptor is the program's own open
   // of the terminal: the shell's stay as they are.
   const int status_flags = fcntl(fd_, F_GETFL);
-  if (status_flags >= 0 && fcntl(fd_, F_SETFL, status_flags | O_NONBLOCK) == 0) {
+  if (status_flags >= 0 && (status_flags & O_NONBLOCK) != 0) {
+    blocks_ = false;  // opened so
+  } else if (status_flags >= 0 && fcntl(fd_, F_SETFL, status_flags | O_NONBLOCK) == 0) {
     blocks_ = false;
     undo_.push([this, status_flags] {
       fcntl(fd_, F_SETFL, status_flags);
