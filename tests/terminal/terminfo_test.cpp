@@ -3,6 +3,8 @@
 // database, and from the same folder in every environment.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -200,6 +202,45 @@ TEST(TerminfoSearch, EveryEntryOfThisSystemIsTheLibrarys) {
   EXPECT_GE(compared, 10) << "the database has too few entries to compare";
 }
 
+// Each of `terms` and what `look_up` finds for it, one a line.
+template <typename LookUp>
+std::string findings(const std::vector<std::string>& terms, const LookUp& look_up) {
+  std::string lines;
+  for (const std::string& term : terms)
+    lines += term.substr(0, 20) + ": " + shown(look_up(term.c_str())) + "\n";
+  return lines;
+}
+
+// The same through the library, in a child process: the library keeps what
+// it read of the environment, and leaks it when the environment changes.
+std::string library_findings(const std::vector<std::string>& terms) {
+  int ends[2] = {-1, -1};
+  if (pipe(ends) != 0) return "no pipe";
+  const pid_t child = fork();
+  if (child == 0) {
+    close(ends[0]);
+    const std::string lines = findings(terms, terminal::read_terminfo_with_library);
+    for (size_t done = 0; done < lines.size();) {
+      const ssize_t n = write(ends[1], lines.data() + done, lines.size() - done);
+      if (n <= 0) _exit(1);
+      done += static_cast<size_t>(n);
+    }
+    _exit(0);
+  }
+  close(ends[1]);
+  std::string lines;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = read(ends[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    lines.append(buffer, static_cast<size_t>(n));
+  }
+  close(ends[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? lines : "the child failed";
+}
+
 // The folders the environment names come first, in the library's order: a
 // type in several of them is taken from the first, one that is no entry
 // is passed over, and a name that cannot be a file's is no entry. The
@@ -229,13 +270,17 @@ TEST(TerminfoSearch, TheEnvironmentsFoldersInTheLibrarysOrder) {
   put(first.path, "hard-copy", compiled(hard_copy));
   put(first.path, "cancelled", compiled(cancelled));
   put(first.path, "direct", compiled(colour_entry(0x1000000, true)));
+  const std::vector<std::string> terms = {
+      "everywhere",   "home-and-dirs", "second",    "xterm",  "corrupt",
+      "generic",      "hard-copy",     "cancelled", "direct", "no-such-type",
+      "e/everywhere", "every:where",   ".",         "..",     std::string(513, 'e')};
   const std::string dirs = first.path.string() + "::" + second.path.string();
+  const std::string default_then_second = ":" + second.path.string();
   struct Case {
     const char* terminfo;
     const char* home;
     const char* dirs;
   };
-  const std::string long_name(513, 'e');
   const Case cases[] = {
       {terminfo.path.c_str(), home.path.c_str(), dirs.c_str()},
       {nullptr, home.path.c_str(), dirs.c_str()},
@@ -243,22 +288,22 @@ TEST(TerminfoSearch, TheEnvironmentsFoldersInTheLibrarysOrder) {
       {nullptr, nullptr, dirs.c_str()},
       {nullptr, "", dirs.c_str()},
       {nullptr, nullptr, second.path.c_str()},
-      {nullptr, nullptr, (":" + second.path.string()).c_str()},
+      {nullptr, nullptr, default_then_second.c_str()},
       {nullptr, nullptr, ""},
       {nullptr, nullptr, nullptr},
   };
   for (const Case& c : cases) {
     const Variable t("TERMINFO", c.terminfo), h("HOME", c.home), d("TERMINFO_DIRS", c.dirs);
-    for (const std::string term : {"everywhere", "home-and-dirs", "second", "xterm", "corrupt",
-                                   "generic", "hard-copy", "cancelled", "direct", "no-such-type",
-                                   "e/everywhere", "every:where", ".", "..", long_name.c_str()}) {
-      EXPECT_EQ(shown(terminal::read_terminfo_database(term.c_str())),
-                shown(terminal::read_terminfo_with_library(term.c_str())))
-          << term.substr(0, 20) << " with TERMINFO " << (c.terminfo ? c.terminfo : "unset")
-          << ", HOME " << (c.home ? c.home : "unset") << ", TERMINFO_DIRS "
-          << (c.dirs ? c.dirs : "unset");
-    }
+    EXPECT_EQ(findings(terms, terminal::read_terminfo_database), library_findings(terms))
+        << "TERMINFO " << (c.terminfo ? c.terminfo : "unset") << ", HOME "
+        << (c.home ? c.home : "unset") << ", TERMINFO_DIRS " << (c.dirs ? c.dirs : "unset");
   }
+  // The fixtures are where the look-ups above found them.
+  const Variable t("TERMINFO", terminfo.path.c_str()), h("HOME", home.path.c_str()),
+      d("TERMINFO_DIRS", dirs.c_str());
+  EXPECT_EQ(terminal::read_terminfo_database("everywhere")->colours, 101);
+  EXPECT_EQ(terminal::read_terminfo_database("home-and-dirs")->colours, 102);
+  EXPECT_EQ(terminal::read_terminfo_database("corrupt")->colours, 104);
 }
 
 }  // namespace
