@@ -67,20 +67,31 @@ constexpr int64_t last_writes_ms = 400;
 // The byte that cancels an escape sequence cut short, wherever it stopped.
 constexpr char cancel_sequence = '\x18';
 
-// Writes all of `bytes` to a stream that blocks, or as much as it takes
-// before it fails: a file that is gone can show nothing more. Returns the
-// error, or 0.
-int write_all(int fd, const std::string& bytes) {
+// Writes all of `bytes` to `fd`, or as much as it takes before it fails: a
+// file that is gone can show nothing more. When it takes no more for now
+// (EAGAIN), `wait_for_room` waits until it does, or returns false to stop
+// there. Returns the error that stopped it (EAGAIN for a stop), or 0.
+template <typename WaitForRoom>
+int write_all(int fd, std::string_view bytes, const WaitForRoom& wait_for_room) {
   size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
     if (n > 0) {
       done += static_cast<size_t>(n);
-    } else if (!(n < 0 && errno == EINTR)) {
-      return n < 0 ? errno : EIO;
+      continue;
     }
+    const int error = n < 0 ? errno : EIO;
+    if (error == EINTR) continue;
+    if ((error == EAGAIN || error == EWOULDBLOCK) && wait_for_room()) continue;
+    return error;
   }
   return 0;
+}
+
+// The same for a stream that blocks (standard output and error), which
+// says EAGAIN only when it was made not to block: that is an error too.
+int write_all(int fd, std::string_view bytes) {
+  return write_all(fd, bytes, [] { return false; });
 }
 
 // A hung-up or closed descriptor counts as readable: its read then says so.
@@ -251,22 +262,13 @@ void TerminalMachine::end_by_pending_signal() {
 }
 
 bool TerminalMachine::send(std::string_view bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd_, bytes.data() + done, bytes.size() - done);
-    if (n > 0) {
-      done += static_cast<size_t>(n);
-    } else if (n < 0 && errno == EINTR) {
-      continue;
-    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-      if (!wait_writable()) return false;
-    } else {
-      // The terminal is gone, or refuses what it is given: it can show
-      // nothing more, as after a hang-up.
-      if (n < 0 && errno == EPIPE) forget_own_pipe_signal();
-      hung_up_ = true;
-      return true;
-    }
+  const int error = write_all(fd_, bytes, [this] { return wait_writable(); });
+  if (error == EAGAIN || error == EWOULDBLOCK) return false;  // not taken in time
+  if (error != 0) {
+    // The terminal is gone, or refuses what it is given: it can show
+    // nothing more, as after a hang-up.
+    if (error == EPIPE) forget_own_pipe_signal();
+    hung_up_ = true;
   }
   return true;
 }
