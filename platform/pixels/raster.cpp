@@ -49,6 +49,12 @@ void draw_cell(const pc::TextScreen& screen, BlinkPhase phase, const Drawing& d,
     const unsigned eight = cursor_line ? 0xFFU : glyph_hidden ? 0U : rows[line];
     const unsigned dots = (eight << 1) | (cursor_line ? 1U : eight & ninth_from_eighth);
     uint32_t* out = origin + line * text_frame_width;
+    // Most lines of most screens are background alone: they are filled
+    // without a look at each dot.
+    if (dots == 0 && d.pixel_width == 1) {
+      for (int dot = 0; dot < text_cell_width; ++dot) out[dot] = background;
+      continue;
+    }
     // Branch-free: each dot picks its colour through a mask of its bit.
     for (int dot = 0; dot < text_cell_width; ++dot) {
       const uint32_t pixel = background ^ (difference & (0U - ((dots >> (8 - dot)) & 1U)));

@@ -29,11 +29,11 @@
   const canvas = document.getElementById("frames");
   const context = canvas.getContext("2d", { alpha: false });
   // The module's frame as it is, from which the canvas is enlarged; sized
-  // when the module is ready.
+  // when the module is ready. Their contexts are made when first drawn to:
+  // a canvas that holds the frame itself needs neither for the first screen.
   const source = document.createElement("canvas");
-  const sourceContext = source.getContext("2d", { alpha: false });
   const whole = document.createElement("canvas");
-  const wholeContext = whole.getContext("2d", { alpha: false });
+  const contextOf = (target) => target.getContext("2d", { alpha: false });
   const spoken = document.getElementById("spoken");
   const blinkLayer = document.getElementById("blink");
   const blinkStrip = blinkLayer.firstElementChild;
@@ -144,9 +144,10 @@
   // Copies `rect` of the module's frame into `whole`, enlarged by whole
   // factors.
   function toWhole(address, x, y, width, height) {
-    sourceContext.putImageData(frameImage(address), 0, 0, x, y, width, height);
+    contextOf(source).putImageData(frameImage(address), 0, 0, x, y, width, height);
     const across = whole.width / frameWidth;
     const down = whole.height / frameHeight;
+    const wholeContext = contextOf(whole);
     wholeContext.imageSmoothingEnabled = false;
     wholeContext.drawImage(source, x, y, width, height, x * across, y * down, width * across, height * down);
   }
@@ -297,7 +298,13 @@
     draw();
     record.frames++;
     record.lastFrameAt = performance.now();
-    if (record.firstFrameAt === null) record.firstFrameAt = record.lastFrameAt;
+    if (record.firstFrameAt === null) {
+      record.firstFrameAt = record.lastFrameAt;
+      // Followed from here, after the first screen: the first layout reads
+      // the window as it is, and the browser tells the observer its size
+      // at the next rendering all the same.
+      followMonitor();
+    }
   }
 
   // While something blinks, a timer shows each turn of the blink; nothing
@@ -623,7 +630,6 @@
   }
 
   async function start() {
-    followMonitor();
     addEventListener("keydown", onKeyDown, true);
     addEventListener("pointerdown", onPointerDown, true);
     addEventListener("keyup", onKeyUp, true);
