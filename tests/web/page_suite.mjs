@@ -655,6 +655,49 @@ test("the whole prank fills the monitor at every size and scaling, sharp, edge t
   }
 });
 
+// What the page's canvas would give drawn where the page shows it, by
+// nearest neighbour, over the page's background: a monitor of CSS pixels,
+// decoded.
+const canvasAsPlaced = () => {
+  const shown = document.getElementById("frames");
+  const box = shown.getBoundingClientRect();
+  const picture = document.createElement("canvas");
+  [picture.width, picture.height] = [innerWidth, innerHeight];
+  const context = picture.getContext("2d", { alpha: false });
+  context.fillStyle = getComputedStyle(document.documentElement).backgroundColor;
+  context.fillRect(0, 0, picture.width, picture.height);
+  context.imageSmoothingEnabled = false;
+  context.drawImage(shown, box.left, box.top, box.width, box.height);
+  return picture.toDataURL("image/png");
+};
+
+// The sizes where a CSS pixel is a device pixel and the frame is enlarged
+// by nearest neighbour: the browser shows the canvas as the canvas itself
+// draws it, so that whichever canvas the page fills, at the frame's size or
+// the monitor's, every pixel comes out the same.
+test("at a scaling of 1, the monitor shows the canvas pixel for pixel as nearest neighbour draws it", async (t) => {
+  for (const [width, height] of [[1366, 768], [1280, 720], [1024, 768], [1280, 800], [1093, 614]]) {
+    await t.test(`${width}x${height}`, async () => {
+      const page = await openPage(undefined, { viewport: { width, height, deviceScaleFactor: 1 } });
+      const shot = await expectScreen(page, intro);
+      const dataUrl = await page.evaluate(canvasAsPlaced);
+      const expected = decodePng(Buffer.from(dataUrl.slice(dataUrl.indexOf(",") + 1), "base64"));
+      assert.deepEqual([shot.width, shot.height], [expected.width, expected.height]);
+      let differing = 0;
+      let first = null;
+      for (let y = 0; y < shot.height; y++) {
+        for (let x = 0; x < shot.width; x++) {
+          if (shot.rgb(x, y) === expected.rgb(x, y)) continue;
+          differing++;
+          first ??= `(${x}, ${y}) shows ${shot.rgb(x, y).toString(16)}, not ${expected.rgb(x, y).toString(16)}`;
+        }
+      }
+      assert.equal(differing, 0, `${differing} pixels differ, first ${first}`);
+      await page.close();
+    });
+  }
+});
+
 test("a resize to another size and scaling refits the frame", async () => {
   const page = await openPage();
   await page.setViewport({ width: 1280, height: 720, deviceScaleFactor: 2 });
