@@ -77,9 +77,9 @@ bool same_mode(const DisplayMode& a, const DisplayMode& b) {
 
 void restore_start_text_mode() {
   const DisplayMode start = state.saved.mode;
-  // Any height the machine can set again counts, the console's own or not.
-  const bool width_offered = start.columns == 80 || start.columns == 40;
-  if (!start.text || !width_offered || same_mode(state.display.mode, start)) return;
+  // Any size counts, the console's own or not: a text mode the machine could
+  // not set again was not kept at start.
+  if (!start.text || same_mode(state.display.mode, start)) return;
   begin_screen_operation();
   switch_mode(start);
   blank_all_rows();

@@ -22,9 +22,9 @@ void set_palette(int16_t attribute, int32_t colour CONSOLE_CALL_SITE_DEFAULTED);
 // nothing on a display without a palette.
 void load_default_palette();
 // Before the last screen of a run: where the display was found in a text
-// mode of 40 or 80 columns that the run has since left (another width,
-// colour on where the mode had none, or a height the console does not offer
-// but the machine can set again, such as 28 rows), that mode is set again,
+// mode that the run has since left (another width, colour on where the mode
+// had none, or a size the console does not offer but the machine can set
+// again, such as 28 rows or 132 columns), that mode is set again,
 // with its own font: the screen blank, the palette at the defaults, the
 // cursor at row 1, column 1, the colours kept. What is drawn next then stays
 // on the screen after the end. Does nothing otherwise; a graphics mode found

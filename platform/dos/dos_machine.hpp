@@ -91,6 +91,9 @@ class DosMachine final : public console::Machine {
   void set_colour_of(uint8_t value) const;
   // The mode display_found reported, field for field.
   bool is_found_mode(const console::DisplayMode& mode) const;
+  // A text mode of the card's own found at start, by its number; where that
+  // number alone gives another height, in the BIOS font found with it.
+  void set_own_text_mode(const console::DisplayMode& mode);
   // Where cell (row, column) of the shown page lies in video memory.
   FarAddress cell_address(uint8_t row, uint8_t column) const;
 

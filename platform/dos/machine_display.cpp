@@ -17,6 +17,7 @@ constexpr uint16_t last_row_offset = 0x84;     // rows - 1, kept by EGA and late
 constexpr uint16_t font_height_offset = 0x85;  // scan lines of a character, kept by them too
 
 constexpr uint8_t mono_text_mode = 7;
+constexpr uint8_t last_standard_mode = 0x13;  // modes above are the card's own
 constexpr uint16_t colour_video_segment = 0xB800;
 constexpr uint16_t mono_video_segment = 0xB000;
 constexpr uint8_t cursor_hidden_bit = 0x20;
@@ -95,6 +96,39 @@ const TextHeight* text_height(Adapter adapter, DisplayClass display_class, uint8
 
 void load_rom_font(uint8_t subfunction) { video_call(pair(0x11, subfunction)); }
 
+// The subfunction of 11h that loads the BIOS font `font_height` scan lines
+// high and sets the rows that fit; 0 where the BIOS has none.
+uint8_t rom_font_of(uint8_t font_height) {
+  switch (font_height) {
+    case 8:
+      return 0x12;
+    case 14:
+      return 0x11;
+    case 16:
+      return 0x14;
+    default:
+      return 0;
+  }
+}
+
+constexpr uint16_t graphics_index_port = 0x3CE;
+constexpr uint16_t graphics_data_port = 0x3CF;
+constexpr uint8_t graphics_misc_register = 6;
+constexpr uint8_t graphics_mode_bit = 0x01;
+
+// Whether a VGA shows text now, as its graphics controller says: the mode
+// numbers of a card's own modes, such as its 132-column text modes, differ
+// from card to card. The register chosen is put back.
+bool vga_shows_text() {
+  const uint8_t chosen = read_port(graphics_index_port);
+  write_port(graphics_index_port, graphics_misc_register);
+  const bool text = (read_port(graphics_data_port) & graphics_mode_bit) == 0;
+  write_port(graphics_index_port, chosen);
+  return text;
+}
+
+bool is_standard_text_mode(uint8_t native) { return native <= 3 || native == mono_text_mode; }
+
 void scroll_window(uint8_t lines, uint8_t first, uint8_t last, console::TextAttribute attribute) {
   video_call(pair(0x06, lines), pair(attribute, 0), pair(first, 0),
              pair(last, static_cast<uint8_t>(bios_columns() - 1)));
@@ -151,8 +185,13 @@ console::DisplayFound DosMachine::display_found() {
   const uint8_t native = r.al() & 0x7F;  // bit 7: "memory kept" on some BIOSes
   found.page = r.bh();
   found.mode.native = native;
-  found.mode.text = native <= 3 || native == mono_text_mode;
-  found.mode.colour = native == 1 || native == 3 || native == mono_text_mode || native == 4;
+  // A colour VGA's own text modes (132 columns) show colour, from the
+  // memory of mode 3.
+  const bool own_text_mode =
+      native > last_standard_mode && adapter_ == Adapter::Vga && !monochrome_ && vga_shows_text();
+  found.mode.text = is_standard_text_mode(native) || own_text_mode;
+  found.mode.colour =
+      native == 1 || native == 3 || native == mono_text_mode || native == 4 || own_text_mode;
   found.mode.columns = r.ah();
   found.mode.rows = 25;
   found_font_height_ = 0;
@@ -169,9 +208,12 @@ console::DisplayFound DosMachine::display_found() {
     found.mode.colour = false;
   }
   found_mode_ = found.mode;
-  found.mode_restorable =
-      !found.mode.text || !keeps_row_count(adapter_) ||
-      text_height(adapter_, display_class_, found.mode.rows, found_font_height_) != nullptr;
+  // A card's own text mode comes back by its number, and a height of the
+  // BIOS fonts in it by that font.
+  found.mode_restorable = !found.mode.text || !keeps_row_count(adapter_) ||
+                          (own_text_mode ? rom_font_of(found_font_height_) != 0
+                                         : text_height(adapter_, display_class_, found.mode.rows,
+                                                       found_font_height_) != nullptr);
 
   r.ax = 0x0300;
   r.bx = pair(found.page, 0);
@@ -199,6 +241,10 @@ void DosMachine::set_mode(const console::DisplayMode& mode) {
   // The mode found at start comes back by its own number, in its own height
   // and font; the console's own by the number of its width and colour.
   const bool found = is_found_mode(mode);
+  if (found && mode.text && !is_standard_text_mode(mode.native)) {
+    set_own_text_mode(mode);
+    return;
+  }
   const TextHeight* height = nullptr;
   if (mode.text && keeps_row_count(adapter_)) {
     height = text_height(adapter_, display_class_, mode.rows, found ? found_font_height_ : 0);
@@ -208,6 +254,12 @@ void DosMachine::set_mode(const console::DisplayMode& mode) {
   r.ax = found ? mode.native : bios_mode_for(mode, monochrome_);
   bios_video(r);
   if (height != nullptr && height->rom_font != 0) load_rom_font(height->rom_font);
+}
+
+void DosMachine::set_own_text_mode(const console::DisplayMode& mode) {
+  video_call(mode.native);
+  const uint8_t rows = static_cast<uint8_t>(peek8(bios_data, last_row_offset) + 1);
+  if (rows != mode.rows) load_rom_font(rom_font_of(found_font_height_));
 }
 
 FarAddress DosMachine::cell_address(uint8_t row, uint8_t column) const {

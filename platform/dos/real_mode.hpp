@@ -89,6 +89,10 @@ inline uint8_t read_port(uint16_t port) {
   return value;
 }
 
+inline void write_port(uint16_t port, uint8_t value) {
+  asm volatile("outb %0, %w1" : : "a"(value), "Nd"(port));
+}
+
 // The program's own segment: CS = DS = ES = SS in a .COM.
 inline uint16_t code_segment() {
   uint16_t segment = 0;

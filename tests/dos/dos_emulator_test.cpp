@@ -638,9 +638,12 @@ std::vector<std::string> trimmed_rows(const support::ScreenImage& screen, int ro
 // 80 columns and the 8x8 font still; 40 columns in 350 scan lines, whose
 // fake screen has the 400 lines of the console's 80x25 and whose reveal has
 // the 350 again; the four-colour graphics mode and its grey variant, whose
-// intro is in 40-column text with colour and without; and a hidden cursor on
+// intro is in 40-column text with colour and without; a hidden cursor on
 // page 1, which the run draws on and gives back as the standard cursor,
-// shown.
+// shown; the card's own 132-column text modes (25 rows, 43, and 25 rows with
+// the 8x8 font loaded: 50), whose reveal is drawn in them again, with the
+// cursor below it for the prompt; and the card's own 640x480 graphics mode,
+// set again at the end.
 TEST(TextModesFound, EachRunGivesBackTheModeWithItsFontAndTheRevealAndCursorStay) {
   struct Case {
     const char* set_up;  // MODES.COM's arguments before the run
@@ -662,6 +665,11 @@ TEST(TextModesFound, EachRunGivesBackTheModeWithItsFontAndTheRevealAndCursorStay
        nullptr},
       {"3 16 2000 1", "CURSOR.TXT", "03:80x25/16", "reveal.screen", 25,
        "page 1 cursor 05,00 shape 0707"},
+      {"55", "WIDE.TXT", "55:132x25/16 03:80x25/16 55:132x25/16", "reveal.screen", 25,
+       "page 0 cursor 05,00 shape 0607"},
+      {"54", "WIDE43.TXT", "54:132x43/16 03:80x25/16 54:132x43/16", "reveal.screen", 43, nullptr},
+      {"55 8", "WIDE50.TXT", "55:132x50/08 03:80x25/16 55:132x50/08", "reveal.screen", 50, nullptr},
+      {"69", "SVGA.TXT", "69:80x30/16 02:80x25/16 03:80x25/16 69:80x30/16", nullptr, 0, nullptr},
   };
   EmulatorSetup setup;
   setup.files = {{"TWO.TXT", "xy"}};

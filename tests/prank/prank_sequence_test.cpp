@@ -194,25 +194,29 @@ TEST(Start, In40ColumnsTheIntroWrapsTheFakeScreenHas80AndTheRevealIsDrawnIn40And
                                golden("reveal-40.screen").image);
 }
 
-// A text mode of a height the console does not offer: the intro and the fake
+// A text mode of a size the console does not offer: the intro and the fake
 // screen in 80x25, then the reveal in the mode found, where the machine can
-// set it again (28 rows of the 8x14 font on a VGA), and there it stays.
-// Where the machine cannot (30 rows on a 480-line display), the reveal is
-// drawn in 80x25 and the end sets no mode, so that it stays too.
-struct FoundHeight {
+// set it again (28 rows of the 8x14 font on a VGA, or a card's own 132-column
+// mode), and there it stays: no mode is set after it. Where the machine
+// cannot (30 rows on a 480-line display, or 132 columns in a font of the
+// user's own), the reveal is drawn in 80x25 and the end sets no mode, so that
+// it stays too. The in-memory screen keeps 80 of 132 columns; the reveal lies
+// within them.
+struct FoundSize {
   const char* name;
-  uint8_t rows;
+  console::DisplayMode mode;
   bool restorable;
+  int reveal_columns;
   int reveal_rows;
 };
-void PrintTo(const FoundHeight& h, std::ostream* out) { *out << h.name; }
+void PrintTo(const FoundSize& s, std::ostream* out) { *out << s.name; }
 
-class StartInAHeightNotOffered : public testing::TestWithParam<FoundHeight> {};
+class StartInASizeNotOffered : public testing::TestWithParam<FoundSize> {};
 
-TEST_P(StartInAHeightNotOffered, TheRevealIsDrawnInTheModeFoundWhereItCanBeSetAgainAndStays) {
-  const FoundHeight& c = GetParam();
+TEST_P(StartInASizeNotOffered, TheRevealIsDrawnInTheModeFoundWhereItCanBeSetAgainAndStays) {
+  const FoundSize& c = GetParam();
   console::DisplayFound found;
-  found.mode = {3, true, true, 80, c.rows};
+  found.mode = c.mode;
   found.mode_restorable = c.restorable;
   MemoryMachine machine(found);
   machine.clock = variant_0_clock();
@@ -223,14 +227,26 @@ TEST_P(StartInAHeightNotOffered, TheRevealIsDrawnInTheModeFoundWhereItCanBeSetAg
   reveal.cells.resize(static_cast<size_t>(c.reveal_rows) * 80, reveal.cells.back());  // blank
   prank_test::expect_whole_run(run, golden("intro.screen").image, golden("fake-v0.screen").image,
                                reveal);
+  EXPECT_EQ(machine.mode().columns, c.reveal_columns);
   EXPECT_EQ(machine.mode().rows, c.reveal_rows);
+  // Counted back from the end of the run.
+  const auto last = [&machine](const char* name) {
+    return std::find_if(machine.calls.rbegin(), machine.calls.rend(),
+                        [name](const support::DisplayCall& call) { return call.name == name; }) -
+           machine.calls.rbegin();
+  };
+  EXPECT_LT(last("write_cells"), last("set_mode")) << "a mode set after the reveal";
 }
 
-INSTANTIATE_TEST_SUITE_P(Heights, StartInAHeightNotOffered,
-                         testing::Values(FoundHeight{"TwentyEightRows", 28, true, 28},
-                                         FoundHeight{"ThirtyRowsThatCannotBeSetAgain", 30, false,
-                                                     25}),
-                         support::CaseName());
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, StartInASizeNotOffered,
+    testing::Values(
+        FoundSize{"TwentyEightRows", {3, true, true, 80, 28}, true, 80, 28},
+        FoundSize{"ThirtyRowsThatCannotBeSetAgain", {3, true, true, 80, 30}, false, 80, 25},
+        FoundSize{"OwnModeOf132Columns", {0x54, true, true, 132, 43}, true, 132, 43},
+        FoundSize{
+            "OwnModeOf132ColumnsThatCannotBeSetAgain", {0x55, true, true, 132, 25}, false, 80, 25}),
+    support::CaseName());
 
 TEST(Start, TheIntroIsTheSameWhateverThePreviousProgramLeftOnTheDisplay) {
   console::DisplayFound found;
