@@ -75,7 +75,8 @@ std::optional<TerminfoFacts> parse_terminfo_entry(std::span<const uint8_t> bytes
   if (!layout || layout->names == 0 || bytes.size() < layout->end()) return std::nullopt;
   // A boolean is set when its byte is positive; one cancelled is negative.
   auto flag = [&](size_t index) {
-    return index<layout->booleans&& static_cast<int8_t>(bytes[layout->booleans_at() + index])> 0;
+    if (index >= layout->booleans) return false;
+    return static_cast<int8_t>(bytes[layout->booleans_at() + index]) > 0;
   };
   if (flag(generic_type) || flag(hard_copy)) return std::nullopt;
   // Absent and cancelled numbers are negative, and read as -1.

@@ -45,6 +45,11 @@ void put16(std::vector<uint8_t>& out, int value) {
   out.push_back(static_cast<uint8_t>((value >> 8) & 0xff));
 }
 
+void set16(std::vector<uint8_t>& bytes, size_t at, int value) {
+  bytes.at(at) = static_cast<uint8_t>(value & 0xff);
+  bytes.at(at + 1) = static_cast<uint8_t>((value >> 8) & 0xff);
+}
+
 std::vector<uint8_t> compiled(const Entry& entry) {
   std::vector<uint8_t> out;
   std::string table;
@@ -115,6 +120,8 @@ TEST(TerminfoEntry, ReadsTheCapabilitiesItUses) {
                      colour.leave_alternate_screen}},
       {"names of odd length", odd_names, colour},
       {"cancelled", cancelled, TerminfoFacts{-1, false, colour.enter_alternate_screen, ""}},
+      {"a cancelled 32-bit number", colour_entry(-2, true),
+       TerminfoFacts{-1, true, colour.enter_alternate_screen, colour.leave_alternate_screen}},
       {"lists shorter than the capabilities", short_lists, TerminfoFacts{-1, false, "", ""}},
       {"a generic type", generic, std::nullopt},
       {"a hard-copy type", hard_copy, std::nullopt},
@@ -131,11 +138,51 @@ TEST(TerminfoEntry, BytesThatAreNoEntryGiveNone) {
   wrong_magic.at(0) ^= 1;
   std::vector<uint8_t> negative_count = whole;
   negative_count.at(7) = 0x80;  // the boolean count
+  std::vector<uint8_t> no_names = whole;
+  no_names.at(2) = no_names.at(3) = 0;
   for (const auto& bytes :
        {std::vector<uint8_t>{}, std::vector<uint8_t>(whole.begin(), whole.end() - 1),
         std::vector<uint8_t>(whole.begin(), whole.begin() + 11), wrong_magic, negative_count,
-        std::vector<uint8_t>{'g', 'a', 'r', 'b', 'a', 'g', 'e'}}) {
+        no_names, std::vector<uint8_t>{'g', 'a', 'r', 'b', 'a', 'g', 'e'}}) {
     EXPECT_FALSE(terminal::parse_terminfo_entry(bytes).has_value()) << bytes.size() << " bytes";
+  }
+}
+
+// A string whose offset lies outside the table, or whose text runs to the
+// table's end with no NUL, is absent; the rest of the entry still counts.
+TEST(TerminfoEntry, StringsOutsideTheTableAreAbsent) {
+  const std::vector<uint8_t> whole = compiled(colour_entry(256));
+  const auto count_at = [&](size_t at) {
+    return static_cast<size_t>(whole.at(at) | whole.at(at + 1) << 8);
+  };
+  const size_t strings = count_at(8), table = count_at(10);
+  // Where the offset of the string at `index` is kept.
+  const auto offset_at = [&](size_t index) {
+    return whole.size() - table - 2 * strings + 2 * index;
+  };
+  auto with_smcup_at = [&](int offset) {
+    std::vector<uint8_t> bytes = whole;
+    set16(bytes, offset_at(28), offset);
+    return bytes;
+  };
+  // rmcup is the table's last string: with a table a byte shorter its NUL
+  // lies past the table's end, as the bytes of an extended part would.
+  std::vector<uint8_t> unterminated = whole;
+  set16(unterminated, 10, static_cast<int>(table - 1));
+  const TerminfoFacts no_smcup{256, true, "", "\x1b[?1049l"};
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    TerminfoFacts expected;
+  };
+  const Case cases[] = {
+      {"at the table's end", with_smcup_at(static_cast<int>(table)), no_smcup},
+      {"far past the table", with_smcup_at(0x7fff), no_smcup},
+      {"with no NUL before the table's end", unterminated,
+       TerminfoFacts{256, true, "\x1b[?1049h", ""}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(shown(terminal::parse_terminfo_entry(c.bytes)), shown(c.expected)) << c.what;
   }
 }
 
