@@ -35,9 +35,9 @@
   const whole = document.createElement("canvas");
   const contextOf = (target) => target.getContext("2d", { alpha: false });
   const spoken = document.getElementById("spoken");
+  // The cells the blink changes, shown on a small canvas of their own.
   const blinkLayer = document.getElementById("blink");
-  const blinkStrip = blinkLayer.firstElementChild;
-  const blinkContext = blinkStrip.getContext("2d", { alpha: false });
+  const blinkStrip = document.createElement("canvas");
   let exports = null;
   // Whether the canvas holds the frame at its own size, which the browser
   // enlarges (see layout); else it holds the window's device pixels.
@@ -50,7 +50,7 @@
   let blinkTimer = null;
   // The blink of the screen shown, drawn in advance: the cells it changes
   // in each phase, one below the other on blinkStrip.
-  let blinkRows = null;  // {height (CSS pixels), changed: whether the turn into each row changes a cell}
+  let blinkRows = null;  // {height (device pixels), changed: whether the turn into each row changes a cell}
   let blinkRowShown = null;
   let blinkTurnShown = null;
   let frameAddress = 0;
@@ -230,8 +230,9 @@
 
   // Draws every phase of the cells the blink changes on the screen just
   // painted at display frame `frame`, phase by phase down blinkStrip, and
-  // shows the one of that frame's turn. A turn then only moves the strip
-  // in its small window, which the browser composes without drawing.
+  // shows the one of that frame's turn. A turn then only copies its row
+  // onto the small canvas: no style, layout or layer changes, and the
+  // fewest pixels the browser can take in.
   function prepareBlink(frame) {
     blinkRows = null;
     blinkRowShown = null;
@@ -254,26 +255,27 @@
     const area = alignedArea(deviceArea(x, y, width, height));
     const [areaLeft, areaTop, areaRight, areaBottom] = area;
     const rowHeight = areaBottom - areaTop;
-    blinkStrip.width = areaRight - areaLeft;
+    blinkStrip.width = blinkLayer.width = areaRight - areaLeft;
     blinkStrip.height = rowHeight * blinkPhases;
+    blinkLayer.height = rowHeight;
     const { ratio } = record.fit;
     Object.assign(blinkLayer.style, {
       left: `${areaLeft / ratio}px`, top: `${areaTop / ratio}px`,
       width: `${(areaRight - areaLeft) / ratio}px`, height: `${rowHeight / ratio}px`,
     });
-    Object.assign(blinkStrip.style, { width: `${blinkStrip.width / ratio}px`, height: `${blinkStrip.height / ratio}px` });
     // Where the area reaches past the frame, it shows the margin.
-    blinkContext.fillStyle = marginColour;
-    blinkContext.fillRect(0, 0, blinkStrip.width, blinkStrip.height);
+    const stripContext = contextOf(blinkStrip);
+    stripContext.fillStyle = marginColour;
+    stripContext.fillRect(0, 0, blinkStrip.width, blinkStrip.height);
     for (let phase = 0; phase < blinkPhases; phase++) {
       exports.blink_to(frameOfTurn(phase));
       toWhole(frameAddress, x, y, width, height);
       const row = (turn + phase) % blinkPhases;
-      toMonitor(blinkContext, areaLeft, areaTop - row * rowHeight, area);
+      toMonitor(stripContext, areaLeft, areaTop - row * rowHeight, area);
     }
     // The module's frame is left in the phase shown.
     exports.blink_to(frame);
-    blinkRows = { height: rowHeight / ratio, changed };
+    blinkRows = { height: rowHeight, changed };
     showBlinkTurn(turn);
     blinkLayer.hidden = false;
   }
@@ -282,7 +284,9 @@
   function showBlinkTurn(turn) {
     const row = turn % blinkPhases;
     if (row !== blinkRowShown) {
-      blinkStrip.style.transform = `translateY(${-row * blinkRows.height}px)`;
+      const { width } = blinkLayer;
+      const { height } = blinkRows;
+      contextOf(blinkLayer).drawImage(blinkStrip, 0, row * height, width, height, 0, 0, width, height);
       // A turn counts where it changes a cell: each one a turn apart, any
       // after a longer wait.
       if (blinkRowShown !== null && (turn - blinkTurnShown !== 1 || blinkRows.changed[row])) record.blinks++;
