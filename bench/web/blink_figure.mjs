@@ -86,7 +86,8 @@ function summarise(name, above, log) {
   const quarter = (q) => sorted[Math.min(sorted.length - 1, Math.floor(q * (sorted.length - 1) + 0.5))];
   const differences = above.page.map((page, i) => page - above.peer[i]);
   log(`${name}: above about:blank, medians over ${ratios.length} rounds: the fake screen ${percent(median(above.page))}, ` +
-      `the minimal blink ${percent(median(above.peer))}, the difference ${percent(median(differences))} of a core`);
+      `the minimal blink ${percent(median(above.peer))} (their ratio ${(Math.max(median(above.page), floor) / Math.max(median(above.peer), floor)).toFixed(2)}x), ` +
+      `the difference in a round ${percent(median(differences))} of a core`);
   log(`${name}: the fake screen's blink against the minimal blink: ${median(ratios).toFixed(2)}x ` +
       `(middle half ${quarter(0.25).toFixed(2)}x to ${quarter(0.75).toFixed(2)}x, ` +
       `all from ${sorted[0].toFixed(2)}x to ${sorted.at(-1).toFixed(2)}x, over ${ratios.length} paired rounds; goal 1)`);

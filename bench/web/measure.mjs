@@ -339,9 +339,16 @@ async function measureWebKit() {
       waitFor: (expression) => session.waitFor(expression, "a turn of the blink"),
       screenshot: async () => decodePng(await session.screenshot()),
     };
+    // A page leaves fullscreen before the window moves on: after a page
+    // that left it by navigating away, the fake screen's check found its
+    // cursor in no shot.
     const subject = (turns, check) => ({
       turns: () => session.execute(`return ${turns};`), check,
-      screen: () => session.execute(`return ${screenOf};`), close: async () => {},
+      screen: () => session.execute(`return ${screenOf};`),
+      close: async () => {
+        await session.execute("document.exitFullscreen().catch(() => {});");
+        await session.waitFor("!document.fullscreenElement", "the page to leave fullscreen");
+      },
     });
     await blinkFigure({
       name: "webkit",
