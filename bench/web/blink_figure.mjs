@@ -55,6 +55,7 @@ export async function blinkFigure(browser, { rounds, turnMs, fail, log = console
       await blankPage.close();
 
       const subject = await browser[which]();
+      await sleep(settleMs);
       await subject.check("before its figure");
       screens.add(await subject.screen());
       await sleep(settleMs);

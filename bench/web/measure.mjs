@@ -339,6 +339,18 @@ async function measureWebKit() {
       waitFor: (expression) => session.waitFor(expression, "a turn of the blink"),
       screenshot: async () => decodePng(await session.screenshot()),
     };
+    // Each page's figure waits until its fullscreen is in place and the
+    // window's size has held still for half a second: WebKit names the
+    // fullscreen element before the window has grown.
+    const inFullscreen = async () => {
+      await session.waitFor("document.fullscreenElement !== null", "fullscreen");
+      for (let last = null; ;) {
+        const size = await session.execute(`return ${screenOf};`);
+        if (size === last) return;
+        last = size;
+        await new Promise((resolve) => setTimeout(resolve, 500));
+      }
+    };
     // A page leaves fullscreen before the window moves on: after a page
     // that left it by navigating away, the fake screen's check found its
     // cursor in no shot.
@@ -362,6 +374,7 @@ async function measureWebKit() {
         await session.waitFor("window.quibbletrap && window.quibbletrap.frames >= 1", "the intro");
         await session.press(" ");
         await session.waitFor("window.quibbletrap.frames >= 2", "the fake screen");
+        await inFullscreen();
         await session.execute(`(${holdableTimers})();`);
         return subject("window.quibbletrap.blinks", async (when) => {
           const problems = await shownScreenDifferences(target, reader, fakeScreen);
@@ -371,6 +384,7 @@ async function measureWebKit() {
       peer: async () => {
         await session.navigate(blinkPeer);
         await session.press(" ");
+        await inFullscreen();
         return subject("window.peer.blinks", async () => {});
       },
     }, { rounds: waitRounds, turnMs: blinkTurnMs, fail });
