@@ -4,9 +4,12 @@
 # gzip's best), then base64: the page inflates it with the browser's own
 # DecompressionStream. The script loses its comments (whole
 # lines, and those after two spaces at a line's end) and its indentation.
-# Run as cmake -DMODULE=... -DSHELL=... -DKEYS=... -DSCRIPT=... -DOUTPUT=...
-# -P make_page.cmake
-foreach(input MODULE SHELL KEYS SCRIPT OUTPUT)
+# The page draws with an embedded font whose licence asks for its notice in
+# every copy, so the notice at the top of the font's source (FONT) goes into
+# the page's head as a comment.
+# Run as cmake -DMODULE=... -DSHELL=... -DKEYS=... -DSCRIPT=... -DFONT=...
+# -DOUTPUT=... -P make_page.cmake
+foreach(input MODULE SHELL KEYS SCRIPT FONT OUTPUT)
   if(NOT DEFINED ${input})
     message(FATAL_ERROR "make_page: ${input} is not set")
   endif()
@@ -27,6 +30,18 @@ endif()
 file(REMOVE ${compressed})
 string(STRIP "${module_base64}" module_base64)
 
+# The font source's leading comment, after its first line (that it is
+# generated), without the comment marks.
+file(READ ${FONT} font_source)
+string(REGEX MATCH "^(//[^\n]*\n)+" font_notice "${font_source}")
+string(FIND "${font_notice}" "\n" first_line_end)
+string(SUBSTRING "${font_notice}" ${first_line_end} -1 font_notice)
+string(REGEX REPLACE "\n// ?" "\n" font_notice "${font_notice}")
+string(STRIP "${font_notice}" font_notice)
+if(font_notice STREQUAL "" OR font_notice MATCHES "--")
+  message(FATAL_ERROR "make_page: no notice fit for an HTML comment at the top of ${FONT}")
+endif()
+
 file(READ ${SHELL} page)
 file(READ ${KEYS} keys)
 file(READ ${SCRIPT} script)
@@ -35,6 +50,7 @@ string(REGEX REPLACE "\n[ ]*//[^\n]*" "" script "\n${script}")
 string(REGEX REPLACE "  // [^\n]*" "" script "${script}")
 string(REGEX REPLACE "\n[ ]+" "\n" script "${script}")
 string(STRIP "${script}" script)
+string(REPLACE "@FONT_NOTICE@" "${font_notice}" page "${page}")
 string(REPLACE "@PAGE_SCRIPT@" "${script}" page "${page}")
 string(REPLACE "@MODULE_BASE64@" "${module_base64}" page "${page}")
 file(WRITE ${OUTPUT} "${page}")

@@ -190,6 +190,8 @@ def check_tarball(tarball, version, epoch, work):
         for entry in entries:
             check((entry.uid, entry.gid, entry.mtime) == (0, 0, int(epoch)),
                   f"the tarball's {entry.name}: owner {entry.uid}:{entry.gid}, time {entry.mtime}")
+        font_notice = archive.extractfile(f"{top}/LICENSE.font").read()
+        check_page(os.path.join(os.path.dirname(tarball), "quibbletrap.html"), font_notice)
         program = os.path.join(work, "tarball-program")
         with open(program, "wb") as out:
             out.write(archive.extractfile(f"{top}/quibbletrap").read())
@@ -202,6 +204,14 @@ def check_tarball(tarball, version, epoch, work):
           "the tarball's program is not stripped")
     answer = subprocess.run([program, "--version"], capture_output=True, text=True).stdout
     check(answer == f"quibbletrap {version}\n", f"the tarball's program says {answer!r}")
+
+
+def check_page(path, font_notice):
+    """The page draws with the embedded font, so it carries the font's notice
+    (the tarball's LICENSE.font) whole."""
+    page = open(path, "rb").read()
+    check(font_notice.strip() != b"" and font_notice.strip() in page,
+          "the page lacks the font's licence notice")
 
 
 def check_zip(path):
